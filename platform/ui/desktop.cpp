@@ -1,0 +1,52 @@
+#include "platform/ui/desktop.h"
+#include "platform/ui/qtdesktop.h"
+
+#include <QCoreApplication>
+
+namespace platform {
+
+namespace {
+QtDesktop& realDesktop() {
+    static QtDesktop instance;
+    return instance;
+}
+Desktop* current = nullptr;
+QString folderOverride;
+} // namespace
+
+Desktop& desktop() { return current ? *current : realDesktop(); }
+
+Desktop* setDesktop(Desktop* replacement) {
+    Desktop* previous = current;
+    current = replacement;
+    return previous;
+}
+
+Answer messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
+                  int defaultButton) {
+    MessageBox box;
+    box.text = text;
+    box.buttons = buttons;
+    box.icon = icon;
+    box.title = title.isNull() ? applicationTitle() : title;
+    box.defaultButton = defaultButton;
+    return desktop().message(box);
+}
+
+QString programFolder() {
+    if (!folderOverride.isEmpty())
+        return folderOverride;
+    const QString fromEnvironment = qEnvironmentVariable("TARVIX_DATA_DIR");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return QCoreApplication::applicationDirPath();
+}
+
+void setProgramFolder(const QString& folder) { folderOverride = folder; }
+
+QString applicationTitle() {
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("Tarvix") : name;
+}
+
+} // namespace platform

@@ -1,0 +1,80 @@
+#pragma once
+// What the program asks of the desktop: message boxes, file dialogs, pauses, the clock,
+// the computer and user names and process start. The program runs on QtDesktop; tests
+// install a fake (tests/support) that records every box and answers it from a script.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace platform {
+
+// Values follow the classic message-box flags so that a box reads the same
+// whether written as flags or as names: buttons | icon | default button.
+enum class Buttons { Ok = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+enum class Icon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
+enum class Answer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+struct MessageBox {
+    QString title;
+    QString text;
+    Buttons buttons = Buttons::Ok;
+    Icon icon = Icon::None;
+    int defaultButton = 0; // 0 = first button, 1 = second, 2 = third
+};
+
+struct FileDialog {
+    QString title;
+    QString filter;        // "Text (*.log);;All files (*)"
+    QString folder;        // starting folder, empty = current
+    QString fileName;      // proposed name
+};
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // A modal box; returns the button chosen. A close request counts as Cancel
+    // when the box has one, otherwise as its only or last button.
+    virtual Answer message(const MessageBox& box) = 0;
+
+    // File dialogs: the chosen path, or empty when cancelled.
+    virtual QString openFile(const FileDialog& dialog) = 0;
+    virtual QString saveFile(const FileDialog& dialog) = 0;
+
+    // Blocks the calling thread (the program's Sleep).
+    virtual void pause(int milliseconds) = 0;
+    // Waits while the window keeps handling its events.
+    virtual void pauseResponsive(int milliseconds) = 0;
+
+    virtual QDateTime now() = 0;          // local wall-clock time
+    virtual qint64 monotonicMs() = 0;     // for measuring waits
+
+    virtual QString computerName() = 0;
+    virtual QString userName() = 0;
+
+    // Starts a program without waiting for it; false when it could not start.
+    virtual bool startProcess(const QString& program, const QStringList& arguments,
+                              const QString& workingFolder) = 0;
+};
+
+// The desktop in use. Never null: QtDesktop until a test installs another.
+Desktop& desktop();
+// Installs a desktop (not owned) and returns the previous one; nullptr restores QtDesktop.
+Desktop* setDesktop(Desktop* replacement);
+
+// Shorthand for the common box.
+Answer messageBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+                  const QString& title = QString(), int defaultButton = 0);
+
+// The folder of the running program, where its data files live. TARVIX_DATA_DIR or
+// setProgramFolder() override it (tests point it at a fixture folder).
+QString programFolder();
+void setProgramFolder(const QString& folder);
+
+// The title of the program's own message boxes (the application name).
+QString applicationTitle();
+
+} // namespace platform
