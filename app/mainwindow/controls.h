@@ -1,0 +1,24 @@
+#pragma once
+// Small services over the window's controls: the caption of a control whatever its kind,
+// and the twips in which the form's geometry is given.
+
+#include <QString>
+
+class QObject;
+class QWidget;
+
+// Twips of the form design: 15 twips per pixel at 96 dots per inch.
+constexpr int TwipsPerPixel = 15;
+constexpr int twipsToPixels(int twips) {
+    return twips / TwipsPerPixel;
+}
+constexpr int pixelsToTwips(int pixels) {
+    return pixels * TwipsPerPixel;
+}
+
+// Controls with a caption: labels, buttons, check boxes, option buttons, frames, menus and
+// menu entries. Text boxes and lists have none.
+bool hasCaption(const QObject* control);
+QString captionOf(const QObject* control);
+// false when the control has no caption.
+bool setCaptionOf(QObject* control, const QString& caption);
