@@ -336,14 +336,12 @@ private:
     template <class T> T* make(const QString& name, QWidget* parent);
     void registerControl(QObject* control, const QString& name);
 
-    // One memory request: refused (message, TimeOut, nothing sent) when a byte is out of
-    // range; otherwise the transaction with the "Tarvix Absent" message and the error box.
-    bool memoryExchange(const QList<int>& request, int replyLength, QList<std::uint8_t>& reply);
+    // One memory request: the transaction with the "Tarvix Absent" message and the error box.
+    bool memoryExchange(const QList<QVariant>& request, int replyLength,
+                        QList<std::uint8_t>& reply);
     void refuseRequest(const QString& message);
     // Byte requests reach internal bytes 0-255 and external bytes 512-767 only.
     bool acceptsAddress(int Index, bool external);
-    // The byte a request carries for Valeur, or nullopt (with a message) when it has none.
-    std::optional<int> requestByte(const QVariant& Valeur);
     // The image belongs to the device it was read from; another device starts from zeros.
     void imageForCurrentDevice();
     // Applies a version record that has just been read.

@@ -2,12 +2,10 @@
 
 #include "app/link/general.h"
 #include "app/link/multiusb.h"
-#include "app/link/numbers.h"
 #include "app/mainwindow/mainscreen.h"
 #include "app/mainwindow/memorymap.h"
 #include "platform/ui/desktop.h"
 
-#include <cmath>
 
 std::uint8_t MainScreen::OctetHaut(double v) {
     return std::uint8_t(OctetFort(v));
@@ -23,29 +21,6 @@ void MainScreen::refuseRequest(const QString& message) {
     platform::messageBox(message, platform::Buttons::Ok, platform::Icon::Critical);
 }
 
-std::optional<int> MainScreen::requestByte(const QVariant& Valeur) {
-    std::optional<double> number;
-    if (Valeur.typeId() == QMetaType::QString)
-        number = textToNumber(Valeur.toString());
-    else if (Valeur.isValid() && Valeur.canConvert<double>())
-        number = Valeur.toDouble();
-    if (!number || !std::isfinite(*number)) {
-        refuseRequest(translated(QStringLiteral("The value \"%1\" is not a number; nothing was "
-                                                "sent to the device."))
-                          .arg(Valeur.toString()));
-        return std::nullopt;
-    }
-    const double byte = roundHalfEven(*number);
-    if (byte < 0 || byte > 255) {
-        refuseRequest(
-            translated(QStringLiteral("The value %1 is outside 0-255; nothing was sent to the "
-                                      "device."))
-                .arg(Valeur.toString()));
-        return std::nullopt;
-    }
-    return int(byte);
-}
-
 bool MainScreen::acceptsAddress(int Index, bool external) {
     if (external ? memmap::isExternal(Index) : memmap::isInternal(Index))
         return true;
@@ -58,12 +33,11 @@ bool MainScreen::acceptsAddress(int Index, bool external) {
     return false;
 }
 
-bool MainScreen::memoryExchange(const QList<int>& request, int replyLength,
-                                QList<std::uint8_t>& reply) {
-    TrameRequete frame;
-    for (int byte : request)
-        frame.append(byte);
-    return EchangeUsb(UsbId, frame, 16, reply, replyLength,
+bool MainScreen::memoryExchange(const TrameRequete& request, int replyLength,
+                                TrameReponse& reply) {
+    // The link refuses a request whose value is not a number from 0 to 255: it tells the
+    // user, sends nothing and sets TimeOut.
+    return EchangeUsb(UsbId, request, 16, reply, replyLength,
                       translated(QStringLiteral("Tarvix Absent")), true, QString());
 }
 
@@ -109,11 +83,8 @@ std::uint8_t MainScreen::LitEEpromFast(int Index, bool /*ErrorSignal*/, int Comb
 std::uint8_t MainScreen::EcritEEprom(int Index, const QVariant& Valeur) {
     if (!acceptsAddress(Index, false))
         return 0;
-    const std::optional<int> value = requestByte(Valeur);
-    if (!value)
-        return 0;
     TrameReponse reply;
-    memoryExchange({REQ_ECRIT_EEPROM, Index, *value}, 2, reply);
+    memoryExchange({REQ_ECRIT_EEPROM, Index, Valeur}, 2, reply);
     return reply.value(1);
 }
 
@@ -130,11 +101,8 @@ std::uint8_t MainScreen::EcritEEpromEXT(int Index, const QVariant& Valeur) {
     TimeOut = false;
     if (!acceptsAddress(Index, true))
         return 0;
-    const std::optional<int> value = requestByte(Valeur);
-    if (!value)
-        return 0;
     TrameReponse reply;
-    memoryExchange({REQ_ZONE_EXTERNE, EXT_ECRITURE, Index - memmap::ExternalFirst, *value}, 2,
+    memoryExchange({REQ_ZONE_EXTERNE, EXT_ECRITURE, Index - memmap::ExternalFirst, Valeur}, 2,
                    reply);
     return reply.value(1);
 }
