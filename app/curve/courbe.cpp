@@ -245,6 +245,8 @@ void Courbe::settleScaleEnds(bool wroteMax) {
 // ---- equations
 
 void Courbe::computeScaleEquation() {
+    if (!finite({Min, Max}) || Max < Min)
+        return;
     double slope = Max == Min ? 1.0 : 16.0 / (Max - Min);
     // A range too narrow for a double draws like an empty one.
     if (!std::isfinite(slope))

@@ -7,8 +7,10 @@
 // The control is a passive view driven by the main window through the members below. Its
 // elements are kept in twips of its own space (designed at 8085 x 4695) and painted scaled
 // to the screen; the two threshold icons are child widgets named IconeSeuilHaut and
-// IconeSeuilBas. Members that the main window may run under resume-on-error return false
-// (and change nothing) where the original control raised an error to its caller.
+// IconeSeuilBas (the alarms page has icons of the same names: keep pointers rather than
+// looking them up by name). A member that cannot do what it is asked (a text that is not a
+// number, a scale index outside 0..1) returns false and changes nothing, so that the caller
+// can skip that step and go on.
 
 #include "app/curve/iconeseuil.h"
 #include "app/curve/twips.h"
@@ -78,6 +80,11 @@ public:
     // Text members of the scale Index. Getters give "" and setters false for an Index
     // outside 0..1; ValeurMax and ValeurMin setters give false for a text that is not a
     // number.
+    //
+    // A new scale-0 range arrives one end at a time, so an end that would put the scale out
+    // of order against the other, old end is held until the other end is written; the pair
+    // is then taken together when it is in order (equal ends make a valid, empty range).
+    // Min, Max and the scale equation A_mA, B_mA follow at once.
     QString Unite() const;
     bool setUnite(const QString& text);
     QString ValeurMax() const;
