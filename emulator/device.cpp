@@ -57,8 +57,13 @@ std::optional<QByteArray> EmulatedDevice::receive(const QByteArray& packet, int*
         (*reply)[reply->size() - 1] = char(reply->back() ^ 0x5A);
         --corrupt;
     }
-    sent.append(*reply);
     return reply;
+}
+
+void EmulatedDevice::deliver(const QByteArray& reply, const std::function<void()>& transmit) {
+    std::lock_guard lock(mutex);
+    transmit();
+    sent.append(reply);
 }
 
 std::optional<QByteArray> EmulatedDevice::answer(const QByteArray& packet) {

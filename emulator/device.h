@@ -4,6 +4,7 @@
 
 #include "emulator/emulator.h"
 
+#include <functional>
 #include <mutex>
 
 namespace emu {
@@ -15,6 +16,9 @@ public:
     // The reply to one received packet, faults applied; nullopt when the device stays
     // silent. delayMs: how long after the request the reply is due.
     std::optional<QByteArray> receive(const QByteArray& packet, int* delayMs);
+    // Sends a reply through transmit and records it, as one step for the readers of
+    // replies(): a reply a client has received is always in the list.
+    void deliver(const QByteArray& reply, const std::function<void()>& transmit);
 
     DeviceConfig config() const override { return cfg; }
     std::uint8_t peek(int address) const override;

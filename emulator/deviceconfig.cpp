@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+
 namespace emu {
 
 namespace {
@@ -17,6 +19,31 @@ std::optional<qint64> wholeNumber(const QString& text, qint64 low, qint64 high) 
     if (!ok || value < low || value > high)
         return std::nullopt;
     return value;
+}
+
+// The keys whose value is a whole number within a range.
+struct NumberKey {
+    const char* key;
+    qint64 low;
+    qint64 high;
+    const char* what;
+    std::function<void(DeviceConfig&, qint64)> store;
+};
+
+const std::vector<NumberKey>& numberKeys() {
+    static const std::vector<NumberKey> keys = {
+        {"id", 1, 0xFFFFFFFFll, "a whole number from 1 to 4294967295",
+         [](DeviceConfig& c, qint64 v) { c.id = std::uint32_t(v); }},
+        {"type", 0, 255, "a whole number from 0 to 255",
+         [](DeviceConfig& c, qint64 v) { c.type = int(v); }},
+        {"serial", INT32_MIN, INT32_MAX, "a whole number from -2147483648 to 2147483647",
+         [](DeviceConfig& c, qint64 v) { c.serial = std::int32_t(v); }},
+        {"corrupt", 0, 1000000, "a count of replies",
+         [](DeviceConfig& c, qint64 v) { c.corruptReplies = int(v); }},
+        {"short", 0, 4096, "a count of bytes",
+         [](DeviceConfig& c, qint64 v) { c.shortReply = int(v); }},
+    };
+    return keys;
 }
 
 } // namespace
@@ -44,21 +71,7 @@ std::optional<DeviceConfig> parseDeviceArgument(const QString& text, QString* er
         }
         if (equals < 0 || value.isEmpty())
             return refuse(QStringLiteral("\"%1\" is not key=value").arg(item));
-        if (key == QLatin1String("id")) {
-            const auto id = wholeNumber(value, 1, 0xFFFFFFFFll);
-            if (!id)
-                return refuse(
-                    QStringLiteral("id must be a whole number from 1 to 4294967295, not \"%1\"")
-                        .arg(value));
-            config.id = std::uint32_t(*id);
-        } else if (key == QLatin1String("type")) {
-            const auto type = wholeNumber(value, 0, 255);
-            if (!type)
-                return refuse(
-                    QStringLiteral("type must be a whole number from 0 to 255, not \"%1\"")
-                        .arg(value));
-            config.type = int(*type);
-        } else if (key == QLatin1String("version")) {
+        if (key == QLatin1String("version")) {
             static const QRegularExpression form(QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,2})$"));
             const auto match = form.match(value);
             const int major = match.hasMatch() ? match.captured(1).toInt() : -1;
@@ -70,28 +83,19 @@ std::optional<DeviceConfig> parseDeviceArgument(const QString& text, QString* er
             config.major = major;
             // Hundredths, as the version is read as a decimal number: 2.7 is 2.70.
             config.minor = minor.size() == 1 ? minor.toInt() * 10 : minor.toInt();
-        } else if (key == QLatin1String("serial")) {
-            const auto serial = wholeNumber(value, INT32_MIN, INT32_MAX);
-            if (!serial)
-                return refuse(QStringLiteral("serial must be a whole number from -2147483648 to "
-                                             "2147483647, not \"%1\"")
-                                  .arg(value));
-            config.serial = std::int32_t(*serial);
-        } else if (key == QLatin1String("corrupt")) {
-            const auto k = wholeNumber(value, 0, 1000000);
-            if (!k)
-                return refuse(
-                    QStringLiteral("corrupt must be a count of replies, not \"%1\"").arg(value));
-            config.corruptReplies = int(*k);
-        } else if (key == QLatin1String("short")) {
-            const auto n = wholeNumber(value, 0, 4096);
-            if (!n)
-                return refuse(
-                    QStringLiteral("short must be a count of bytes, not \"%1\"").arg(value));
-            config.shortReply = int(*n);
-        } else {
-            return refuse(QStringLiteral("unknown key \"%1\"").arg(key));
+            continue;
         }
+        const auto& keys = numberKeys();
+        const auto known = std::find_if(keys.begin(), keys.end(), [&](const NumberKey& k) {
+            return key == QLatin1String(k.key);
+        });
+        if (known == keys.end())
+            return refuse(QStringLiteral("unknown key \"%1\"").arg(key));
+        const auto number = wholeNumber(value, known->low, known->high);
+        if (!number)
+            return refuse(QStringLiteral("%1 must be %2, not \"%3\"")
+                              .arg(key, QLatin1String(known->what), value));
+        known->store(config, *number);
     }
     return config;
 }

@@ -61,7 +61,7 @@ public:
     virtual void shortenNextReply(int bytes, bool keepCrc = false) = 0;
     virtual void setReplyDelay(int milliseconds) = 0;
 
-    // Every packet received and every reply produced, in order (raw bytes).
+    // Every packet received and every reply sent, in order (raw bytes).
     virtual QList<QByteArray> requests() const = 0;
     virtual QList<QByteArray> replies() const = 0;
     virtual void clearRequests() = 0; // forgets both lists

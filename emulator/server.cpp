@@ -132,7 +132,9 @@ struct Emulator::Impl {
     void send(const Connection& c, const QByteArray& bytes) {
         logPacket("out", c.id, bytes);
         // A client that went away meanwhile loses the reply, as with a real device.
-        ::send(c.fd, bytes.constData(), std::size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        c.device->deliver(bytes, [&] {
+            ::send(c.fd, bytes.constData(), std::size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        });
     }
 
     // Reads every waiting packet of a connection; false when the client has gone.

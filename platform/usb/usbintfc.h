@@ -21,7 +21,7 @@ QString deviceFolder();
 // The library's three functions.
 int _USB_GetDeviceCount();
 std::uint32_t _USB_GetDeviceUniqueID(int index); // 0 when the index is out of range
-Handle _USB_OpenDevice(std::uint32_t uniqueId); // InvalidHandle when it cannot be opened
+Handle _USB_OpenDevice(std::uint32_t uniqueId);  // InvalidHandle when it cannot be opened
 
 // The file calls made on its handles. Handle 0 or an unknown handle fails harmlessly.
 bool WriteFile(Handle handle, const std::uint8_t* data, int length);

@@ -1,5 +1,6 @@
 #include "tests/support/emulatedbench.h"
 
+#include "app/link/general.h"
 #include "platform/usb/usbintfc.h"
 
 #include <QFile>
@@ -40,3 +41,27 @@ emu::Device& EmulatedBench::device(std::uint32_t id) {
         throw std::logic_error("the bench serves no device with this id");
     return *found;
 }
+
+namespace wire {
+
+QByteArray withCrc(const QByteArray& bytes) {
+    const auto crc = std::uint16_t(
+        CalculCrc(reinterpret_cast<const std::uint8_t*>(bytes.constData()), int(bytes.size())));
+    return bytes + char(crc & 0xFF) + char(crc >> 8);
+}
+
+QByteArray request(const QByteArray& head) {
+    return withCrc(head.leftJustified(14, '\0', true));
+}
+
+QByteArray exchange(std::uint32_t id, const QByteArray& packet) {
+    const usb::Handle h = usb::_USB_OpenDevice(id);
+    usb::WriteFile(h, reinterpret_cast<const std::uint8_t*>(packet.constData()),
+                   int(packet.size()));
+    QByteArray buffer(4096, '\0');
+    const int got = usb::ReadFile(h, reinterpret_cast<std::uint8_t*>(buffer.data()), 4096);
+    usb::CloseHandle(h);
+    return buffer.left(got);
+}
+
+} // namespace wire

@@ -42,3 +42,14 @@ private:
     std::unique_ptr<emu::Emulator> server;
     std::uint32_t firstId = 0;
 };
+
+// Raw packets, for tests that look at the wire.
+namespace wire {
+// The bytes followed by their CRC, low byte first.
+QByteArray withCrc(const QByteArray& bytes);
+// A 16-byte request: head, zeros up to byte 13, the CRC of bytes 0-13.
+QByteArray request(const QByteArray& head);
+// One packet to the device through the transport, and the packet it answers with (empty
+// when none comes within the read timeout).
+QByteArray exchange(std::uint32_t id, const QByteArray& packet);
+} // namespace wire
