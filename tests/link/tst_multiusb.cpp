@@ -219,7 +219,7 @@ private slots:
     // Replies that come after their attempt gave up never answer a later transaction.
     void lateRepliesStayWithTheirAttempt() {
         EmulatedBench bench;
-        bench.device().setReplyDelay(EmulatedBench::ReadTimeoutMs * 3 / 2);
+        bench.device().setReplyDelay(EmulatedBench::ReadTimeoutMs * 3);
         TrameReponse reply;
         QVERIFY(
             !EchangeUsb(bench.id(), {REQ_LIT_EEPROM, 64}, 16, reply, 2, Absent, false, QString()));

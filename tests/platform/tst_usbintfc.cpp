@@ -208,7 +208,7 @@ private slots:
     void lateReplyIsDropped() {
         EmulatedBench bench;
         usb::setReadTimeoutMs(20);
-        bench.device().setReplyDelay(60);
+        bench.device().setReplyDelay(200);
         const usb::Handle h = usb::_USB_OpenDevice(bench.id());
         QVERIFY(write(h, wire::request("\xFE\x40")));
         QCOMPARE(read(h), QByteArray());
