@@ -43,7 +43,8 @@ QString time24Pattern() {
 } // namespace
 
 std::int64_t DateVersSecondes(const QDateTime& D, std::optional<QTime> T) {
-    if (!D.isValid() || D < QDateTime(QDate(1899, 12, 31), QTime(0, 0)))
+    // Compared as the date it shows, whatever its time spec.
+    if (!D.isValid() || D.date() < QDate(1899, 12, 31))
         return 0;
     const QDate date = D.date();
     // Move the date into 1970 by its day of the year, then forward by its years: in a leap

@@ -186,14 +186,22 @@ ConfigFile& load(const QString& path) {
         reportOnce(current);
         return current;
     }
-    QByteArray bytes = file.readAll();
-    if (current.path == path && current.bytes == bytes &&
+    // Read into the buffer of the previous call: reading the file on every call stays cheap
+    // when no new memory is needed for it.
+    static QByteArray buffer;
+    buffer.resize(file.size());
+    const qint64 got = file.read(buffer.data(), buffer.size());
+    buffer.resize(std::max<qint64>(got, 0));
+    if (!file.atEnd()) // grown while being read
+        buffer += file.readAll();
+    if (current.path == path && current.bytes == buffer &&
         (current.parsed || !current.failure.isEmpty()))
         return current;
 
     current = ConfigFile{};
     current.path = path;
-    current.bytes = std::move(bytes);
+    current.bytes = buffer;
+    buffer = QByteArray(); // the copy keeps the content; the next read gets a buffer of its own
     QString error;
     int line = 0;
     int column = 0;
@@ -228,7 +236,10 @@ bool save(ConfigFile& file) {
     // is dropped again on reading.
     const QByteArray out = file.doc.toByteArray(2);
     QSaveFile saving(file.path);
-    if (!saving.open(QIODevice::WriteOnly) || saving.write(out) != out.size() || !saving.commit()) {
+    // Unbuffered, so that a short write (a full disk) shows here: a buffered QSaveFile
+    // commits whatever part of the buffer reached the disk.
+    if (!saving.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        saving.write(out) != out.size() || !saving.commit()) {
         forgetDocument();
         return false;
     }
