@@ -30,6 +30,7 @@ struct Language {
 // The file as last read or saved, parsed, with the lookups indexed.
 struct ConfigFile {
     QString path;
+    bool read = false; // bytes hold the file's content
     QByteArray bytes;
     bool parsed = false;
     QString failure; // why the file could not be used
@@ -194,12 +195,12 @@ ConfigFile& load(const QString& path) {
     buffer.resize(std::max<qint64>(got, 0));
     if (!file.atEnd()) // grown while being read
         buffer += file.readAll();
-    if (current.path == path && current.bytes == buffer &&
-        (current.parsed || !current.failure.isEmpty()))
+    if (current.read && current.path == path && current.bytes == buffer)
         return current;
 
     current = ConfigFile{};
     current.path = path;
+    current.read = true;
     current.bytes = buffer;
     buffer = QByteArray(); // the copy keeps the content; the next read gets a buffer of its own
     QString error;

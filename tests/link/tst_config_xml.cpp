@@ -645,6 +645,13 @@ void TestConfigXml::brokenFile() {
     useFile("<Root>");
     QCOMPARE(LitConfig("Rapport"), QVariant(false));
     QCOMPARE(fake.boxes.size(), 2);
+    // Missing, then there but empty: two different faults.
+    QFile::remove(path);
+    QCOMPARE(LitConfig("Rapport"), QVariant(false));
+    useFile(QByteArray());
+    QCOMPARE(LitConfig("Rapport"), QVariant(false));
+    QCOMPARE(fake.boxes.size(), 4);
+    QVERIFY2(fake.boxes.last().text.contains("line"), qPrintable(fake.boxes.last().text));
 }
 
 void TestConfigXml::failedSave_data() {
