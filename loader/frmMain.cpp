@@ -8,7 +8,9 @@
 
 namespace {
 // The window's layout is kept in twips, at 15 twips to a pixel.
-int px(int twips) { return twips / 15; }
+int px(int twips) {
+    return twips / 15;
+}
 } // namespace
 
 frmMain::frmMain(QWidget* parent) : QWidget(parent) {
@@ -31,8 +33,7 @@ bool frmMain::Form_Load(const QString& commandLine) {
     const std::optional<loader::ProfileFile> file =
         loader::IniFileMissing() ? std::nullopt
                                  : loader::ProfileFile::load(loader::parameterFilePath());
-    const loader::LoadResult result =
-        loader::loadRunOptions(commandLine, file ? &*file : nullptr);
+    const loader::LoadResult result = loader::loadRunOptions(commandLine, file ? &*file : nullptr);
     for (const loader::LoaderMessage& message : result.messages)
         platform::messageBox(message.text, platform::Buttons::Ok, message.icon,
                              loader::ApplicationTitle);

@@ -147,7 +147,8 @@ private:
             writeLine(*region, lineAddress, line);
     }
 
-    void writeLine(QByteArray& region, std::uint32_t address, const std::array<std::uint8_t, 16>& line) {
+    void writeLine(QByteArray& region, std::uint32_t address,
+                   const std::array<std::uint8_t, 16>& line) {
         appendRegionLine(region, address, line.data());
         if (&region == &out.progmem)
             ++out.progmemLines;
@@ -220,7 +221,9 @@ QString HexPad(std::uint32_t value, int width) {
     return QString::number(value, 16).toUpper().rightJustified(width, '0');
 }
 
-std::int16_t checkHexText(const QByteArray& content) { return scanHex(content, nullptr); }
+std::int16_t checkHexText(const QByteArray& content) {
+    return scanHex(content, nullptr);
+}
 
 std::int16_t CheckHexFile(const QString& path) {
     const std::optional<QByteArray> content = readWholeFile(path);
@@ -229,6 +232,9 @@ std::int16_t CheckHexFile(const QString& path) {
 
 HexConversion convertHexText(const QByteArray& content) {
     HexConversion result;
+    // Program memory is most of a firmware file; 16-byte records of 45 characters become
+    // lines of 57, so one allocation of this size usually holds it.
+    result.regions.progmem.reserve(content.size() + content.size() / 3);
     RegionSplitter splitter(result.regions);
     result.check = scanHex(content, &splitter);
     if (result.check != HexValid)
@@ -287,17 +293,18 @@ std::int32_t HexToRegionFiles(const QString& path, const RegionFileNames& names)
         const QString target = folder.absoluteFilePath(regions[i].name);
         files[i] = std::make_unique<QSaveFile>(target);
         if (!files[i]->open(QIODevice::WriteOnly)) {
-            showConversionError(files[i]->error(), regions[i].createStep,
-                                QStringLiteral("cannot create %1: %2")
-                                    .arg(QDir::toNativeSeparators(target), files[i]->errorString()));
+            showConversionError(
+                files[i]->error(), regions[i].createStep,
+                QStringLiteral("cannot create %1: %2")
+                    .arg(QDir::toNativeSeparators(target), files[i]->errorString()));
             return -1;
         }
     }
     const auto writeFailed = [&](size_t i) {
-        showConversionError(files[i]->error(), regions[i].writeStep,
-                            QStringLiteral("cannot write %1: %2")
-                                .arg(QDir::toNativeSeparators(files[i]->fileName()),
-                                     files[i]->errorString()));
+        showConversionError(
+            files[i]->error(), regions[i].writeStep,
+            QStringLiteral("cannot write %1: %2")
+                .arg(QDir::toNativeSeparators(files[i]->fileName()), files[i]->errorString()));
         return -1;
     };
     // Written in the order of their steps: program memory, user ID, configuration, EEPROM.

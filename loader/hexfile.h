@@ -16,12 +16,12 @@ namespace loader {
 
 // Results of CheckHexFile.
 enum HexCheckResult : std::int16_t {
-    HexValid = 1,          // valid up to and including its end record
-    HexEmpty = -1,         // the file is empty
-    HexBadChecksum = -3,   // a record's checksum is wrong, or the record is malformed
-    HexBadLineStart = -4,  // a line starts with a character other than ":", blank, tab, CR, LF
-    HexNoEndRecord = -5,   // the file ends without an end record
-    HexUnreadable = -6,    // the file cannot be read
+    HexValid = 1,         // valid up to and including its end record
+    HexEmpty = -1,        // the file is empty
+    HexBadChecksum = -3,  // a record's checksum is wrong, or the record is malformed
+    HexBadLineStart = -4, // a line starts with a character other than ":", blank, tab, CR, LF
+    HexNoEndRecord = -5,  // the file ends without an end record
+    HexUnreadable = -6,   // the file cannot be read
 };
 
 // value as upper-case hexadecimal digits, padded on the left with "0" to width.

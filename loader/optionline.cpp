@@ -95,8 +95,9 @@ struct OptionReader {
             o.UsbID = std::int64_t(*id);
             faults.usbId.clear();
         } else {
-            faults.usbId =
-                QStringLiteral("USB ID %1 out of range (0 to %2)").arg(value).arg(MaxUsbId, 0, 'f', 0);
+            faults.usbId = QStringLiteral("USB ID %1 out of range (0 to %2)")
+                               .arg(value)
+                               .arg(MaxUsbId, 0, 'f', 0);
         }
     }
 

@@ -160,7 +160,8 @@ std::optional<int> numberInRange(const QString& text, int low, int high) {
 
 std::optional<ChipParameters> readChipSection(const ProfileFile& file, const QString& chipName,
                                               QString* error) {
-    const auto fail = [&](const QString& key, const QString& rule) -> std::optional<ChipParameters> {
+    const auto fail = [&](const QString& key,
+                          const QString& rule) -> std::optional<ChipParameters> {
         if (error)
             *error = QStringLiteral("Chip %1 in %2: %3 must be %4 (it reads \"%5\")")
                          .arg(chipName, ParameterFileDisplayName, key, rule,
@@ -171,7 +172,8 @@ std::optional<ChipParameters> readChipSection(const ProfileFile& file, const QSt
     constexpr std::uint32_t maxAddress = 0xFFFFFF;
     const QString addressRule = QStringLiteral("hexadecimal digits from 0 to FFFFFF");
     ChipParameters chip;
-    const auto low = hexNumber(file.ReadIniValue(chipName, QStringLiteral("pmrangelow")), maxAddress);
+    const auto low =
+        hexNumber(file.ReadIniValue(chipName, QStringLiteral("pmrangelow")), maxAddress);
     if (!low)
         return fail(QStringLiteral("pmrangelow"), addressRule);
     const auto high =
@@ -183,13 +185,16 @@ std::optional<ChipParameters> readChipSection(const ProfileFile& file, const QSt
     chip.pmrangelow = std::int32_t(*low);
     chip.pmrangehigh = std::int32_t(*high);
     const QString byteRule = QStringLiteral("a number from 1 to 255");
-    const auto perAddress = numberInRange(file.ReadIniValue(chipName, QStringLiteral("bytesperaddr")), 1, 255);
+    const auto perAddress =
+        numberInRange(file.ReadIniValue(chipName, QStringLiteral("bytesperaddr")), 1, 255);
     if (!perAddress)
         return fail(QStringLiteral("bytesperaddr"), byteRule);
-    const auto erase = numberInRange(file.ReadIniValue(chipName, QStringLiteral("eraseblock")), 1, 255);
+    const auto erase =
+        numberInRange(file.ReadIniValue(chipName, QStringLiteral("eraseblock")), 1, 255);
     if (!erase)
         return fail(QStringLiteral("eraseblock"), byteRule);
-    const auto write = numberInRange(file.ReadIniValue(chipName, QStringLiteral("writeblock")), 0, 255);
+    const auto write =
+        numberInRange(file.ReadIniValue(chipName, QStringLiteral("writeblock")), 0, 255);
     if (!write)
         return fail(QStringLiteral("writeblock"), QStringLiteral("a number from 0 to 255"));
     chip.bytesperaddr = std::uint8_t(*perAddress);

@@ -79,7 +79,6 @@ std::optional<ChipParameters> readChipSection(const ProfileFile& file, const QSt
 inline const QString UnlockSection = QStringLiteral("PIC18FBOOT");
 inline const QString UnlockKey = QStringLiteral("unlock");
 using UnlockSequence = std::array<std::uint8_t, 3>;
-std::optional<UnlockSequence> readUnlockSequence(const ProfileFile& file,
-                                                 QString* error = nullptr);
+std::optional<UnlockSequence> readUnlockSequence(const ProfileFile& file, QString* error = nullptr);
 
 } // namespace loader

@@ -73,8 +73,12 @@ inline QByteArray record(int type, int address, const QList<int>& data) {
     return ":" + bytes.toHex().toUpper() + "\r\n";
 }
 
-inline QByteArray data(int address, const QList<int>& bytes) { return record(0x00, address, bytes); }
-inline QByteArray upper(int value) { return record(0x04, 0, {value >> 8, value & 0xFF}); }
+inline QByteArray data(int address, const QList<int>& bytes) {
+    return record(0x00, address, bytes);
+}
+inline QByteArray upper(int value) {
+    return record(0x04, 0, {value >> 8, value & 0xFF});
+}
 inline const QByteArray endRecord = ":00000001FF\r\n";
 
 // 0, 1, ... n-1 from first.

@@ -52,14 +52,15 @@ void tst_frmmain::refusedLineShowsItsBoxesAndCloses_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QList<Icon>>("icons");
-    QTest::newRow("empty line") << "" << QStringList{loader::usageText()} << QList<Icon>{Icon::None};
+    QTest::newRow("empty line") << "" << QStringList{loader::usageText()}
+                                << QList<Icon>{Icon::None};
     QTest::newRow("warning then error")
         << "usbid=abc;device=tarvix"
         << QStringList{"USB ID must be numeric", "USB device ID not supplied"}
         << QList<Icon>{Icon::Exclamation, Icon::Critical};
-    QTest::newRow("unknown device") << "device=x;usbid=1"
-                                    << QStringList{"Device X not found in PROGRAMMER.INI"}
-                                    << QList<Icon>{Icon::Critical};
+    QTest::newRow("unknown device")
+        << "device=x;usbid=1" << QStringList{"Device X not found in PROGRAMMER.INI"}
+        << QList<Icon>{Icon::Critical};
 }
 
 void tst_frmmain::refusedLineShowsItsBoxesAndCloses() {
@@ -93,7 +94,8 @@ void tst_frmmain::goodLineOpensTheWindow() {
     QVERIFY(fake.boxes.isEmpty());
     QCOMPARE(form.options.UsbID, 7);
     QCOMPARE(form.options.HexFileName, QStringLiteral("/fw/TARVIX_V3.11.hex"));
-    QCOMPARE(form.parameterFile.ReadIniValue("PIC18F67K22", "pmrangehigh"), QStringLiteral("1FFFF"));
+    QCOMPARE(form.parameterFile.ReadIniValue("PIC18F67K22", "pmrangehigh"),
+             QStringLiteral("1FFFF"));
 
     QCOMPARE(form.objectName(), QStringLiteral("frmMain"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Programmation"));

@@ -18,7 +18,9 @@ namespace {
 QByteArray regionLine(int address, const QList<int>& sixteen) {
     QByteArray line = QByteArray::number(address, 16).toUpper().rightJustified(6, '0') + ' ';
     for (int b : sixteen)
-        line += (b < 0 ? QByteArray("FF") : QByteArray::number(b, 16).toUpper().rightJustified(2, '0')) + ' ';
+        line += (b < 0 ? QByteArray("FF")
+                       : QByteArray::number(b, 16).toUpper().rightJustified(2, '0')) +
+                ' ';
     return line + "\r\n";
 }
 
@@ -91,7 +93,8 @@ void tst_hexfile::check_data() {
     QTest::newRow("end without line break") << d + ":00000001FF" << 1;
     QTest::newRow("LF line ends") << QByteArray(d + endRecord).replace("\r\n", "\n") << 1;
     QTest::newRow("lower-case digits") << d.toLower() + endRecord << 1;
-    QTest::newRow("blank and tab-led lines") << "\r\n  comment\r\n" + d + "\tnote\r\n\r\n" + endRecord << 1;
+    QTest::newRow("blank and tab-led lines")
+        << "\r\n  comment\r\n" + d + "\tnote\r\n\r\n" + endRecord << 1;
     QTest::newRow("blanks after the checksum") << d.chopped(2) + " \t\r\n" + endRecord << 1;
     QTest::newRow("longest record") << data(0, counting(255)) + endRecord << 1;
     QTest::newRow("anything after the end") << endRecord + "garbage\r\n:0100000001FF\r\n" << 1;
@@ -99,7 +102,8 @@ void tst_hexfile::check_data() {
     QTest::newRow("empty file") << QByteArray() << -1;
     QTest::newRow("no end record") << d << -5;
     QTest::newRow("blank lines only") << QByteArray("\r\n\r\n") << -5;
-    QTest::newRow("wrong checksum") << QByteArray(d).replace(d.size() - 4, 2, "00") + endRecord << -3;
+    QTest::newRow("wrong checksum")
+        << QByteArray(d).replace(d.size() - 4, 2, "00") + endRecord << -3;
     QTest::newRow("letter at line start") << "X" + d + endRecord << -4;
     QTest::newRow("digit at line start") << d + "0" + endRecord << -4;
     QTest::newRow("colon alone") << ":\r\n" + endRecord << -3;
@@ -113,7 +117,8 @@ void tst_hexfile::check_data() {
         << QByteArray(":0100000001FEAB\r\n") + endRecord << -3;
     QTest::newRow("more than 255 data bytes")
         << ":FF000000" + QByteArray(256 * 2, '0') + "01\r\n" + endRecord << -3;
-    QTest::newRow("bad record stops before a bad start") << QByteArray(":00000000FE\r\nX\r\n") << -3;
+    QTest::newRow("bad record stops before a bad start")
+        << QByteArray(":00000000FE\r\nX\r\n") << -3;
 }
 
 void tst_hexfile::check() {
@@ -151,7 +156,8 @@ void tst_hexfile::convert_data() {
         << data(0x0010, sixteen) + endRecord << regionLine(0x10, sixteen) << none << none << none;
     QTest::newRow("same bytes at offset 8 touch two lines")
         << data(0x0018, sixteen) + endRecord
-        << regionLine(0x10, placed(8, sixteen.mid(0, 8))) + regionLine(0x20, placed(0, sixteen.mid(8)))
+        << regionLine(0x10, placed(8, sixteen.mid(0, 8))) +
+               regionLine(0x20, placed(0, sixteen.mid(8)))
         << none << none << none;
     QTest::newRow("short record filled with FF")
         << data(0x0005, {0xAA, 0xBB}) + endRecord << regionLine(0, placed(5, {0xAA, 0xBB})) << none
@@ -170,9 +176,8 @@ void tst_hexfile::convert_data() {
         << none << none << none;
     QTest::newRow("user id") << upper(0x0020) + data(0x0000, counting(8)) + endRecord << none
                              << regionLine(0x200000, placed(0, counting(8))) << none << none;
-    QTest::newRow("configuration")
-        << upper(0x0030) + data(0x0001, {0x0F, 0x1F}) + endRecord << none << none
-        << regionLine(0x300000, placed(1, {0x0F, 0x1F})) << none;
+    QTest::newRow("configuration") << upper(0x0030) + data(0x0001, {0x0F, 0x1F}) + endRecord << none
+                                   << none << regionLine(0x300000, placed(1, {0x0F, 0x1F})) << none;
     QTest::newRow("EEPROM without its upper part")
         << upper(0x00F0) + data(0x0012, {0x55}) + endRecord << none << none << none
         << regionLine(0x10, placed(2, {0x55}));
@@ -186,8 +191,8 @@ void tst_hexfile::convert_data() {
         << record(0x02, 0, {0x10, 0x00}) + record(0x03, 0, {0, 0, 0, 0}) +
                record(0x05, 0, {0, 0, 1, 0}) + data(0x30, {7}) + endRecord
         << regionLine(0x30, placed(0, {7})) << none << none << none;
-    QTest::newRow("empty data record writes nothing") << data(0x40, {}) + endRecord << none << none
-                                                      << none << none;
+    QTest::newRow("empty data record writes nothing")
+        << data(0x40, {}) + endRecord << none << none << none << none;
     QTest::newRow("records after the end ignored")
         << data(0, {1}) + endRecord + data(0x10, {2}) + ":00000001FF\r\n"
         << regionLine(0, placed(0, {1})) << none << none << none;
@@ -222,8 +227,9 @@ void tst_hexfile::shortExtendedAddressIsADecodeError() {
     const loader::HexConversion conversion =
         loader::convertHexText(data(0, {1}) + record(0x04, 0, {0x20}) + data(0, {2}) + endRecord);
     QCOMPARE(conversion.check, 1);
-    QCOMPARE(conversion.decodeError,
-             QStringLiteral("extended linear address record on line 2 holds 1 data bytes instead of 2"));
+    QCOMPARE(
+        conversion.decodeError,
+        QStringLiteral("extended linear address record on line 2 holds 1 data bytes instead of 2"));
 }
 
 void tst_hexfile::writesTheFourRegionFiles() {
@@ -287,11 +293,14 @@ void tst_hexfile::refusedFileTouchesNoRegionFile() {
 void tst_hexfile::failureLeavesEveryOldFile_data() {
     QTest::addColumn<QString>("setup"); // what goes wrong
     QTest::addColumn<QString>("box");   // start of the message
-    QTest::newRow("folder cannot be written") << "missing folder" << "ERR 5/3 (cannot create ";
+    QTest::newRow("folder cannot be written") << "missing folder"
+                                              << "ERR 5/3 (cannot create ";
     QTest::newRow("configuration file cannot be replaced") << "config is a folder"
                                                            << "ERR 2/6 (cannot create ";
-    QTest::newRow("region name outside the folder") << "bad name" << "ERR 5/1 (region file name";
-    QTest::newRow("record that cannot be decoded") << "decode" << "ERR 13/99 (extended linear";
+    QTest::newRow("region name outside the folder") << "bad name"
+                                                    << "ERR 5/1 (region file name";
+    QTest::newRow("record that cannot be decoded") << "decode"
+                                                   << "ERR 13/99 (extended linear";
 }
 
 void tst_hexfile::failureLeavesEveryOldFile() {

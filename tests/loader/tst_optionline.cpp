@@ -76,13 +76,34 @@ void tst_optionline::getToken_data() {
     QTest::addColumn<QString>("delim");
     QTest::addColumn<QString>("token");
     QTest::addColumn<QString>("rest");
-    QTest::newRow("leading blanks") << "  a;b" << ";" << "a" << "b";
-    QTest::newRow("no delimiter") << "abc" << ";" << "abc" << "";
-    QTest::newRow("blanks only") << "   " << ";" << "" << "";
-    QTest::newRow("empty first token") << ";b" << ";" << "" << "b";
-    QTest::newRow("rest untrimmed") << " key = value " << "=" << "key " << " value";
-    QTest::newRow("first delimiter only") << "a=b=c" << "=" << "a" << "b=c";
-    QTest::newRow("trailing delimiter") << "a;" << ";" << "a" << "";
+    QTest::newRow("leading blanks") << "  a;b"
+                                    << ";"
+                                    << "a"
+                                    << "b";
+    QTest::newRow("no delimiter") << "abc"
+                                  << ";"
+                                  << "abc"
+                                  << "";
+    QTest::newRow("blanks only") << "   "
+                                 << ";"
+                                 << ""
+                                 << "";
+    QTest::newRow("empty first token") << ";b"
+                                       << ";"
+                                       << ""
+                                       << "b";
+    QTest::newRow("rest untrimmed") << " key = value "
+                                    << "="
+                                    << "key "
+                                    << " value";
+    QTest::newRow("first delimiter only") << "a=b=c"
+                                          << "="
+                                          << "a"
+                                          << "b=c";
+    QTest::newRow("trailing delimiter") << "a;"
+                                        << ";"
+                                        << "a"
+                                        << "";
 }
 
 void tst_optionline::getToken() {
@@ -131,15 +152,21 @@ void tst_optionline::options_data() {
     QTest::newRow("main program's line")
         << "LANGUE=English ;device=Tarvix34;try_both;USBID=1;prg=/home/tech/Fw/TARVIX_V3.11.hex;"
            "firmware=311"
-        << QStringList{"dev=TARVIX34", "target=PIC18F67K22", "both=1", "old=0", "usb=1",
-                       "prg=/home/tech/Fw/TARVIX_V3.11.hex", "high=3", "low=11", "len=9",
-                       "val=23", "noprog=0", "idonly=0"};
+        << QStringList{"dev=TARVIX34", "target=PIC18F67K22",
+                       "both=1",       "old=0",
+                       "usb=1",        "prg=/home/tech/Fw/TARVIX_V3.11.hex",
+                       "high=3",       "low=11",
+                       "len=9",        "val=23",
+                       "noprog=0",     "idonly=0"};
     QTest::newRow("pellux forces both run-mode bytes")
-        << "Device=pellux;usbid=2" << QStringList{"dev=PELLUX", "old=1", "both=1", "usb=2", "len=8", "val=21"};
+        << "Device=pellux;usbid=2"
+        << QStringList{"dev=PELLUX", "old=1", "both=1", "usb=2", "len=8", "val=21"};
     QTest::newRow("idonly without device")
         << "idonly;usbid=1" << QStringList{"idonly=1", "noprog=1", "len=9", "val=23", "dev="};
-    QTest::newRow("idonly with cmdlen") << "idonly;usbid=1;cmdlen=8" << QStringList{"len=8", "val=23"};
-    QTest::newRow("cmdlen not a number ignored") << "cmdlen=abc;idonly;usbid=1" << QStringList{"len=9"};
+    QTest::newRow("idonly with cmdlen")
+        << "idonly;usbid=1;cmdlen=8" << QStringList{"len=8", "val=23"};
+    QTest::newRow("cmdlen not a number ignored")
+        << "cmdlen=abc;idonly;usbid=1" << QStringList{"len=9"};
     QTest::newRow("cmdlen ignored with a device")
         << "cmdlen=4;device=tarvix;usbid=1" << QStringList{"len=9", "val=23", "config=1F 0F"};
     QTest::newRow("prodcode") << "prodcode=19:2.114;device=tarvix;usbid=1"
@@ -152,12 +179,12 @@ void tst_optionline::options_data() {
         << QStringList{"product=1", "high=3", "low=11"};
     QTest::newRow("blanks around key and value")
         << " device = tarvix ;  usbid = 4 " << QStringList{"dev=TARVIX", "usb=4"};
-    QTest::newRow("later device wins") << "device=tarvix;DEVICE=corvane;usbid=1"
-                                       << QStringList{"dev=CORVANE", "val=22"};
+    QTest::newRow("later device wins")
+        << "device=tarvix;DEVICE=corvane;usbid=1" << QStringList{"dev=CORVANE", "val=22"};
     QTest::newRow("later usbid wins") << "usbid=3;device=tarvix;usbid=5" << QStringList{"usb=5"};
     QTest::newRow("usbid rounds half to even") << "usbid=2.5;device=tarvix" << QStringList{"usb=2"};
-    QTest::newRow("largest usbid") << "usbid=4294967295;device=tarvix"
-                                   << QStringList{"usb=4294967295"};
+    QTest::newRow("largest usbid")
+        << "usbid=4294967295;device=tarvix" << QStringList{"usb=4294967295"};
     QTest::newRow("dunmarpile chips from dunmar")
         << "device=dunmarpile;usbid=1"
         << QStringList{"dev=DUNMARPILE", "target=PIC18F67K22", "len=7", "val=24"};
@@ -200,23 +227,21 @@ void tst_optionline::messages_data() {
                                 << false;
     QTest::newRow("empty line before missing file")
         << " " << none << true << QStringList{"-:" + loader::usageText()} << false;
-    QTest::newRow("missing parameter file") << good << none << true
-                                            << QStringList{"E:Parameter file Programmer.INI missing"}
-                                            << false;
+    QTest::newRow("missing parameter file")
+        << good << none << true << QStringList{"E:Parameter file Programmer.INI missing"} << false;
     QTest::newRow("no usb id") << "device=tarvix" << none << false
                                << QStringList{"E:USB device ID not supplied"} << false;
-    QTest::newRow("no usb id before no device") << "noprog" << none << false
-                                                << QStringList{"E:USB device ID not supplied"}
-                                                << false;
+    QTest::newRow("no usb id before no device")
+        << "noprog" << none << false << QStringList{"E:USB device ID not supplied"} << false;
     QTest::newRow("usb id -1 is none") << "device=tarvix;usbid=-1" << none << false
                                        << QStringList{"E:USB device ID not supplied"} << false;
     QTest::newRow("no device") << "usbid=1" << none << false
                                << QStringList{"E:Device not specified"} << false;
     QTest::newRow("empty device") << "device= ;usbid=1" << none << false
                                   << QStringList{"E:Device not specified"} << false;
-    QTest::newRow("unknown device") << "device=x;usbid=1" << none << false
-                                    << QStringList{"E:Device X not found in PROGRAMMER.INI"}
-                                    << false;
+    QTest::newRow("unknown device")
+        << "device=x;usbid=1" << none << false
+        << QStringList{"E:Device X not found in PROGRAMMER.INI"} << false;
     QTest::newRow("idonly with unknown device")
         << "idonly;device=x;usbid=1" << none << false
         << QStringList{"E:Device X not found in PROGRAMMER.INI"} << false;
@@ -237,8 +262,8 @@ void tst_optionline::messages_data() {
         << good + ";prodcode=19" << none << false << QStringList{"W:Version n\u00b0 incorrect"}
         << true;
     QTest::newRow("product code with bad version")
-        << good + ";prodcode=19:x.1" << none << false
-        << QStringList{"W:Version n\u00b0 incorrect"} << true;
+        << good + ";prodcode=19:x.1" << none << false << QStringList{"W:Version n\u00b0 incorrect"}
+        << true;
     QTest::newRow("warnings in token order")
         << "firmware=x;usbid=y;prodcode=z;device=tarvix;usbid=1" << none << false
         << QStringList{"W:Firmware version n\u00b0 must be numeric", "W:USB ID must be numeric",
@@ -264,38 +289,42 @@ void tst_optionline::messages_data() {
         << QStringList{"E:Product code 1:2.256 out of range: product code and version n\u00b0 "
                        "parts go from 0 to 255"}
         << false;
-    QTest::newRow("bad product code replaced") << good + ";prodcode=300:1.2;prodcode=1:2.3"
-                                               << none << false << QStringList{} << true;
+    QTest::newRow("bad product code replaced")
+        << good + ";prodcode=300:1.2;prodcode=1:2.3" << none << false << QStringList{} << true;
     QTest::newRow("usb id beyond 32 bits")
         << "device=tarvix;usbid=4294967296" << none << false
         << QStringList{"E:USB ID 4294967296 out of range (0 to 4294967295)"} << false;
-    QTest::newRow("negative usb id") << "device=tarvix;usbid=-7" << none << false
-                                     << QStringList{"E:USB ID -7 out of range (0 to 4294967295)"}
-                                     << false;
+    QTest::newRow("negative usb id")
+        << "device=tarvix;usbid=-7" << none << false
+        << QStringList{"E:USB ID -7 out of range (0 to 4294967295)"} << false;
     QTest::newRow("cmdlen beyond the command buffer")
         << "idonly;usbid=1;cmdlen=52" << none << false
         << QStringList{"E:Bootload command length cmdlen=52 out of range (0 to 51)"} << false;
-    QTest::newRow("largest cmdlen") << "idonly;usbid=1;cmdlen=51" << none << false << QStringList{}
-                                    << true;
+    QTest::newRow("largest cmdlen")
+        << "idonly;usbid=1;cmdlen=51" << none << false << QStringList{} << true;
 
     const QByteArray tarvix = "[TARVIX]\r\nTARGET=PIC18F6722\r\n";
     QTest::newRow("device CMDLEN beyond the command buffer")
-        << good << tarvix + "CMDLEN=52\r\nCMDVAL=23\r\n" << false
+        << good << tarvix + "CMDLEN=52\r\nCMDVAL=23\r\n"
+        << false
         << QStringList{"E:CMDLEN of device TARVIX in PROGRAMMER.INI must be a number from 0 to 51 "
                        "(it reads \"52\")"}
         << false;
     QTest::newRow("device CMDLEN missing")
-        << good << tarvix + "CMDVAL=23\r\n" << false
+        << good << tarvix + "CMDVAL=23\r\n"
+        << false
         << QStringList{"E:CMDLEN of device TARVIX in PROGRAMMER.INI must be a number from 0 to 51 "
                        "(it reads \"\")"}
         << false;
     QTest::newRow("device CMDVAL above 255")
-        << good << tarvix + "CMDLEN=9\r\nCMDVAL=256\r\n" << false
+        << good << tarvix + "CMDLEN=9\r\nCMDVAL=256\r\n"
+        << false
         << QStringList{"E:CMDVAL of device TARVIX in PROGRAMMER.INI must be a number from 0 to "
                        "255 (it reads \"256\")"}
         << false;
     QTest::newRow("device CMDVAL missing")
-        << good << tarvix + "CMDLEN=9\r\n" << false
+        << good << tarvix + "CMDLEN=9\r\n"
+        << false
         << QStringList{"E:CMDVAL of device TARVIX in PROGRAMMER.INI must be a number from 0 to "
                        "255 (it reads \"\")"}
         << false;
@@ -324,17 +353,17 @@ void tst_optionline::messages_data() {
     };
     const QString regionMessage = "E:Region file name \"%1\" (key progmem of [PIC18FBOOT] in "
                                   "PROGRAMMER.INI) must be a plain file name in the program folder";
-    QTest::newRow("region file up a folder") << good << boot("../progmem.txt") << false
-                                             << QStringList{regionMessage.arg("../progmem.txt")}
-                                             << false;
-    QTest::newRow("region file with a path") << good << boot("/tmp/progmem.txt") << false
-                                             << QStringList{regionMessage.arg("/tmp/progmem.txt")}
-                                             << false;
+    QTest::newRow("region file up a folder")
+        << good << boot("../progmem.txt") << false
+        << QStringList{regionMessage.arg("../progmem.txt")} << false;
+    QTest::newRow("region file with a path")
+        << good << boot("/tmp/progmem.txt") << false
+        << QStringList{regionMessage.arg("/tmp/progmem.txt")} << false;
     QTest::newRow("region file with a backslash")
         << good << boot("sub\\progmem.txt") << false
         << QStringList{regionMessage.arg("sub\\progmem.txt")} << false;
-    QTest::newRow("region file missing") << good << boot("") << false
-                                         << QStringList{regionMessage.arg("")} << false;
+    QTest::newRow("region file missing")
+        << good << boot("") << false << QStringList{regionMessage.arg("")} << false;
     QTest::newRow("region files unused without programming")
         << "noprog;" + good << boot("../progmem.txt") << false << QStringList{} << true;
 }
@@ -366,8 +395,8 @@ void tst_optionline::argumentsJoinIntoOneLine() {
 
 void tst_optionline::shippedParameterFileServesEveryDevice_data() {
     QTest::addColumn<QString>("device");
-    for (const char* device : {"Tarvix", "Tarvix34", "TarvixRQ33", "Pellux", "Dunmar",
-                               "DunmarPile", "Dunmar5-12", "Dunmar12-24", "Corvane"})
+    for (const char* device : {"Tarvix", "Tarvix34", "TarvixRQ33", "Pellux", "Dunmar", "DunmarPile",
+                               "Dunmar5-12", "Dunmar12-24", "Corvane"})
         QTest::newRow(device) << QString::fromLatin1(device);
 }
 
