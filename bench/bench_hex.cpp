@@ -5,6 +5,7 @@
 
 #include "loader/hexfile.h"
 #include "platform/ui/desktop.h"
+#include "tests/loader/loaderfixtures.h"
 #include "tests/support/fakedesktop.h"
 
 #include <QCoreApplication>
@@ -21,26 +22,7 @@
 
 namespace {
 
-QByteArray record(int type, int address, const QByteArray& data) {
-    QByteArray bytes;
-    bytes.append(char(data.size()));
-    bytes.append(char(address >> 8));
-    bytes.append(char(address & 0xFF));
-    bytes.append(char(type));
-    bytes.append(data);
-    unsigned sum = 0;
-    for (char c : bytes)
-        sum += quint8(c);
-    bytes.append(char((0x100 - (sum & 0xFF)) & 0xFF));
-    return ':' + bytes.toHex().toUpper() + "\r\n";
-}
-
-QByteArray upperAddress(int upper) {
-    QByteArray data;
-    data.append(char(upper >> 8));
-    data.append(char(upper & 0xFF));
-    return record(0x04, 0, data);
-}
+using fixtures::upper;
 
 QByteArray randomBytes(QRandomGenerator& random, int count) {
     QByteArray data(count, 0);
@@ -53,20 +35,20 @@ QByteArray randomBytes(QRandomGenerator& random, int count) {
 // then a few configuration and EEPROM records, up to 1 MiB of text.
 QByteArray generateHex(qsizetype size) {
     QRandomGenerator random(42);
-    QByteArray tail = upperAddress(0x0030) + record(0, 0, QByteArray(14, char(0x0F))) +
-                      upperAddress(0x00F0) + record(0, 0, QByteArray(16, char(0x55))) +
+    QByteArray tail = upper(0x0030) + fixtures::recordOfBytes(0, 0, QByteArray(14, char(0x0F))) +
+                      upper(0x00F0) + fixtures::recordOfBytes(0, 0, QByteArray(16, char(0x55))) +
                       ":00000001FF\r\n";
     QByteArray hex;
     hex.reserve(size);
-    int upper = -1;
+    int segment = -1;
     std::uint32_t address = 0x200;
     while (true) {
         QByteArray next;
-        if (int(address >> 16) != upper) {
-            upper = int(address >> 16);
-            next += upperAddress(upper);
+        if (int(address >> 16) != segment) {
+            segment = int(address >> 16);
+            next += upper(segment);
         }
-        next += record(0, int(address & 0xFFFF), randomBytes(random, 16));
+        next += fixtures::recordOfBytes(0, int(address & 0xFFFF), randomBytes(random, 16));
         if (hex.size() + next.size() + tail.size() + 64 > size)
             break;
         hex += next;
@@ -76,11 +58,13 @@ QByteArray generateHex(qsizetype size) {
     // takes 13 + 2n characters.
     const qsizetype rest = size - hex.size() - tail.size();
     if (rest % 2 == 1) {
-        hex += record(0, int(address & 0xFFFF), randomBytes(random, int(rest - 13) / 2));
+        hex += fixtures::recordOfBytes(0, int(address & 0xFFFF),
+                                       randomBytes(random, int(rest - 13) / 2));
     } else {
         const int both = int(rest - 26) / 2;
-        hex += record(0, int(address & 0xFFFF), randomBytes(random, both / 2));
-        hex += record(0, int((address + both / 2) & 0xFFFF), randomBytes(random, both - both / 2));
+        hex += fixtures::recordOfBytes(0, int(address & 0xFFFF), randomBytes(random, both / 2));
+        hex += fixtures::recordOfBytes(0, int((address + both / 2) & 0xFFFF),
+                                       randomBytes(random, both - both / 2));
     }
     return hex + tail;
 }

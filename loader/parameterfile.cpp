@@ -205,7 +205,7 @@ std::optional<ChipParameters> readChipSection(const ProfileFile& file, const QSt
 
 std::optional<UnlockSequence> readUnlockSequence(const ProfileFile& file, QString* error) {
     const QString text = file.ReadIniValue(UnlockSection, UnlockKey);
-    const QStringList parts = text.split(' ', Qt::SkipEmptyParts);
+    const QStringList parts = text.simplified().split(' ');
     UnlockSequence sequence{};
     bool good = parts.size() == int(sequence.size());
     for (int i = 0; good && i < parts.size(); ++i) {

@@ -58,19 +58,25 @@ inline QByteArray parameterFile(const QByteArray& overrides = QByteArray()) {
 }
 
 // One Intel HEX record with its checksum, ending with CR LF.
-inline QByteArray record(int type, int address, const QList<int>& data) {
+inline QByteArray recordOfBytes(int type, int address, const QByteArray& data) {
     QByteArray bytes;
     bytes.append(char(data.size()));
     bytes.append(char(address >> 8));
     bytes.append(char(address & 0xFF));
     bytes.append(char(type));
-    for (int b : data)
-        bytes.append(char(b));
+    bytes.append(data);
     int sum = 0;
     for (char c : bytes)
         sum += quint8(c);
     bytes.append(char((0x100 - (sum & 0xFF)) & 0xFF));
     return ":" + bytes.toHex().toUpper() + "\r\n";
+}
+
+inline QByteArray record(int type, int address, const QList<int>& data) {
+    QByteArray bytes;
+    for (int b : data)
+        bytes.append(char(b));
+    return recordOfBytes(type, address, bytes);
 }
 
 inline QByteArray data(int address, const QList<int>& bytes) {
