@@ -1,7 +1,9 @@
 // The form design of the main window: every control under its own name, on its page, at
 // its place, with its design caption. Handlers are connected by the files of their topic.
 
-#include "app/mainwindow/controls.h"
+#include "app/curve/courbe.h"
+#include "app/curve/iconeseuil.h"
+#include "app/curve/twips.h"
 #include "app/mainwindow/mainscreen.h"
 
 #include <QAction>
@@ -36,7 +38,7 @@ void styleShape(QFrame* shape) {
 
 // A frame shape placed with the margin of the calibration frames (100 twips on every side).
 void surround(QFrame* shape, const QWidget* control) {
-    const int margin = twipsToPixels(100) + 1;
+    const int margin = TwipScale(*control).pixelsX(100) + 1;
     shape->setGeometry(control->geometry().adjusted(-margin, -margin, margin, margin));
     shape->lower();
 }
@@ -182,7 +184,9 @@ void MainScreen::buildDisplayPage(QWidget* p) {
             place(make<QLabel>(QStringLiteral("LabelUniteSortie"), Frame4), x + 84, 44, 60, 18);
     }
 
-    // The curve takes the area from Left 270, Top 1100 twips; its legend lies below it.
+    Courbe = make<::Courbe>(QStringLiteral("Courbe"), p);
+    Courbe->moveTwips(270, 1100);
+    // The legend of the curve's bands lies below it.
     const QColor legend[3] = {QColor(0, 192, 192), QColor(255, 128, 0), QColor(0, 0, 255)};
     for (int i = 0; i < 3; ++i) {
         Shapecourbe[i] =
@@ -455,6 +459,11 @@ void MainScreen::buildAlarmsPage(QWidget* p) {
     SeuilAlarmeBasse =
         place(make<QCheckBox>(QStringLiteral("SeuilAlarmeBasse"), p), 575, 180, 300, 22);
     SeuilAlarmeBasse->setText(QStringLiteral("Low alarm active above"));
+    IconeSeuilHaut = make<IconeSeuil>(QStringLiteral("IconeSeuilHaut"), p);
+    IconeSeuilHaut->setNiveauHaut(true);
+    IconeSeuilHaut->move(870, 8);
+    IconeSeuilBas = make<IconeSeuil>(QStringLiteral("IconeSeuilBas"), p);
+    IconeSeuilBas->move(870, 108);
     LabelHysteresys = place(make<QLabel>(QStringLiteral("LabelHysteresys"), p), 575, 212, 440, 20);
     LabelHysteresys->setText(QStringLiteral("Thresholds 0-100 %, hysteresis 0-10 %"));
     Calibration = place(make<QPushButton>(QStringLiteral("Calibration"), p), 575, 244, 200, 32);
