@@ -20,6 +20,7 @@ MainScreen::MainScreen(QWidget* parent)
     : QMainWindow(parent), TimeOut(linkFlags().TimeOut), CrcError(linkFlags().CrcError) {
     setObjectName(QStringLiteral("MainScreen"));
     buildForm();
+    connectLanguageAndTabs();
     activation = new ActivationTracker(this, [this] { Form_Activate(); });
     connect(Sortir, &QPushButton::clicked, this, &MainScreen::Sortir_Click);
 }
@@ -53,8 +54,9 @@ void MainScreen::Form_Load() {
     setBrushless(false);
     setBrushless(LitConfig(QStringLiteral("Rapport")).toString() == QLatin1String("150"));
 
-    // 3. Language: AppliqueLangue("English", true) fills ListeLangues, selects "English" and
-    //    translates every caption (language machinery, not built yet).
+    // 3. Language: fills ListeLangues, selects "English" (running ListeLangues_Click) and
+    //    translates every caption.
+    AppliqueLangue(QStringLiteral("English"), true);
 
     // 4. Valve sizes show with the brushless motor only.
     const bool brushless = Brushless->isChecked();
@@ -66,27 +68,27 @@ void MainScreen::Form_Load() {
 
     // 5-6. First page and fixed captions.
     Tabulations->setCurrentIndex(0);
-    const char* pageKeys[5] = {"Display", "Set Range", "Configuration", "Alarms", "Maintenance"};
-    for (int i = 0; i < 5; ++i)
-        Tabulations->setTabText(i, translated(QString::fromLatin1(pageKeys[i])));
+    captionPages();
     SetRange->setText(translated(QStringLiteral("Write Set Range")));
     Etalonnage->setText(translated(QStringLiteral("Enter Calibration mode")));
     ExitEtalonnage->setText(translated(QStringLiteral("Cancel Calibration")));
 
-    // 7. Frames around SetRange, MoteurMoins, MoteurPlus, LabelEtalonnagePointBas,
-    //    LabelEtalonnagePointHaut, Calibration and Programmer: encadrement (input
-    //    validation and frame shapes, not built yet).
+    // 7. Frames of the calibration steps.
+    encadrement(SetRange, ShapeSetRange);
+    encadrement(MoteurMoins, ShapeMoteurMoins);
+    encadrement(MoteurPlus, ShapeMoteurPlus);
+    encadrement(LabelEtalonnagePointBas, ShapeLabelEtalonnagePointBas);
+    encadrement(LabelEtalonnagePointHaut, ShapeLabelEtalonnagePointHaut);
+    encadrement(Calibration, ShapeCalibration);
+    encadrement(Programmer, ShapeProgrammer);
 
-    // 8. Help mode off; AppliqueInfoBulles(language, ModeAide) clears the tooltips (language
-    //    machinery, not built yet).
+    // 8. Help mode off, tooltips cleared.
     ModeAide = false;
     MnuModeAide->setChecked(false);
+    AppliqueInfoBulles(currentLanguage(), ModeAide);
 
     // 9. Loss-of-signal options.
-    const char* lossKeys[3] = {"Retour position 4 mA", "Reste en position",
-                               "Retour position 20 mA"};
-    for (int i = 0; i < 3; ++i)
-        PerteSignal[i]->setText(translated(QString::fromLatin1(lossKeys[i])));
+    captionLossOfSignal();
     PerteSignal[1]->setChecked(true);
 
     // 10. Action and rest times.

@@ -365,4 +365,32 @@ private:
     ActivationTracker* activation = nullptr;
     bool activationRunning = false;
     std::optional<std::uint32_t> imageDevice;
+
+    // ---- Language, captions and help; summary; tab change; input checks -------------------
+public:
+    // Rebuilds the configuration summary LeResume from the pages as they stand. ValeurTarvix:
+    // the values were just read from the device (blue text, calibration lines left out).
+    void Donne_Resume(bool ValeurTarvix = false);
+    // True when the box holds a number with Min <= value <= Max. Otherwise the box turns
+    // red, the label Message and the box's tooltip say why, and the box takes the focus back;
+    // an accepted box turns white and clears both. The box keeps its text.
+    bool ValideSaisie(QLineEdit* Valeur, double Min, double Max);
+    // Places a frame shape around a control, 100 twips out on every side.
+    void encadrement(QWidget* objet, QWidget* shape);
+
+private:
+    void connectLanguageAndTabs();
+    // Translates every caption into langue; remplit: fill the language list first and select
+    // langue there (which runs ListeLangues_Click).
+    void AppliqueLangue(const QString& langue, bool remplit);
+    void ListeLangues_Click();
+    void captionPages();
+    void captionLossOfSignal();
+    // Clears the tooltips: of the entry controls in help mode, of every control otherwise.
+    void AppliqueInfoBulles(const QString& langue, bool modeAide);
+    void MnuModeAide_Click();
+    // Runs after every change of the current tab, with the tab current before.
+    void Tabulations_Click(int PreviousTab);
+    void placeCurveOnPage(int page);
+    int ongletPrecedent = 0; // the current tab, for the next change
 };

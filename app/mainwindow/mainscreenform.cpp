@@ -3,7 +3,7 @@
 
 #include "app/curve/courbe.h"
 #include "app/curve/iconeseuil.h"
-#include "app/curve/twips.h"
+#include "app/mainwindow/inputcheck.h"
 #include "app/mainwindow/mainscreen.h"
 
 #include <QAction>
@@ -36,10 +36,9 @@ void styleShape(QFrame* shape) {
     shape->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-// A frame shape placed with the margin of the calibration frames (100 twips on every side).
+// A frame shape placed as encadrement places it, below the control it surrounds.
 void surround(QFrame* shape, const QWidget* control) {
-    const int margin = TwipScale(*control).pixelsX(100) + 1;
-    shape->setGeometry(control->geometry().adjusted(-margin, -margin, margin, margin));
+    placeFrameShape(*shape, *control);
     shape->lower();
 }
 

@@ -20,6 +20,9 @@ public:
     int& compteurTestRandom() { return s.CompteurTestRandom; }
     bool& etatSortie1() { return s.EtatSortie1; }
     bool& modeAide() { return s.ModeAide; }
+    double& penteEchelle() { return s.PenteEchelle; }
+    double& ordonneeEchelle() { return s.OrdonneeEchelle; }
+    bool& changementOngletIgnore() { return s.ChangementOngletIgnore; }
 
     static std::uint8_t octetHaut(double v) { return MainScreen::OctetHaut(v); }
     static std::uint8_t octetBas(double v) { return MainScreen::OctetBas(v); }

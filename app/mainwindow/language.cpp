@@ -1,0 +1,165 @@
+// Language, captions and help tooltips of the main window.
+
+#include "app/mainwindow/language.h"
+
+#include "app/link/xml.h"
+#include "app/mainwindow/controls.h"
+#include "app/mainwindow/mainscreen.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTabWidget>
+
+bool captionLeftAlone(const QString& controlName) {
+    static const QSet<QString> names{
+        // Texts set by the language change itself or by their own pages.
+        QStringLiteral("Tabulations"), QStringLiteral("PerteSignal"),
+        QStringLiteral("LabelPosition"), QStringLiteral("LabelvaleurQuelm"),
+        QStringLiteral("choice"),
+        // Labels that show values: a language change must not put a stale catalogue text
+        // (or another device's value learned by the catalogue) in their place.
+        QStringLiteral("Version"), QStringLiteral("NumeroSerie"),
+        QStringLiteral("DateModification"), QStringLiteral("NbCommandesMoteur"),
+        QStringLiteral("DureeTotaleCommande"), QStringLiteral("DureeMoyenne"),
+        QStringLiteral("TempMax"), QStringLiteral("TempMin"), QStringLiteral("LabelNbFDC"),
+        QStringLiteral("LabelExtraTops"), QStringLiteral("Labelvaldatemod"),
+        QStringLiteral("LabelDeadBand"), QStringLiteral("LabelUnitePoint"),
+        QStringLiteral("LabelUniteSortie"), QStringLiteral("Message")};
+    return names.contains(controlName);
+}
+
+QString withLineEnds(const QString& text) {
+    if (text.isEmpty())
+        return text;
+    QString out;
+    for (const QString& piece : text.split(QLatin1Char('\n')))
+        out += piece + QStringLiteral("\r\n");
+    return out;
+}
+
+void MainScreen::connectLanguageAndTabs() {
+    // Catalogue texts are plain text: a "<" in a translation must show as it is.
+    for (QObject* control : std::as_const(controlOrder))
+        if (auto* label = qobject_cast<QLabel*>(control))
+            label->setTextFormat(Qt::PlainText);
+    // RemplitLangues selects the language with setCurrentIndex: the handler runs then, as a
+    // pick by the user does.
+    connect(ListeLangues, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            ListeLangues_Click();
+    });
+    connect(MnuModeAide, &QAction::triggered, this, &MainScreen::MnuModeAide_Click);
+    ongletPrecedent = Tabulations->currentIndex();
+    connect(Tabulations, &QTabWidget::currentChanged, this, [this](int index) {
+        const int previous = ongletPrecedent;
+        ongletPrecedent = index;
+        Tabulations_Click(previous);
+    });
+}
+
+void MainScreen::AppliqueLangue(const QString& langue, bool remplit) {
+    if (remplit)
+        RemplitLangues(ListeLangues, langue);
+
+    // Captions by control name, the current caption as default; the elements of an array
+    // share their name and so their key.
+    for (QObject* control : std::as_const(controlOrder)) {
+        const QString name = control->objectName();
+        if (!hasCaption(control) || captionLeftAlone(name))
+            continue;
+        setCaptionOf(control, Traduit(langue, name, captionOf(control)));
+    }
+
+    // The spring guidance takes the place of its placeholder.
+    Shape4->hide();
+    texteSpring->move(Shape4->pos());
+    texteSpring->setPlainText(withLineEnds(translated(QStringLiteral("TexteSpring"))));
+
+    LabelPosition[0]->setText(Traduit(langue, QStringLiteral("Entrée"), QString()));
+    LabelPosition[2]->setText(Traduit(langue, QStringLiteral("Sortie"), QString()));
+
+    const char* const quelm[4] = {"Lift mm", "Number of turn", "RPM or t/min", "Stroke time"};
+    for (std::size_t i = 0; i < LabelQuelm.size(); ++i)
+        LabelQuelm[i]->setText(translated(QString::fromLatin1(quelm[i])));
+    const char* const stamps[5] = {"Last override", "Last calibration", "Last alarms prog.",
+                                   "Last config prog.", "Last RAZ counters"};
+    for (std::size_t i = 0; i < Labeldatemod.size(); ++i)
+        Labeldatemod[i]->setText(translated(QString::fromLatin1(stamps[i])));
+    const char* const counters[10] = {"Power on reset",
+                                      "CRC errors",
+                                      "Framing errors",
+                                      "Overrun errors",
+                                      "Buffer overflow errors",
+                                      "Brown out errors",
+                                      "Watch dog errors",
+                                      "Soft Resets",
+                                      "Tops errors",
+                                      "Cmax errors"};
+    for (std::size_t i = 0; i < Labelctn.size(); ++i)
+        Labelctn[i]->setText(translated(QString::fromLatin1(counters[i])));
+    const char* const ranges[3] = {"0-3600 secs", "0-3600 secs", "(0.1-20 mA)"};
+    for (std::size_t i = 0; i < LabelRangeAction.size(); ++i)
+        LabelRangeAction[i]->setText(translated(QString::fromLatin1(ranges[i])));
+
+    ConfigurationNotes[1]->setPlainText(
+        withLineEnds(translated(QStringLiteral("ConfigurationNotes_Quelm"))));
+    ConfigurationNotes[0]->setPlainText(
+        withLineEnds(translated(QStringLiteral("ConfigurationNotes_TQV33"))));
+}
+
+void MainScreen::ListeLangues_Click() {
+    AppliqueLangue(currentLanguage(), false);
+    EcritConfig(QStringLiteral("Langue"), currentLanguage());
+
+    // Donne_ListeUnites, then Donne_ListeCalibration refill the unit and calibration-mode
+    // lists in the new language (units and calibration mode, once they land).
+    if (ListeUnites->count() > 1)
+        ListeUnites->setCurrentIndex(1);
+
+    captionLossOfSignal();
+    captionPages();
+
+    AppliqueInfoBulles(currentLanguage(), ModeAide);
+    Donne_Resume(false);
+}
+
+void MainScreen::captionPages() {
+    const char* const keys[5] = {"Display", "Set Range", "Configuration", "Alarms", "Maintenance"};
+    for (int i = 0; i < 5; ++i)
+        Tabulations->setTabText(i, translated(QString::fromLatin1(keys[i])));
+}
+
+void MainScreen::captionLossOfSignal() {
+    const char* const keys[3] = {"Retour position 4 mA", "Reste en position",
+                                 "Retour position 20 mA"};
+    for (std::size_t i = 0; i < PerteSignal.size(); ++i)
+        PerteSignal[i]->setText(translated(QString::fromLatin1(keys[i])));
+}
+
+void MainScreen::AppliqueInfoBulles(const QString& /*langue*/, bool modeAide) {
+    for (QObject* control : std::as_const(controlOrder)) {
+        auto* widget = qobject_cast<QWidget*>(control);
+        if (!widget)
+            continue; // menu entries and timers have no tooltip
+        const bool entry = qobject_cast<QPushButton*>(widget) || qobject_cast<QComboBox*>(widget) ||
+                           qobject_cast<QLineEdit*>(widget) ||
+                           qobject_cast<QPlainTextEdit*>(widget) ||
+                           qobject_cast<QRadioButton*>(widget) || qobject_cast<QCheckBox*>(widget);
+        if (!modeAide || entry)
+            widget->setToolTip(QString());
+    }
+}
+
+void MainScreen::MnuModeAide_Click() {
+    ModeAide = !ModeAide;
+    MnuModeAide->setChecked(ModeAide);
+    AppliqueInfoBulles(currentLanguage(), ModeAide);
+}

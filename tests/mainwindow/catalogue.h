@@ -1,0 +1,56 @@
+#pragma once
+// config.xml with the catalogue a test needs: languages in order, each with its entries, and
+// configuration keys.
+
+#include <QDomDocument>
+#include <QFile>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+
+using CatalogueEntries = QList<QPair<QString, QString>>;   // key, translation
+using Catalogue = QList<QPair<QString, CatalogueEntries>>; // language name, entries
+
+inline void writeCatalogue(const QString& folder, const Catalogue& languages,
+                           const QMap<QString, QString>& keys = {
+                               {QStringLiteral("Langue"), QStringLiteral("English")},
+                               {QStringLiteral("Splash"), QStringLiteral("False")}}) {
+    const auto escaped = [](const QString& text) { return text.toHtmlEscaped().toUtf8(); };
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tarvix>\n  <Configuration>\n";
+    for (auto it = keys.begin(); it != keys.end(); ++it)
+        xml += "    <" + it.key().toUtf8() + ">" + escaped(it.value()) + "</" + it.key().toUtf8() +
+               ">\n";
+    xml += "  </Configuration>\n  <MESSAGES>\n";
+    for (const auto& [name, entries] : languages) {
+        xml += "    <LANGUE NOM=\"" + escaped(name) + "\">\n";
+        for (const auto& [key, text] : entries)
+            xml += "      <MESSAGE><TEXTE>" + escaped(key) + "</TEXTE><TRADUCTION>" +
+                   escaped(text) + "</TRADUCTION></MESSAGE>\n";
+        xml += "    </LANGUE>\n";
+    }
+    xml += "  </MESSAGES>\n</Tarvix>\n";
+    QFile file(folder + QStringLiteral("/config.xml"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(xml);
+}
+
+// The translation the file holds for key in language, or a null string when it has none.
+inline QString catalogueText(const QString& folder, const QString& language, const QString& key) {
+    QFile file(folder + QStringLiteral("/config.xml"));
+    QDomDocument document;
+    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+        return QString();
+    const QDomNodeList languages = document.elementsByTagName(QStringLiteral("LANGUE"));
+    for (int i = 0; i < languages.size(); ++i) {
+        const QDomElement element = languages.at(i).toElement();
+        if (element.attribute(QStringLiteral("NOM")) != language)
+            continue;
+        for (QDomElement m = element.firstChildElement(); !m.isNull(); m = m.nextSiblingElement()) {
+            const QDomElement k = m.firstChildElement();
+            if (k.text() == key)
+                return k.nextSiblingElement().text();
+        }
+    }
+    return QString();
+}

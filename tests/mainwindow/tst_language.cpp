@@ -1,0 +1,265 @@
+// The language of the main window: captions by control name, the fixed keys, the language
+// change, the spring and notes texts and the help mode.
+
+#include "app/curve/courbe.h"
+#include "app/link/xml.h"
+#include "app/mainwindow/language.h"
+#include "tests/mainwindow/catalogue.h"
+#include "tests/mainwindow/screenbench.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+const CatalogueEntries French{
+    {"Display", "Affichage"},
+    {"Set Range", "Plage de réglage"},
+    {"Maintenance", "Maintenance"},
+    {"Retour position 4 mA", "Retour 4 mA"},
+    {"Lire", "Lire le Tarvix"},
+    {"Frame6", "Statistiques"},
+    {"nmuparametres", "Paramètres"},
+    {"MnuModeAide", "Mode aide"},
+    {"Labelctn", "Compteur"},
+    {"Power on reset", "Mises sous tension"},
+    {"Entrée", "Entrée"},
+    {"Last override", "Dernier forçage"},
+    {"(0.1-20 mA)", "(0,1-20 mA)"},
+    {"TexteSpring", "Ressort\nPar tour : 10,2\n"},
+    {"ConfigurationNotes_Quelm", "Quelm\nnote"},
+    {"ConfigurationNotes_TQV33", "TQV"},
+    {"Selected Language", "Langue choisie"},
+    {"Yes", "Oui"},
+    {"No", "Non"},
+    {"LabelWarning", "Attention <b>forçage</b> & consigne"},
+};
+
+const CatalogueEntries English{
+    {"Display", "Display"},
+    {"Lire", "Read From Tarvix"},
+    {"TexteSpring", "Spring\nPer turn: 10.2"},
+    {"Selected Language", "Selected Language"},
+};
+
+} // namespace
+
+class TestLanguage : public QObject {
+    Q_OBJECT
+private slots:
+    void lineEnds_data();
+    void lineEnds();
+    void freshCatalogueLearnsCaptions();
+    void languageChange();
+    void valueLabelsKeepTheirValues();
+    void missingSpringText();
+    void englishMissing();
+    void helpMode();
+};
+
+void TestLanguage::lineEnds_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("one line") << "a"
+                              << "a\r\n";
+    QTest::newRow("line feeds") << "a\nb"
+                                << "a\r\nb\r\n";
+    QTest::newRow("ends with a line feed") << "a\n"
+                                           << "a\r\n\r\n";
+    QTest::newRow("empty lines kept") << "\n\na"
+                                      << "\r\n\r\na\r\n";
+}
+
+void TestLanguage::lineEnds() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(withLineEnds(text), shown);
+}
+
+void TestLanguage::freshCatalogueLearnsCaptions() {
+    ScreenBench b;
+    writeCatalogue(b.dataDir.path(), {{"English", {{"Display", "Display"}}}});
+    MainScreen& s = b.screen;
+    s.Form_Load();
+
+    // The list holds the language and shows it; the choice is written back.
+    QCOMPARE(s.ListeLangues->count(), 1);
+    QCOMPARE(s.ListeLangues->currentText(), QStringLiteral("English"));
+    QCOMPARE(LitConfig(QStringLiteral("Langue")).toString(), QStringLiteral("English"));
+
+    // Every caption shows unchanged, and the catalogue has learned it under the control's
+    // name.
+    const QString folder = b.dataDir.path();
+    QCOMPARE(s.Lire->text(), QStringLiteral("Read From Tarvix"));
+    QCOMPARE(catalogueText(folder, "English", "Lire"), QStringLiteral("Read From Tarvix"));
+    QCOMPARE(s.Frame6->title(), QStringLiteral("Statistics"));
+    QCOMPARE(catalogueText(folder, "English", "Frame6"), QStringLiteral("Statistics"));
+    QCOMPARE(s.nmuparametres->title(), QStringLiteral("Settings"));
+    QCOMPARE(s.MnuModeAide->text(), QStringLiteral("Help mode"));
+    QCOMPARE(s.Brushless->text(), QStringLiteral("Brushless motor"));
+    // Arrays share a key; their elements then get their own fixed keys.
+    QCOMPARE(s.Labelctn[0]->text(), QStringLiteral("Power on reset"));
+    QCOMPARE(s.Labelctn[9]->text(), QStringLiteral("Cmax errors"));
+    QCOMPARE(s.Labeldatemod[4]->text(), QStringLiteral("Last RAZ counters"));
+    QCOMPARE(s.LabelRangeAction[1]->text(), QStringLiteral("0-3600 secs"));
+    QCOMPARE(s.LabelRangeAction[2]->text(), QStringLiteral("(0.1-20 mA)"));
+    QCOMPARE(s.LabelQuelm[3]->text(), QStringLiteral("Stroke time"));
+    QCOMPARE(s.LabelPosition[0]->text(), QStringLiteral("Entrée"));
+    QCOMPARE(s.LabelPosition[2]->text(), QStringLiteral("Sortie"));
+    // The controls whose texts come from elsewhere are not looked up.
+    for (const char* name : {"Tabulations", "PerteSignal", "LabelPosition", "LabelvaleurQuelm",
+                             "choice", "Version", "Labelvaldatemod", "Message"})
+        QVERIFY2(catalogueText(folder, "English", QString::fromLatin1(name)).isNull(), name);
+    // The spring text takes its placeholder's place.
+    QVERIFY(s.Shape4->isHidden());
+    QCOMPARE(s.texteSpring->pos(), s.Shape4->pos());
+    // Catalogue texts in labels are plain text.
+    for (QLabel* label : s.findChildren<QLabel*>())
+        if (s.controls().contains(label))
+            QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+}
+
+void TestLanguage::languageChange() {
+    ScreenBench b;
+    writeCatalogue(b.dataDir.path(), {{"English", English}, {"Français", French}});
+    MainScreen& s = b.screen;
+    s.Form_Load();
+    QCOMPARE(s.ListeLangues->count(), 2);
+    QCOMPARE(s.ListeLangues->currentText(), QStringLiteral("English"));
+    QCOMPARE(s.texteSpring->toPlainText(), QStringLiteral("Spring\nPer turn: 10.2\n"));
+
+    // A unit list as the units fill it; the language change selects entry 1 again.
+    s.ListeUnites->addItems({"GPM - L/s", "PSI - bar", "PSI - mhd"});
+    s.ListeUnites->setCurrentIndex(2);
+    s.ValeurAction->setToolTip(QStringLiteral("left by an input check"));
+
+    s.ListeLangues->setCurrentIndex(1);
+    QCOMPARE(LitConfig(QStringLiteral("Langue")).toString(), QStringLiteral("Français"));
+    QCOMPARE(s.Lire->text(), QStringLiteral("Lire le Tarvix"));
+    QCOMPARE(s.Frame6->title(), QStringLiteral("Statistiques"));
+    QCOMPARE(s.nmuparametres->title(), QStringLiteral("Paramètres"));
+    QCOMPARE(s.MnuModeAide->text(), QStringLiteral("Mode aide"));
+    QCOMPARE(s.Labelctn[0]->text(), QStringLiteral("Mises sous tension"));
+    QCOMPARE(s.Labeldatemod[0]->text(), QStringLiteral("Dernier forçage"));
+    QCOMPARE(s.LabelRangeAction[2]->text(), QStringLiteral("(0,1-20 mA)"));
+    QCOMPARE(s.PerteSignal[0]->text(), QStringLiteral("Retour 4 mA"));
+    QCOMPARE(s.Tabulations->tabText(0), QStringLiteral("Affichage"));
+    QCOMPARE(s.Tabulations->tabText(1), QStringLiteral("Plage de réglage"));
+    // A text that looks like markup shows as it is written.
+    QCOMPARE(s.LabelWarning->text(), QStringLiteral("Attention <b>forçage</b> & consigne"));
+    QCOMPARE(s.LabelWarning->textFormat(), Qt::PlainText);
+    // Line feeds become separate lines, the last one empty.
+    QCOMPARE(s.texteSpring->toPlainText(), QStringLiteral("Ressort\nPar tour : 10,2\n\n"));
+    QCOMPARE(s.ConfigurationNotes[1]->toPlainText(), QStringLiteral("Quelm\nnote\n"));
+    QCOMPARE(s.ConfigurationNotes[0]->toPlainText(), QStringLiteral("TQV\n"));
+    QCOMPARE(s.ListeUnites->currentIndex(), 1);
+    QVERIFY(s.ValeurAction->toolTip().isEmpty());
+    QVERIFY(s.LeResume->toPlainText().startsWith(QStringLiteral("Langue choisie-->Français\n")));
+
+    // And back.
+    s.ListeLangues->setCurrentIndex(0);
+    QCOMPARE(s.Lire->text(), QStringLiteral("Read From Tarvix"));
+    QCOMPARE(s.Tabulations->tabText(0), QStringLiteral("Display"));
+    QVERIFY(s.LeResume->toPlainText().startsWith(QStringLiteral("Selected Language-->English\n")));
+}
+
+void TestLanguage::valueLabelsKeepTheirValues() {
+    ScreenBench b;
+    writeCatalogue(b.dataDir.path(), {{"English", English}, {"Français", French}});
+    MainScreen& s = b.screen;
+    s.Form_Load();
+    // What a device read shows.
+    s.Version->setText(QStringLiteral("3.11"));
+    s.NumeroSerie->setText(QStringLiteral("123456"));
+    s.TempMax->setText(QStringLiteral("41"));
+    s.Labelvaldatemod[0]->setText(QStringLiteral("01/02/2026 BENCH-PC_technician"));
+    s.Labelvaldatemod[3]->setText(QStringLiteral(".."));
+    s.Message->setText(QStringLiteral("La saisie n'est pas numérique"));
+    for (int language : {1, 0, 1}) {
+        s.ListeLangues->setCurrentIndex(language);
+        QCOMPARE(s.Version->text(), QStringLiteral("3.11"));
+        QCOMPARE(s.NumeroSerie->text(), QStringLiteral("123456"));
+        QCOMPARE(s.TempMax->text(), QStringLiteral("41"));
+        QCOMPARE(s.Labelvaldatemod[0]->text(), QStringLiteral("01/02/2026 BENCH-PC_technician"));
+        QCOMPARE(s.Labelvaldatemod[3]->text(), QStringLiteral(".."));
+        QCOMPARE(s.Message->text(), QStringLiteral("La saisie n'est pas numérique"));
+    }
+    // Nothing the device showed went into the catalogue.
+    QVERIFY(catalogueText(b.dataDir.path(), "Français", "Version").isNull());
+    QVERIFY(catalogueText(b.dataDir.path(), "Français", "NumeroSerie").isNull());
+}
+
+void TestLanguage::missingSpringText() {
+    ScreenBench b;
+    writeCatalogue(b.dataDir.path(), {{"English", {{"Display", "Display"}}}});
+    b.screen.Form_Load();
+    // The key is learned as its own translation, and the box shows the word.
+    QCOMPARE(catalogueText(b.dataDir.path(), "English", "TexteSpring"),
+             QStringLiteral("TexteSpring"));
+    QCOMPARE(b.screen.texteSpring->toPlainText(), QStringLiteral("TexteSpring\n"));
+}
+
+void TestLanguage::englishMissing() {
+    ScreenBench b;
+    writeCatalogue(b.dataDir.path(), {{"Français", French}});
+    MainScreen& s = b.screen;
+    s.Form_Load();
+    // No selection, so no language change ran; every lookup gives its key.
+    QCOMPARE(s.ListeLangues->count(), 1);
+    QCOMPARE(s.ListeLangues->currentIndex(), -1);
+    QCOMPARE(s.Lire->text(), QStringLiteral("Lire"));
+    QCOMPARE(s.Frame6->title(), QStringLiteral("Frame6"));
+    QCOMPARE(s.Labelctn[0]->text(), QStringLiteral("Power on reset"));
+    QCOMPARE(s.Tabulations->tabText(0), QStringLiteral("Display"));
+    QCOMPARE(s.texteSpring->toPlainText(), QStringLiteral("TexteSpring\n"));
+    QVERIFY(s.LeResume->toPlainText().isEmpty());
+    QVERIFY(catalogueText(b.dataDir.path(), "Français", "Lire").isEmpty() == false);
+    QVERIFY(catalogueText(b.dataDir.path(), "Français", "Frame4").isNull());
+}
+
+void TestLanguage::helpMode() {
+    ScreenBench b;
+    MainScreen& s = b.screen;
+    s.Form_Load();
+    QVERIFY(!s.MnuModeAide->isChecked());
+    const QList<QWidget*> entries{s.Lire,     s.ListeUnites,    s.ValeurAction,
+                                  s.LeResume, s.PerteSignal[1], s.Brushless};
+    const QList<QWidget*> others{s.Label17, s.Frame6, s.Shapecourbe[0], s.Courbe};
+    const auto giveTips = [&] {
+        for (QWidget* w : entries + others)
+            w->setToolTip(QStringLiteral("tip"));
+    };
+
+    // Help mode on: the entry controls lose their tooltips, the others keep theirs.
+    giveTips();
+    s.MnuModeAide->trigger();
+    QVERIFY(b.probe.modeAide());
+    QVERIFY(s.MnuModeAide->isChecked());
+    for (QWidget* w : entries)
+        QVERIFY2(w->toolTip().isEmpty(), qPrintable(w->objectName()));
+    for (QWidget* w : others)
+        QVERIFY2(w->toolTip() == QStringLiteral("tip"), qPrintable(w->objectName()));
+
+    // Off: every tooltip goes.
+    giveTips();
+    s.MnuModeAide->trigger();
+    QVERIFY(!b.probe.modeAide());
+    QVERIFY(!s.MnuModeAide->isChecked());
+    for (QWidget* w : entries + others)
+        QVERIFY2(w->toolTip().isEmpty(), qPrintable(w->objectName()));
+}
+
+QTEST_MAIN(TestLanguage)
+#include "tst_language.moc"
