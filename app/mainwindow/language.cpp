@@ -86,28 +86,14 @@ void MainScreen::AppliqueLangue(const QString& langue, bool remplit) {
     LabelPosition[0]->setText(Traduit(langue, QStringLiteral("Entrée"), QString()));
     LabelPosition[2]->setText(Traduit(langue, QStringLiteral("Sortie"), QString()));
 
-    const char* const quelm[4] = {"Lift mm", "Number of turn", "RPM or t/min", "Stroke time"};
-    for (std::size_t i = 0; i < LabelQuelm.size(); ++i)
-        LabelQuelm[i]->setText(translated(QString::fromLatin1(quelm[i])));
-    const char* const stamps[5] = {"Last override", "Last calibration", "Last alarms prog.",
-                                   "Last config prog.", "Last RAZ counters"};
-    for (std::size_t i = 0; i < Labeldatemod.size(); ++i)
-        Labeldatemod[i]->setText(translated(QString::fromLatin1(stamps[i])));
-    const char* const counters[10] = {"Power on reset",
-                                      "CRC errors",
-                                      "Framing errors",
-                                      "Overrun errors",
-                                      "Buffer overflow errors",
-                                      "Brown out errors",
-                                      "Watch dog errors",
-                                      "Soft Resets",
-                                      "Tops errors",
-                                      "Cmax errors"};
-    for (std::size_t i = 0; i < Labelctn.size(); ++i)
-        Labelctn[i]->setText(translated(QString::fromLatin1(counters[i])));
-    const char* const ranges[3] = {"0-3600 secs", "0-3600 secs", "(0.1-20 mA)"};
-    for (std::size_t i = 0; i < LabelRangeAction.size(); ++i)
-        LabelRangeAction[i]->setText(translated(QString::fromLatin1(ranges[i])));
+    const auto fixedKeys = [this](const auto& labels, const auto& keys) {
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            labels[i]->setText(translated(QString::fromLatin1(keys[i])));
+    };
+    fixedKeys(LabelQuelm, QuelmKeys);
+    fixedKeys(Labeldatemod, StampKeys);
+    fixedKeys(Labelctn, CounterKeys);
+    fixedKeys(LabelRangeAction, RangeActionKeys);
 
     ConfigurationNotes[1]->setPlainText(
         withLineEnds(translated(QStringLiteral("ConfigurationNotes_Quelm"))));
@@ -132,16 +118,13 @@ void MainScreen::ListeLangues_Click() {
 }
 
 void MainScreen::captionPages() {
-    const char* const keys[5] = {"Display", "Set Range", "Configuration", "Alarms", "Maintenance"};
-    for (int i = 0; i < 5; ++i)
-        Tabulations->setTabText(i, translated(QString::fromLatin1(keys[i])));
+    for (int i = 0; i < int(PageKeys.size()); ++i)
+        Tabulations->setTabText(i, translated(QString::fromLatin1(PageKeys[std::size_t(i)])));
 }
 
 void MainScreen::captionLossOfSignal() {
-    const char* const keys[3] = {"Retour position 4 mA", "Reste en position",
-                                 "Retour position 20 mA"};
     for (std::size_t i = 0; i < PerteSignal.size(); ++i)
-        PerteSignal[i]->setText(translated(QString::fromLatin1(keys[i])));
+        PerteSignal[i]->setText(translated(QString::fromLatin1(LossOfSignalKeys[i])));
 }
 
 void MainScreen::AppliqueInfoBulles(const QString& /*langue*/, bool modeAide) {

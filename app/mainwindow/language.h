@@ -3,6 +3,7 @@
 // how catalogue texts shown in multi-line boxes are laid out.
 
 #include <QString>
+#include <array>
 
 // True for the controls whose caption the caption loop leaves alone: those whose texts come
 // from elsewhere, and the labels that show values (device values, units, the input-check
@@ -12,3 +13,26 @@ bool captionLeftAlone(const QString& controlName);
 // A catalogue text as a multi-line box shows it: cut at every line feed and rebuilt with
 // each piece followed by a carriage return and a line feed (empty stays empty).
 QString withLineEnds(const QString& text);
+
+// Fixed catalogue keys, which are also the design captions of their controls.
+inline constexpr std::array<const char*, 5> PageKeys{"Display", "Set Range", "Configuration",
+                                                     "Alarms", "Maintenance"};
+inline constexpr std::array<const char*, 3> LossOfSignalKeys{
+    "Retour position 4 mA", "Reste en position", "Retour position 20 mA"};
+inline constexpr std::array<const char*, 4> QuelmKeys{"Lift mm", "Number of turn", "RPM or t/min",
+                                                      "Stroke time"};
+inline constexpr std::array<const char*, 5> StampKeys{"Last override", "Last calibration",
+                                                      "Last alarms prog.", "Last config prog.",
+                                                      "Last RAZ counters"};
+inline constexpr std::array<const char*, 10> CounterKeys{"Power on reset",
+                                                         "CRC errors",
+                                                         "Framing errors",
+                                                         "Overrun errors",
+                                                         "Buffer overflow errors",
+                                                         "Brown out errors",
+                                                         "Watch dog errors",
+                                                         "Soft Resets",
+                                                         "Tops errors",
+                                                         "Cmax errors"};
+inline constexpr std::array<const char*, 3> RangeActionKeys{"0-3600 secs", "0-3600 secs",
+                                                            "(0.1-20 mA)"};

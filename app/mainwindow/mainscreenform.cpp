@@ -4,6 +4,7 @@
 #include "app/curve/courbe.h"
 #include "app/curve/iconeseuil.h"
 #include "app/mainwindow/inputcheck.h"
+#include "app/mainwindow/language.h"
 #include "app/mainwindow/mainscreen.h"
 
 #include <QAction>
@@ -74,12 +75,10 @@ void MainScreen::buildForm() {
     buildHeader(central);
 
     Tabulations = place(make<QTabWidget>(QStringLiteral("Tabulations"), central), 5, 66, 1030, 612);
-    const char* pageCaptions[5] = {"Display", "Set Range", "Configuration", "Alarms",
-                                   "Maintenance"};
     for (int i = 0; i < 5; ++i) {
         pages[i] = new QWidget;
         pages[i]->setObjectName(QStringLiteral("TabulationsPage%1").arg(i));
-        Tabulations->addTab(pages[i], QString::fromLatin1(pageCaptions[i]));
+        Tabulations->addTab(pages[i], QString::fromLatin1(PageKeys[std::size_t(i)]));
     }
     buildDisplayPage(pages[0]);
     buildSetRangePage(pages[1]);
@@ -402,11 +401,10 @@ void MainScreen::buildConfigurationPage(QWidget* p) {
          {"Saldane KQ 50", "Saldane KQ 65", "Saldane KQ 80", "Saldane KQ 100", "Saldane KQ 150",
           "Saldane KQ 200", "Saldane KQ 250", "Saldane KQ 300", "Saldane KQ 400"})
         ListeVanne->addItem(QString::fromLatin1(item));
-    const char* quelmCaptions[4] = {"Lift mm", "Number of turn", "RPM or t/min", "Stroke time"};
     for (int i = 0; i < 4; ++i) {
         LabelQuelm[i] =
             place(make<QLabel>(QStringLiteral("LabelQuelm"), p), 330, 44 + 26 * i, 120, 20);
-        LabelQuelm[i]->setText(QString::fromLatin1(quelmCaptions[i]));
+        LabelQuelm[i]->setText(QString::fromLatin1(QuelmKeys[std::size_t(i)]));
     }
     for (int i = 0; i < 4; ++i)
         LabelvaleurQuelm[i] =
@@ -514,19 +512,9 @@ void MainScreen::buildMaintenancePage(QWidget* p) {
 
     FrameCPUCTN = place(make<QGroupBox>(QStringLiteral("FrameCPUCTN"), p), 350, 10, 330, 300);
     FrameCPUCTN->setTitle(QStringLiteral("CPU counters"));
-    const char* counterCaptions[10] = {"Power on reset",
-                                       "CRC errors",
-                                       "Framing errors",
-                                       "Overrun errors",
-                                       "Buffer overflow errors",
-                                       "Brown out errors",
-                                       "Watch dog errors",
-                                       "Soft Resets",
-                                       "Tops errors",
-                                       "Cmax errors"};
     for (int i = 0; i < 10; ++i) {
         Labelctn[i] = label(QStringLiteral("Labelctn"), FrameCPUCTN,
-                            QString::fromLatin1(counterCaptions[i]), 10, 20 + 24 * i, 180);
+                            QString::fromLatin1(CounterKeys[std::size_t(i)]), 10, 20 + 24 * i, 180);
         ctn_text[i] = box(QStringLiteral("ctn_text"), FrameCPUCTN, 195, 20 + 24 * i, 120);
     }
     RazCtn = button(QStringLiteral("RazCtn"), FrameCPUCTN, QStringLiteral("Raz CPU counters"), 10,
@@ -534,11 +522,10 @@ void MainScreen::buildMaintenancePage(QWidget* p) {
 
     FrameDates = place(make<QGroupBox>(QStringLiteral("FrameDates"), p), 10, 320, 670, 170);
     FrameDates->setTitle(QStringLiteral("Modification dates"));
-    const char* stampCaptions[5] = {"Last override", "Last calibration", "Last alarms prog.",
-                                    "Last config prog.", "Last RAZ counters"};
     for (int i = 0; i < 5; ++i) {
-        Labeldatemod[i] = label(QStringLiteral("Labeldatemod"), FrameDates,
-                                QString::fromLatin1(stampCaptions[i]), 10, 20 + 28 * i, 150);
+        Labeldatemod[i] =
+            label(QStringLiteral("Labeldatemod"), FrameDates,
+                  QString::fromLatin1(StampKeys[std::size_t(i)]), 10, 20 + 28 * i, 150);
         Labelvaldatemod[i] = label(QStringLiteral("Labelvaldatemod"), FrameDates,
                                    QStringLiteral(".."), 165, 20 + 28 * i, 495);
     }
