@@ -2,11 +2,16 @@
 // config.xml with the catalogue a test needs: languages in order, each with its entries, and
 // configuration keys.
 
+#include "app/mainwindow/controls.h"
+#include "app/mainwindow/language.h"
+#include "app/mainwindow/mainscreen.h"
+
 #include <QDomDocument>
 #include <QFile>
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QSet>
 #include <QString>
 
 using CatalogueEntries = QList<QPair<QString, QString>>;   // key, translation
@@ -33,6 +38,67 @@ inline void writeCatalogue(const QString& folder, const Catalogue& languages,
     QFile file(folder + QStringLiteral("/config.xml"));
     if (file.open(QIODevice::WriteOnly))
         file.write(xml);
+}
+
+// entries, then what the window looks up at load and in the summary, each as it shows it: the
+// captions by control name, the fixed keys and the summary's own labels. A load step against
+// this catalogue learns (and saves) next to nothing.
+inline CatalogueEntries withWindowTexts(const CatalogueEntries& entries) {
+    CatalogueEntries all = entries;
+    QSet<QString> keys;
+    for (const auto& entry : entries)
+        keys.insert(entry.first);
+    const auto add = [&](const QString& key, const QString& text) {
+        if (!keys.contains(key)) {
+            keys.insert(key);
+            all.append({key, text});
+        }
+    };
+    const MainScreen screen;
+    for (const QObject* control : screen.controls()) {
+        const QString name = control->objectName();
+        if (hasCaption(control) && !captionLeftAlone(name)) {
+            add(name, captionOf(control));
+            add(captionOf(control), captionOf(control));
+        }
+    }
+    QStringList fixed{"Entrée",
+                      "Sortie",
+                      "TexteSpring",
+                      "ConfigurationNotes_Quelm",
+                      "ConfigurationNotes_TQV33",
+                      "Write Set Range",
+                      "Enter Calibration mode",
+                      "Cancel Calibration",
+                      "Selected Language",
+                      "Yes",
+                      "No",
+                      "Override Setpoint (mA)",
+                      "Selected Units",
+                      "Calibration Mode",
+                      "Turns to Low Point",
+                      "Turns to High Point",
+                      "High Alarm Active Above (%)",
+                      "High Alarm Active Below (%)",
+                      "High Alarm Hysteresys (%)",
+                      "Low Alarm Active Above (%)",
+                      "Low Alarm Active Below(%)",
+                      "Low Alarm Hysteresys (%)"};
+    for (const char* key : PageKeys)
+        fixed.append(QString::fromLatin1(key));
+    for (const char* key : LossOfSignalKeys)
+        fixed.append(QString::fromLatin1(key));
+    for (const char* key : QuelmKeys)
+        fixed.append(QString::fromLatin1(key));
+    for (const char* key : StampKeys)
+        fixed.append(QString::fromLatin1(key));
+    for (const char* key : CounterKeys)
+        fixed.append(QString::fromLatin1(key));
+    for (const char* key : RangeActionKeys)
+        fixed.append(QString::fromLatin1(key));
+    for (const QString& key : fixed)
+        add(key, key);
+    return all;
 }
 
 // The translation the file holds for key in language, or a null string when it has none.

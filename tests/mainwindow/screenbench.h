@@ -5,25 +5,18 @@
 
 #include "app/mainwindow/mainscreen.h"
 #include "platform/ui/desktop.h"
+#include "tests/mainwindow/catalogue.h"
 #include "tests/mainwindow/mainscreenprobe.h"
 #include "tests/support/emulatedbench.h"
 
-#include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
 
-// config.xml with the given configuration keys and an English catalogue of one entry.
+// config.xml with the given configuration keys and an English catalogue that holds what the
+// window looks up, each text as it shows it (so that a load step has next to nothing to learn).
 inline void writeConfig(const QString& folder, const QMap<QString, QString>& keys) {
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tarvix>\n  <Configuration>\n";
-    for (auto it = keys.begin(); it != keys.end(); ++it)
-        xml += "    <" + it.key().toUtf8() + ">" + it.value().toUtf8() + "</" + it.key().toUtf8() +
-               ">\n";
-    xml += "  </Configuration>\n  <MESSAGES>\n    <LANGUE NOM=\"English\">\n"
-           "      <MESSAGE><TEXTE>Display</TEXTE><TRADUCTION>Display</TRADUCTION></MESSAGE>\n"
-           "    </LANGUE>\n  </MESSAGES>\n</Tarvix>\n";
-    QFile file(folder + QStringLiteral("/config.xml"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write(xml);
+    writeCatalogue(folder, {{QStringLiteral("English"), withWindowTexts({{"Display", "Display"}})}},
+                   keys);
 }
 
 class ScreenBench {

@@ -133,7 +133,8 @@ void TestLanguage::freshCatalogueLearnsCaptions() {
 
 void TestLanguage::languageChange() {
     ScreenBench b;
-    writeCatalogue(b.dataDir.path(), {{"English", English}, {"Français", French}});
+    writeCatalogue(b.dataDir.path(),
+                   {{"English", withWindowTexts(English)}, {"Français", withWindowTexts(French)}});
     MainScreen& s = b.screen;
     s.Form_Load();
     QCOMPARE(s.ListeLangues->count(), 2);
@@ -177,7 +178,8 @@ void TestLanguage::languageChange() {
 
 void TestLanguage::valueLabelsKeepTheirValues() {
     ScreenBench b;
-    writeCatalogue(b.dataDir.path(), {{"English", English}, {"Français", French}});
+    writeCatalogue(b.dataDir.path(),
+                   {{"English", withWindowTexts(English)}, {"Français", withWindowTexts(French)}});
     MainScreen& s = b.screen;
     s.Form_Load();
     // What a device read shows.
@@ -197,8 +199,11 @@ void TestLanguage::valueLabelsKeepTheirValues() {
         QCOMPARE(s.Message->text(), QStringLiteral("La saisie n'est pas numérique"));
     }
     // Nothing the device showed went into the catalogue.
-    QVERIFY(catalogueText(b.dataDir.path(), "Français", "Version").isNull());
-    QVERIFY(catalogueText(b.dataDir.path(), "Français", "NumeroSerie").isNull());
+    QFile file(b.dataDir.path() + QStringLiteral("/config.xml"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray catalogue = file.readAll();
+    for (const char* value : {"3.11", "123456", "BENCH-PC", ">41<"})
+        QVERIFY2(!catalogue.contains(value), value);
 }
 
 void TestLanguage::missingSpringText() {

@@ -60,7 +60,7 @@ private slots:
 
 void TestSummary::wholeText() {
     ScreenBench b;
-    writeCatalogue(b.dataDir.path(), {{"English", {{"Display", "Display"}}}});
+    writeCatalogue(b.dataDir.path(), {{"English", withWindowTexts({{"Display", "Display"}})}});
     MainScreen& s = b.screen;
     s.Form_Load();
     fillPages(s);
@@ -163,7 +163,7 @@ void TestSummary::conditionalLines() {
     QFETCH(QStringList, absent);
 
     ScreenBench b;
-    writeCatalogue(b.dataDir.path(), {{"English", {{"Display", "Display"}}}});
+    writeCatalogue(b.dataDir.path(), {{"English", withWindowTexts({{"Display", "Display"}})}});
     MainScreen& s = b.screen;
     s.Form_Load();
     fillPages(s);
@@ -201,15 +201,15 @@ void TestSummary::conditionalLines() {
 void TestSummary::languageChangeKeepsValues() {
     ScreenBench b;
     writeCatalogue(b.dataDir.path(),
-                   {{"English", {{"Display", "Display"}}},
-                    {"Français",
-                     {{"Display", "Affichage"},
-                      {"Alarms", "Alarmes"},
-                      {"Selected Language", "Langue choisie"},
-                      {"Yes", "Oui"},
-                      {"No", "Non"},
-                      {"Lecture en continu", "Lecture continue"},
-                      {"High Alarm Active Above (%)", "Alarme haute active au-dessus (%)"}}}});
+                   {{"English", withWindowTexts({{"Display", "Display"}})},
+                    {"Français", withWindowTexts({{"Display", "Affichage"},
+                                                  {"Alarms", "Alarmes"},
+                                                  {"Selected Language", "Langue choisie"},
+                                                  {"Yes", "Oui"},
+                                                  {"No", "Non"},
+                                                  {"Lecture en continu", "Lecture continue"},
+                                                  {"High Alarm Active Above (%)",
+                                                   "Alarme haute active au-dessus (%)"}})}});
     MainScreen& s = b.screen;
     s.Form_Load();
     fillPages(s);

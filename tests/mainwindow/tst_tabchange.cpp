@@ -22,11 +22,11 @@ namespace {
 class TabBench : public ScreenBench {
 public:
     TabBench() {
-        writeCatalogue(dataDir.path(), {{"English", {{"Display", "Display"}}},
-                                        {"Français",
-                                         {{"Configuration", "Configuration FR"},
-                                          {"Alarms", "Alarmes"},
-                                          {"Display", "Affichage"}}}});
+        writeCatalogue(dataDir.path(),
+                       {{"English", withWindowTexts({{"Display", "Display"}})},
+                        {"Français", withWindowTexts({{"Configuration", "Configuration FR"},
+                                                      {"Alarms", "Alarmes"},
+                                                      {"Display", "Affichage"}})}});
         screen.Form_Load();
     }
     // A change of tab as the user makes it.

@@ -29,7 +29,7 @@ public:
     // load: run the load step, which selects the language ("English"); without it there is
     // no current language and every text reads as its key.
     explicit CheckBench(bool load, const CatalogueEntries& english = {{"Display", "Display"}}) {
-        writeCatalogue(dataDir.path(), {{"English", english}});
+        writeCatalogue(dataDir.path(), {{"English", withWindowTexts(english)}});
         if (load)
             screen.Form_Load();
     }
