@@ -1,9 +1,11 @@
 #include "app/mainwindow/mainscreen.h"
 
+#include "app/curve/courbe.h"
 #include "app/link/multiusb.h"
 #include "app/link/numbers.h"
 #include "app/link/xml.h"
 #include "app/mainwindow/activation.h"
+#include "app/settings/units.h"
 #include "platform/ui/desktop.h"
 
 #include <QCheckBox>
@@ -39,6 +41,7 @@ MainScreen::MainScreen(QWidget* parent)
     buildForm();
     activation = new ActivationTracker(this, [this] { Form_Activate(); });
     connect(Sortir, &QPushButton::clicked, this, &MainScreen::Sortir_Click);
+    connectReadingHandlers();
 }
 
 MainScreen::~MainScreen() = default;
@@ -110,21 +113,28 @@ void MainScreen::Form_Load() {
     ValeurAction->setText(QStringLiteral("0"));
     ValeurRepos->setText(QStringLiteral("0"));
 
-    // 11. ValeurEtalonnageHaut(0) and ValeurEtalonnageBas(0) show 0 in the display format of
-    //     the selected unit pair (TableUnites, units and guidance, not built yet).
+    // 11. The second-unit set-range boxes show 0 in the format of the selected unit pair.
+    if (const int pair = ListeUnites->currentIndex(); pair >= 0) {
+        const QString& format = TableUnites.format[std::size_t(pair)][1];
+        ValeurEtalonnageHaut[0]->setText(formatNumber(0, format));
+        ValeurEtalonnageBas[0]->setText(formatNumber(0, format));
+    }
 
     // 12-13.
     EtatSortie1 = false;
     EtatSortie2 = false;
     Tabulations->setCurrentIndex(0);
 
-    // 14. Courbe moves onto page 0 at Left 270, Top 1100 twips (curve control, not merged yet).
+    // 14. The curve on page 0.
+    Courbe->moveTwips(270, 1100);
+    Courbe->show();
 
     // 15. First valve size.
-    ListeVanne->setCurrentIndex(0);
+    units::assignListIndex(ListeVanne, 0);
 
     // 16. ChargeTableIdProduits loads the product table (product table, not built yet).
-    // 17. TablesGuidage 0-3 (units and guidance, not built yet).
+    // 17. Valve guidance tables.
+    TablesGuidage = units::guidanceTables();
     // 18. frmConnect shown modally; it leaves UsbId, bUsbConnected, etype,
     //     version_numerique and TimeOut behind (connection dialog, not built yet).
 }
@@ -143,8 +153,9 @@ void MainScreen::Form_Activate() {
 
     // 2-4.
     ModeEtalonnage = false;
-    // Donne_ListeUnites, then Donne_ListeCalibration refill the unit and calibration-mode
-    // lists (units and calibration mode, not built yet).
+    Donne_ListeUnites();
+    // Donne_ListeCalibration refills the calibration-mode list (calibration mode, not built
+    // yet).
     if (ListeUnites->count() > 1)
         ListeUnites->setCurrentIndex(1);
 
@@ -167,12 +178,13 @@ void MainScreen::Form_Activate() {
     // 11-12.
     MessagesMasques = false;
     if (!TimeOut) {
-        // Lire_Click reads the device type, the version and every page (read-all
-        // sequence, not built yet).
+        Lire_Click();
     } else {
-        // Curve defaults: ValeurMax from ValeurEtalonnageHaut(IndexUnite), CalculEquations,
-        // PositionneSeuil(90, 10, True, False, 2, 2), AfficheSeuil(True, True, True)
-        // (curve control, not merged yet).
+        // Curve defaults.
+        Courbe->setValeurMax(ValeurEtalonnageHaut[std::size_t(Courbe->IndexUnite())]->text());
+        Courbe->CalculEquations();
+        Courbe->PositionneSeuil(90, 10, true, false, 2, 2);
+        Courbe->AfficheSeuil(true, true, true);
     }
 
     // 13.

@@ -1,8 +1,10 @@
 // The form design of the main window: every control under its own name, on its page, at
 // its place, with its design caption. Handlers are connected by the files of their topic.
 
+#include "app/curve/courbe.h"
 #include "app/mainwindow/controls.h"
 #include "app/mainwindow/mainscreen.h"
+#include "app/settings/units.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -182,7 +184,9 @@ void MainScreen::buildDisplayPage(QWidget* p) {
             place(make<QLabel>(QStringLiteral("LabelUniteSortie"), Frame4), x + 84, 44, 60, 18);
     }
 
-    // The curve takes the area from Left 270, Top 1100 twips; its legend lies below it.
+    // The curve takes the area from Left 270, Top 1100 twips (placed by the load step); its
+    // legend lies below it.
+    Courbe = make<::Courbe>(QStringLiteral("Courbe"), p);
     const QColor legend[3] = {QColor(0, 192, 192), QColor(255, 128, 0), QColor(0, 0, 255)};
     for (int i = 0; i < 3; ++i) {
         Shapecourbe[i] =
@@ -428,6 +432,10 @@ void MainScreen::buildConfigurationPage(QWidget* p) {
         ConfigurationNotes[i]->setReadOnly(true);
     }
     ConfigurationNotes[1]->hide();
+    // Designed guidance texts, until the catalogue's translations replace them.
+    texteSpring->setPlainText(units::springGuidanceText());
+    ConfigurationNotes[0]->setPlainText(units::configurationNotesTqv33());
+    ConfigurationNotes[1]->setPlainText(units::configurationNotesBrushless());
     for (QPlainTextEdit* text : {texteSpring, TextChoice2})
         text->setReadOnly(true);
 }
