@@ -6,7 +6,6 @@
 #include "app/mainwindow/memorymap.h"
 #include "platform/ui/desktop.h"
 
-
 std::uint8_t MainScreen::OctetHaut(double v) {
     return std::uint8_t(OctetFort(v));
 }
@@ -33,8 +32,7 @@ bool MainScreen::acceptsAddress(int Index, bool external) {
     return false;
 }
 
-bool MainScreen::memoryExchange(const TrameRequete& request, int replyLength,
-                                TrameReponse& reply) {
+bool MainScreen::memoryExchange(const TrameRequete& request, int replyLength, TrameReponse& reply) {
     // The link refuses a request whose value is not a number from 0 to 255: it tells the
     // user, sends nothing and sets TimeOut.
     return EchangeUsb(UsbId, request, 16, reply, replyLength,
