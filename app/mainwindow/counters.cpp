@@ -190,8 +190,7 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
         if (!block(CpuCounters, 16) || !block(CpuCounters + 16, 16))
             return;
         for (int k = 0; k < 8; ++k)
-            ctn_text[std::size_t(k)]->setText(
-                QString::number(i32(image, cpuCounterAddress(k))));
+            ctn_text[std::size_t(k)]->setText(QString::number(i32(image, cpuCounterAddress(k))));
         return;
     }
 
@@ -229,8 +228,7 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
                 image[HighHysteresis], image[LowHysteresis]});
     if (!block(EndOfCourseLow, 6))
         return;
-    showEndOfCourse(i16(image, EndOfCourseLow), i16(image, EndOfCourseHigh),
-                    i16(image, ExtraTops));
+    showEndOfCourse(i16(image, EndOfCourseLow), i16(image, EndOfCourseHigh), i16(image, ExtraTops));
 }
 
 void MainScreen::AfficheCompteursV2() {

@@ -74,9 +74,9 @@ void MainScreen::Lire_Click() {
             // the user is told once.
             LitVersion();
             if (linkFailed())
-                platform::messageBox(translated(QStringLiteral("Tarvix Absent")) +
-                                     (TimeOut ? QStringLiteral(" (Time Out)")
-                                              : QStringLiteral(" (CRC error)")));
+                platform::messageBox(
+                    translated(QStringLiteral("Tarvix Absent")) +
+                    (TimeOut ? QStringLiteral(" (Time Out)") : QStringLiteral(" (CRC error)")));
         },
         [this] { AfficheCompteursV2(); },
         [this] { LitDateModification(); },
@@ -84,12 +84,9 @@ void MainScreen::Lire_Click() {
         [this] { LitPointHaut(); },
     };
     const std::function<void()> blockSteps[] = {
-        [this] { LitNumeroSerieFast(); },
-        [this] { LitCoefficientV3(0); },
-        [this] { LitVersionFast(); },
-        [this] { AfficheCompteursV3(false); },
-        [this] { LitDateModificationFast(); },
-        [this] { LitPlageReglageFast(); },
+        [this] { LitNumeroSerieFast(); },      [this] { LitCoefficientV3(0); },
+        [this] { LitVersionFast(); },          [this] { AfficheCompteursV3(false); },
+        [this] { LitDateModificationFast(); }, [this] { LitPlageReglageFast(); },
         [this] { LitPointHautFast(); },
     };
     // A device that stops answering ends the sequence at its first failed exchange: one
@@ -107,9 +104,9 @@ void MainScreen::Lire_Click() {
 }
 
 void MainScreen::clearDeviceFields() {
-    for (QLabel* label : {Version, NumeroSerie, DateModification, NbCommandesMoteur,
-                          DureeTotaleCommande, DureeMoyenne, TempMax, TempMin, LabelNbFDC,
-                          LabelExtraTops, LabelDeadBand})
+    for (QLabel* label :
+         {Version, NumeroSerie, DateModification, NbCommandesMoteur, DureeTotaleCommande,
+          DureeMoyenne, TempMax, TempMin, LabelNbFDC, LabelExtraTops, LabelDeadBand})
         label->clear();
     for (QLabel* label : Labelvaldatemod)
         label->clear();
@@ -117,9 +114,9 @@ void MainScreen::clearDeviceFields() {
         box->clear();
     for (QLineEdit* box :
          {ValeurNumeroSerie, TextModbusAddress, ValeurCourantMax, ValeurAction, ValeurRepos,
-          BandeMorte, ValeurSeuilHaut, ValeurSeuilBas, ValeurHysHaut, ValeurHysBas,
-          ValeurPointHaut, ValeurEtalonnageBas[0], ValeurEtalonnageBas[1],
-          ValeurEtalonnageHaut[0], ValeurEtalonnageHaut[1]})
+          BandeMorte, ValeurSeuilHaut, ValeurSeuilBas, ValeurHysHaut, ValeurHysBas, ValeurPointHaut,
+          ValeurEtalonnageBas[0], ValeurEtalonnageBas[1], ValeurEtalonnageHaut[0],
+          ValeurEtalonnageHaut[1]})
         box->clear();
     showLossOfSignal(memmap::withLossOfSignalAction(0, memmap::NoAction));
     // The bootloader version belongs to the device too.
@@ -129,8 +126,7 @@ void MainScreen::clearDeviceFields() {
         FrameCPUCTN->setTitle(frame.left(bootloader));
 }
 
-void MainScreen::showSetRangeBox(QLineEdit* box, int stored, int divisor,
-                                 const QString& format) {
+void MainScreen::showSetRangeBox(QLineEdit* box, int stored, int divisor, const QString& format) {
     box->setText(reading::setRangeText(stored, divisor, format));
 }
 

@@ -25,7 +25,7 @@ double restTimeSeconds(int raw) {
 QString timeText(double seconds) {
     const QString tenths = formatNumber(seconds, QStringLiteral("0.0"));
     return textToNumber(tenths).value_or(0) >= 1 ? formatNumber(seconds, QStringLiteral("0"))
-                                                  : tenths;
+                                                 : tenths;
 }
 
 float deadBandCountsPerMilliamp(bool from300) {

@@ -97,10 +97,10 @@ QString springGuidanceText() {
 
 QString configurationNotesBrushless() {
     return designedLines(
-        {"The rotation speed affects the response time of the valve between ", "set-points.",
-         "", "The default condition is 0 second on-time, 0 seconds off-time achieving ",
-         "continuous rotation speed which will vary corresponding to the size of your ",
-         "valve.", "", "Warning - Make sure that the values entered are appropriate to your ",
+        {"The rotation speed affects the response time of the valve between ", "set-points.", "",
+         "The default condition is 0 second on-time, 0 seconds off-time achieving ",
+         "continuous rotation speed which will vary corresponding to the size of your ", "valve.",
+         "", "Warning - Make sure that the values entered are appropriate to your ",
          "system to minimise potential for surge.", "",
          "Deadband - The default value is 0.1 mA which may need to be increased ",
          "depending on the stability of the electrical signal."});
@@ -108,8 +108,8 @@ QString configurationNotesBrushless() {
 
 QString configurationNotesTqv33() {
     return designedLines(
-        {"The rotation speed affects the response time of the valve between ", "set-points.",
-         "", "The default condition is 1 second on-time, 5 seconds off-time achieving at ",
+        {"The rotation speed affects the response time of the valve between ", "set-points.", "",
+         "The default condition is 1 second on-time, 5 seconds off-time achieving at ",
          "rotation speed of 1.2 RPM.", "",
          "Warning - Make sure that the values entered are appropriate to your ",
          "system to minimise potential for surge.", "",
@@ -196,7 +196,8 @@ void MainScreen::ListeVanne_Click() {
 void MainScreen::Brushless_Click() {
     const bool brushless = Brushless->isChecked();
     // The motor variant chosen last is the one the next start restores.
-    EcritConfig(QStringLiteral("Rapport"), brushless ? QStringLiteral("150") : QStringLiteral("272"));
+    EcritConfig(QStringLiteral("Rapport"),
+                brushless ? QStringLiteral("150") : QStringLiteral("272"));
     for (std::size_t i = 0; i < 4; ++i) {
         LabelQuelm[i]->setVisible(brushless);
         LabelvaleurQuelm[i]->setVisible(brushless);
@@ -219,9 +220,9 @@ void MainScreen::Brushless_Click() {
     const std::size_t shown = brushless ? 1 : 0;
     ConfigurationNotes[shown]->show();
     ConfigurationNotes[1 - shown]->hide();
-    ConfigurationNotes[shown]->setPlainText(units::linesWithCrLf(
-        translated(brushless ? QStringLiteral("ConfigurationNotes_Quelm")
-                             : QStringLiteral("ConfigurationNotes_TQV33"))));
+    ConfigurationNotes[shown]->setPlainText(
+        units::linesWithCrLf(translated(brushless ? QStringLiteral("ConfigurationNotes_Quelm")
+                                                  : QStringLiteral("ConfigurationNotes_TQV33"))));
 
     // Donne_Resume: the configuration summary (not built yet).
 }

@@ -336,8 +336,15 @@ void TestMainScreen::activationStep() {
         keys.insert(QStringLiteral("Maintenance"), maintenance);
     if (!testRandom.isEmpty())
         keys.insert(QStringLiteral("TestRandom"), testRandom);
-    ScreenBench b({emu::DeviceConfig{}}, keys);
+    // Firmware below 3.00: the read-all of each activation does not read the type back.
+    emu::DeviceConfig tarvix;
+    tarvix.type = 6;
+    tarvix.major = 2;
+    tarvix.minor = 70;
+    ScreenBench b({tarvix}, keys);
     b.screen.Form_Load();
+    // The connection dialog would leave the chosen device; each activation reads it.
+    b.screen.UsbId = b.bench.id();
     for (int activation = 1; activation <= 2; ++activation) {
         b.screen.etype = 24;
         b.probe.modeEtalonnage() = true;
