@@ -38,6 +38,12 @@ std::optional<QByteArray> EmulatedDevice::receive(const QByteArray& packet, int*
     received.append(packet);
     if (delayMs)
         *delayMs = delay;
+    if (answersLeft == 0) {
+        silent = true;
+        answersLeft = -1;
+    } else if (answersLeft > 0) {
+        --answersLeft;
+    }
     if (silent)
         return std::nullopt;
     auto reply = answer(packet);
@@ -173,6 +179,11 @@ void EmulatedDevice::setLiveBlock(const QByteArray& block) {
 void EmulatedDevice::setSilent(bool value) {
     std::lock_guard lock(mutex);
     silent = value;
+}
+
+void EmulatedDevice::silentAfter(int requests) {
+    std::lock_guard lock(mutex);
+    answersLeft = std::max(-1, requests);
 }
 
 void EmulatedDevice::corruptNextReplies(int k) {

@@ -26,6 +26,7 @@ public:
     QByteArray memory() const override;
     void setLiveBlock(const QByteArray& block) override;
     void setSilent(bool silent) override;
+    void silentAfter(int requests) override;
     void corruptNextReplies(int k) override;
     void shortenNextReply(int bytes, bool keepCrc) override;
     void setReplyDelay(int milliseconds) override;
@@ -44,6 +45,7 @@ private:
     QByteArray mem;
     QByteArray live;
     bool silent = false;
+    int answersLeft = -1; // requests answered before falling silent; -1: no limit
     int corrupt = 0;
     int shortBytes = -1;
     bool shortKeepsCrc = false;

@@ -57,6 +57,9 @@ public:
     // bytes are the CRC of the bytes before them, so the short reply still checks); answer
     // every request ms late.
     virtual void setSilent(bool silent) = 0;
+    // Answers the next `requests` requests, then stays silent, as a device unplugged half
+    // way through a sequence; a negative count cancels it. setSilent(false) wakes it.
+    virtual void silentAfter(int requests) = 0;
     virtual void corruptNextReplies(int k) = 0;
     virtual void shortenNextReply(int bytes, bool keepCrc = false) = 0;
     virtual void setReplyDelay(int milliseconds) = 0;

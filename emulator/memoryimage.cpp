@@ -67,8 +67,9 @@ QByteArray defaultMemoryImage(const DeviceConfig& c) {
     const bool from300 = v >= 300;
     const bool ieee = v >= 160;
 
-    // Dead band 0.1 mA with a gain of 1.
-    m.i16(0, rounded(0.1 * (from300 ? 177 : 40.96)));
+    // Dead band with a gain of 1: 0.2 mA from 3.00 (0.1 mA would fall below the raw minimum
+    // of 20 that the program writes there), 0.1 mA below.
+    m.i16(0, from300 ? rounded(0.2 * 177) : rounded(0.1 * 40.96));
     // Live position of old firmware: 12 mA.
     m.i32(2, rounded(12 * 40.96));
     // High point at 5 turns.
@@ -125,7 +126,7 @@ QByteArray defaultMemoryImage(const DeviceConfig& c) {
     // End-of-course detections low and high, extra tops.
     m.i16(124, 3);
     m.i16(126, 5);
-    m.i16(128, 0);
+    m.i16(128, 2);
 
     // External area: processor counters (power-on resets, CRC, framing, overrun, buffer
     // overflow, brown-out, watchdog, soft resets), the five stamps, tops and Cmax errors.
@@ -137,8 +138,8 @@ QByteArray defaultMemoryImage(const DeviceConfig& c) {
         m.i32(at, deviceDate(2025, 6, 2 + 2 * i, 9 + i, 15));
         m.text(at + 4, "BENCH-PC technician", 28);
     }
-    m.i32(704, 0);
-    m.i32(708, 0);
+    m.i32(704, 2);
+    m.i32(708, 1);
     // Bootloader 1.05.
     m.u8(766, 5);
     m.u8(767, 1);
