@@ -45,7 +45,9 @@ public:
     void afficheCompteursV3(bool avecMaintenance) { s.AfficheCompteursV3(avecMaintenance); }
     void litNumeroSerie() { s.LitNumeroSerie(); }
     void litNumeroSerieFast() { s.LitNumeroSerieFast(); }
-    QString brutVersBandeMorte(double brut, bool offset) { return s.BrutVersBandeMorte(brut, offset); }
+    QString brutVersBandeMorte(double brut, bool offset) {
+        return s.BrutVersBandeMorte(brut, offset);
+    }
     int& codeProduit() { return s.CodeProduit; }
     int& indexFocus() { return s.IndexFocus; }
     const std::array<QString, 4>& tablesGuidage() const { return s.TablesGuidage; }

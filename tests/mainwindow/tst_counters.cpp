@@ -84,12 +84,12 @@ void TestCounters::statistics_data() {
     QTest::addColumn<int>("rawMin");
     QTest::addColumn<int>("rawCurrent");
     QTest::addColumn<QStringList>("shown"); // mean, max, min, current
-    QTest::newRow("3.11, mean 2.5 to even") << 311 << 10 << 25 << 250 << 0 << 8005
-                                            << QStringList{"2", "25 / 77", " / 32", "800"};
-    QTest::newRow("3.11, no command, frost") << 311 << 0 << 100 << -52 << -300 << 12
-                                             << QStringList{"0", "-5 / 23", "-30 / -22", "1"};
-    QTest::newRow("2.70, device scales") << 270 << -5 << 100 << 504 << 277 << 147
-                                         << QStringList{"0", "25 / 77", " / 32", "359"};
+    QTest::newRow("3.11, mean 2.5 to even")
+        << 311 << 10 << 25 << 250 << 0 << 8005 << QStringList{"2", "25 / 77", " / 32", "800"};
+    QTest::newRow("3.11, no command, frost")
+        << 311 << 0 << 100 << -52 << -300 << 12 << QStringList{"0", "-5 / 23", "-30 / -22", "1"};
+    QTest::newRow("2.70, device scales")
+        << 270 << -5 << 100 << 504 << 277 << 147 << QStringList{"0", "25 / 77", " / 32", "359"};
 }
 
 void TestCounters::statistics() {
@@ -124,15 +124,15 @@ void TestCounters::times_data() {
     QTest::addColumn<QStringList>("shown"); // action, rest, their range captions
     const QStringList newRanges = {"0.3-300 secs", "0.7-300 secs"};
     const QStringList oldRanges = {"0-3600 secs", "0-3600 secs"};
-    QTest::newRow("3.01 encoding") << 301 << 31 << 948 << 25
-                                   << QStringList{"10", "0.9"} + newRanges;
-    QTest::newRow("3.01, below a second") << 301 << 31 << 71 << 13
-                                          << QStringList{"0.5", "0.7"} + newRanges;
+    QTest::newRow("3.01 encoding")
+        << 301 << 31 << 948 << 25 << QStringList{"10", "0.9"} + newRanges;
+    QTest::newRow("3.01, below a second")
+        << 301 << 31 << 71 << 13 << QStringList{"0.5", "0.7"} + newRanges;
     QTest::newRow("3.11, zero times") << 311 << 31 << 0 << 0 << QStringList{"0", "0"} + newRanges;
     QTest::newRow("3.00, plain seconds, marker not used")
         << 300 << 0 << 10 << 5 << QStringList{"10", "5"} + oldRanges;
-    QTest::newRow("2.70, plain seconds") << 270 << 31 << 948 << 25
-                                         << QStringList{"948", "25"} + oldRanges;
+    QTest::newRow("2.70, plain seconds")
+        << 270 << 31 << 948 << 25 << QStringList{"948", "25"} + oldRanges;
 }
 
 void TestCounters::times() {
@@ -205,14 +205,11 @@ void TestCounters::migrationStopsAtTheFirstFailedWrite_data() {
     QTest::addColumn<int>("answered"); // 4 reads, then the writes
     QTest::addColumn<QStringList>("written");
     QTest::newRow("marker write lost") << 4 << QStringList{"ff521e", "ff521e", "ff521e"};
-    QTest::newRow("action write lost")
-        << 5 << QStringList{"ff521e", "ff3303", "ff3303", "ff3303"};
+    QTest::newRow("action write lost") << 5 << QStringList{"ff521e", "ff3303", "ff3303", "ff3303"};
     QTest::newRow("rest write lost")
         << 7 << QStringList{"ff521e", "ff3303", "ff32b4", "ff3501", "ff3501", "ff3501"};
-    QTest::newRow("final marker lost")
-        << 9
-        << QStringList{"ff521e", "ff3303", "ff32b4", "ff3501", "ff349b", "ff521f", "ff521f",
-                       "ff521f"};
+    QTest::newRow("final marker lost") << 9 << QStringList{"ff521e", "ff3303", "ff32b4", "ff3501",
+                                                           "ff349b", "ff521f", "ff521f", "ff521f"};
 }
 
 void TestCounters::migrationStopsAtTheFirstFailedWrite() {
@@ -292,10 +289,10 @@ void TestCounters::settings_data() {
     QTest::addColumn<bool>("highChecked");
     QTest::addColumn<bool>("lowChecked");
     QTest::newRow("4 mA, both above") << 311 << 1 << 0x00 << 0 << 0 << true << true << true;
-    QTest::newRow("stay, other bits kept out") << 311 << 1 << 0x1F << 2 << 1 << true << false
-                                               << true;
-    QTest::newRow("20 mA, both below, bytes") << 270 << 1 << 0x20 << 3 << 2 << true << false
-                                              << false;
+    QTest::newRow("stay, other bits kept out")
+        << 311 << 1 << 0x1F << 2 << 1 << true << false << true;
+    QTest::newRow("20 mA, both below, bytes")
+        << 270 << 1 << 0x20 << 3 << 2 << true << false << false;
     QTest::newRow("0x30 selects none") << 311 << 1 << 0x30 << 1 << -1 << true << true << false;
     // Before 1.60 the block reader leaves the option too; the byte reader reads it first.
     QTest::newRow("old firmware, blocks") << 311 << 0 << 0x00 << 3 << 2 << false << true << true;

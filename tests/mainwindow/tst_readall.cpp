@@ -130,16 +130,19 @@ void TestReadAll::requestOrderBlocks() {
     b.screen.version_numerique = 311;
     b.screen.Lire->click();
     const QStringList expected = {
-        blockRead(64, 4),  blockRead(100, 1), blockRead(14, 4),  // serial, Modbus, gain
-        blockRead(32, 4),                                        // version
-        blockRead(704, 8), blockRead(32, 22), blockRead(55, 22), // counters
-        hexRequest({0xFE, 82}),                                  // time encoding
-        blockRead(0, 20),  blockRead(21, 10), blockRead(124, 6), // settings, end of course
-        blockRead(68, 4),                                        // modification date
-        hexRequest({0xFE, 81}), blockRead(64, 20),               // set range
-        blockRead(14, 4),  blockRead(18, 4),                     // dead band: gain, offset
-        hexRequest({0xFE, 101}), hexRequest({0xFE, 102}),        // product code
-        blockRead(6, 4),                                         // high point
+        blockRead(64, 4),        blockRead(100, 1),
+        blockRead(14, 4), // serial, Modbus, gain
+        blockRead(32, 4), // version
+        blockRead(704, 8),       blockRead(32, 22),
+        blockRead(55, 22),      // counters
+        hexRequest({0xFE, 82}), // time encoding
+        blockRead(0, 20),        blockRead(21, 10),
+        blockRead(124, 6),                                // settings, end of course
+        blockRead(68, 4),                                 // modification date
+        hexRequest({0xFE, 81}),  blockRead(64, 20),       // set range
+        blockRead(14, 4),        blockRead(18, 4),        // dead band: gain, offset
+        hexRequest({0xFE, 101}), hexRequest({0xFE, 102}), // product code
+        blockRead(6, 4),                                  // high point
     };
     QCOMPARE(b.takeRequests(), expected);
     QVERIFY(b.desktop().boxes.isEmpty());
@@ -226,20 +229,18 @@ void TestReadAll::setRange_data() {
                                            << QStringList{"0.5", "10.5", "0.7", "14.9"};
     QTest::newRow("marker 0 on blocks: tenths") << 311 << 0 << 1 << 0 << 1000 << 0 << 1450 << 1
                                                 << QStringList{"0.00", "100.00", "0.0", "145.0"};
-    QTest::newRow("erased marker 255: current")
-        << 311 << 255 << 1 << 0 << 1000 << 0 << 1450 << 1
-        << QStringList{"0.00", "10.00", "0.0", "145.0"};
+    QTest::newRow("erased marker 255: current") << 311 << 255 << 1 << 0 << 1000 << 0 << 1450 << 1
+                                                << QStringList{"0.00", "10.00", "0.0", "145.0"};
     QTest::newRow("Feet-Meter unscaled at 213") << 311 << 213 << 3 << 3 << 30 << 10 << 98 << 3
                                                 << QStringList{"3.00", "30.00", "10.0", "98.0"};
     QTest::newRow("Feet-Meter unscaled at 0") << 311 << 0 << 3 << 3 << 30 << 10 << 98 << 3
                                               << QStringList{"3.00", "30.00", "10.0", "98.0"};
     QTest::newRow("%-% at 214") << 311 << 214 << 4 << 0 << 1000 << 0 << 1000 << 4
                                 << QStringList{"000.0", "100.0", "000.0", "100.0"};
-    QTest::newRow("negative low value") << 311 << 214 << 1 << 0xFFFF << 1000 << 0xFFFF << 1450
-                                        << 1 << QStringList{"-0.01", "10.00", "-0.1", "145.0"};
-    QTest::newRow("unknown pair 7 keeps pair 1")
-        << 311 << 214 << 7 << 0 << 1000 << 0 << 1450 << 1
-        << QStringList{"0.00", "10.00", "0.0", "145.0"};
+    QTest::newRow("negative low value") << 311 << 214 << 1 << 0xFFFF << 1000 << 0xFFFF << 1450 << 1
+                                        << QStringList{"-0.01", "10.00", "-0.1", "145.0"};
+    QTest::newRow("unknown pair 7 keeps pair 1") << 311 << 214 << 7 << 0 << 1000 << 0 << 1450 << 1
+                                                 << QStringList{"0.00", "10.00", "0.0", "145.0"};
     QTest::newRow("bytes, 214") << 270 << 214 << 1 << 0 << 1000 << 0 << 1450 << 1
                                 << QStringList{"0.00", "10.00", "0.0", "145.0"};
     QTest::newRow("bytes, 213") << 270 << 213 << 0 << 0 << 1234 << 0 << 2000 << 0
@@ -249,14 +250,14 @@ void TestReadAll::setRange_data() {
     QTest::newRow("bytes, 212, Feet-Meter") << 270 << 212 << 3 << 0 << 30 << 0 << 98 << 3
                                             << QStringList{"0.00", "30.00", "0.0", "98.0"};
     // Legacy layout: one pair in tenths; the other unit comes from the set-range page.
-    QTest::newRow("legacy code 0: bar") << 270 << 200 << 0 << 5 << 100 << 0 << 0 << 1
-                                        << QStringList{"0.50", "10.00", "0.0", "0.0"};
+    QTest::newRow("legacy code 0: bar")
+        << 270 << 200 << 0 << 5 << 100 << 0 << 0 << 1 << QStringList{"0.50", "10.00", "0.0", "0.0"};
     QTest::newRow("legacy code 1: PSI") << 270 << 211 << 1 << 10 << 1450 << 0 << 0 << 1
                                         << QStringList{"0.00", "0.00", "1.0", "145.0"};
-    QTest::newRow("legacy code 2: GPM") << 270 << 200 << 2 << 0 << 1234 << 0 << 0 << 0
-                                        << QStringList{"0.0", "0.0", "0", "123"};
-    QTest::newRow("legacy code 3 fills nothing") << 270 << 200 << 3 << 5 << 100 << 0 << 0 << 3
-                                                 << QStringList{"0.00", "0.00", "0.0", "0.0"};
+    QTest::newRow("legacy code 2: GPM")
+        << 270 << 200 << 2 << 0 << 1234 << 0 << 0 << 0 << QStringList{"0.0", "0.0", "0", "123"};
+    QTest::newRow("legacy code 3 fills nothing")
+        << 270 << 200 << 3 << 5 << 100 << 0 << 0 << 3 << QStringList{"0.00", "0.00", "0.0", "0.0"};
 }
 
 void TestReadAll::setRange() {

@@ -86,10 +86,10 @@ void TestConfigurationEncoding::deadBand_data() {
                                   << false << true << "0.000";
     QTest::newRow("offset mode, offset 0.005 counts as 0")
         << 409.6 << 1.0f << 0.005f << true << false << "10.000";
-    QTest::newRow("offset mode, offset 40.96") << 409.6 << 1.0f << 40.96f << true << false
-                                               << "9.000";
-    QTest::newRow("offset mode keeps the sign") << 0.0 << 1.0f << 40.96f << true << false
-                                                << "-1.000";
+    QTest::newRow("offset mode, offset 40.96")
+        << 409.6 << 1.0f << 40.96f << true << false << "9.000";
+    QTest::newRow("offset mode keeps the sign")
+        << 0.0 << 1.0f << 40.96f << true << false << "-1.000";
 }
 
 void TestConfigurationEncoding::deadBand() {

@@ -63,10 +63,22 @@ void TestUnits::unitChoice_data() {
     QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("firstZero");
     QTest::addColumn<QString>("secondZero");
-    QTest::newRow("GPM-L/s") << 0 << "GPM" << "L/s" << "0" << "0.0";
-    QTest::newRow("PSI-bar") << 1 << "PSI" << "bar" << "0.0" << "0.00";
-    QTest::newRow("Feet-Meter") << 3 << "Feet" << "Meter" << "0.0" << "0.00";
-    QTest::newRow("%-%") << 4 << "%" << "%" << "000.0" << "000.0";
+    QTest::newRow("GPM-L/s") << 0 << "GPM"
+                             << "L/s"
+                             << "0"
+                             << "0.0";
+    QTest::newRow("PSI-bar") << 1 << "PSI"
+                             << "bar"
+                             << "0.0"
+                             << "0.00";
+    QTest::newRow("Feet-Meter") << 3 << "Feet"
+                                << "Meter"
+                                << "0.0"
+                                << "0.00";
+    QTest::newRow("%-%") << 4 << "%"
+                         << "%"
+                         << "000.0"
+                         << "000.0";
 }
 
 void TestUnits::unitChoice() {
@@ -177,9 +189,12 @@ void TestUnits::brushless() {
 void TestUnits::catalogueLines_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("LF") << "one\ntwo" << "one\r\ntwo\r\n";
-    QTest::newRow("empty line") << "one\n\ntwo" << "one\r\n\r\ntwo\r\n";
-    QTest::newRow("CR LF gets an extra CR") << "one\r\ntwo" << "one\r\r\ntwo\r\n";
+    QTest::newRow("LF") << "one\ntwo"
+                        << "one\r\ntwo\r\n";
+    QTest::newRow("empty line") << "one\n\ntwo"
+                                << "one\r\n\r\ntwo\r\n";
+    QTest::newRow("CR LF gets an extra CR") << "one\r\ntwo"
+                                            << "one\r\r\ntwo\r\n";
 }
 
 void TestUnits::catalogueLines() {
@@ -205,8 +220,7 @@ void TestUnits::guidanceTables() {
     }
     QCOMPARE(tables[1].split(QStringLiteral("\r\n"))[5],
              QStringLiteral("Grevil S\t -----\t155\t33\t16\t06:15"));
-    QCOMPARE(tables[2].split(QStringLiteral("\r\n"))[1],
-             QStringLiteral("50\t\t0.59\t9\t10\t1"));
+    QCOMPARE(tables[2].split(QStringLiteral("\r\n"))[1], QStringLiteral("50\t\t0.59\t9\t10\t1"));
     QCOMPARE(tables[3].split(QStringLiteral("\r\n"))[0],
              QStringLiteral("Size Saldane (mm)\tLift(in)\tno.turns\tRPM\tStroke (min)"));
 }
