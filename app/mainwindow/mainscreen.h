@@ -323,6 +323,10 @@ private:
     void Brushless_Click();
 
     void connectReadingHandlers();
+    // The set-range reader of either generation; false when an exchange failed.
+    void readSetRange(bool blocks);
+    bool setRangeFromBlock(std::uint8_t marker);
+    bool setRangeFromBytes(std::uint8_t marker);
     // The last exchange failed (no reply, bad CRC or refused).
     bool linkFailed() const { return TimeOut || CrcError; }
     void clearDeviceFields();

@@ -37,10 +37,6 @@ public:
     Hourglass& operator=(const Hourglass&) = delete;
 };
 
-std::int16_t i16Of(std::uint8_t low, std::uint8_t high) {
-    return std::int16_t(std::uint16_t(low | (high << 8)));
-}
-
 } // namespace
 
 void MainScreen::connectReadingHandlers() {
@@ -149,15 +145,29 @@ void MainScreen::showDeadBand(std::int16_t raw) {
 }
 
 void MainScreen::LitPlageReglageFast() {
-    using namespace memmap;
+    readSetRange(true);
+}
+
+void MainScreen::LitPlageReglage() {
+    readSetRange(false);
+}
+
+void MainScreen::readSetRange(bool blocks) {
     MessagesMasques = true;
     const auto unmask = qScopeGuard([this] { MessagesMasques = false; });
-
-    const std::uint8_t marker = LitEEprom(SetRangeLayoutMarker);
+    const std::uint8_t marker = LitEEprom(memmap::SetRangeLayoutMarker);
     if (linkFailed())
         return;
-    if (LitEEpromFast(64, true, 20) != 20)
+    if (!(blocks ? setRangeFromBlock(marker) : setRangeFromBytes(marker)))
         return;
+    showCurveScales();
+    // PositionneSeuil: the thresholds on the curve (alarms page, not built yet).
+}
+
+bool MainScreen::setRangeFromBlock(std::uint8_t marker) {
+    using namespace memmap;
+    if (LitEEpromFast(64, true, 20) != 20)
+        return false;
     units::assignListIndex(ListeUnites, ImageEEprom[SetRangeUnitPair]);
     const int u = ListeUnites->currentIndex();
     // Without a pair no factor applies and the boxes keep their texts.
@@ -173,48 +183,26 @@ void MainScreen::LitPlageReglageFast() {
     if (deadBandDevice == UsbId) {
         showDeadBand(i16(ImageEEprom, DeadBand));
         if (linkFailed())
-            return;
+            return false;
     }
 
-    const std::uint8_t low = LitEEprom(ProductCode);
-    if (linkFailed())
-        return;
-    const std::uint8_t high = LitEEprom(ProductCode + 1);
-    if (linkFailed())
-        return;
-    CodeProduit = i16Of(low, high);
+    std::int32_t product = 0;
+    if (!readInt(ProductCode, 2, false, product))
+        return false;
+    CodeProduit = product;
     // ListID selects IndexIdProduit(CodeProduit), which runs the product choice, then
     // AdapteChoixProduit (product table, not built yet).
-
-    showCurveScales();
-    // PositionneSeuil: the thresholds on the curve (alarms page, not built yet).
+    return true;
 }
 
-void MainScreen::LitPlageReglage() {
+bool MainScreen::setRangeFromBytes(std::uint8_t marker) {
     using namespace memmap;
-    MessagesMasques = true;
-    const auto unmask = qScopeGuard([this] { MessagesMasques = false; });
-
-    const std::uint8_t marker = LitEEprom(SetRangeLayoutMarker);
-    if (linkFailed())
-        return;
-    // A 16-bit value read low byte first; false when a byte did not arrive.
-    const auto read16 = [this](int address, std::int16_t& value) {
-        const std::uint8_t low = LitEEprom(address);
-        if (linkFailed())
-            return false;
-        const std::uint8_t high = LitEEprom(address + 1);
-        if (linkFailed())
-            return false;
-        value = i16Of(low, high);
-        return true;
-    };
-
-    const std::uint8_t code = LitEEprom(SetRangeUnitPair);
-    if (linkFailed())
-        return;
+    std::int32_t code = 0;
+    if (!readInt(SetRangeUnitPair, 1, false, code))
+        return false;
     units::assignListIndex(ListeUnites, code);
     const SetRangeLayout layout = setRangeLayout(marker, false);
+    std::int32_t stored = 0;
 
     if (layout != SetRangeLayout::Legacy) {
         const int u = ListeUnites->currentIndex();
@@ -228,59 +216,50 @@ void MainScreen::LitPlageReglage() {
                        {ValeurEtalonnageHaut[1], SetRangeHighB, false},
                        {ValeurEtalonnageBas[1], SetRangeLowB, false}};
         for (const auto& field : fields) {
-            std::int16_t stored = 0;
-            if (!read16(field.address, stored))
-                return;
+            if (!readInt(field.address, 2, false, stored))
+                return false;
             if (f)
                 showSetRangeBox(field.box, stored, field.secondUnit ? f->a : f->b,
                                 TableUnites.format[std::size_t(u)][field.secondUnit ? 1 : 0]);
         }
-        std::int16_t raw = 0;
-        if (!read16(DeadBand, raw))
-            return;
-        showDeadBand(raw);
-        if (linkFailed())
-            return;
-    } else {
-        // One value pair in tenths, in the unit the legacy code names: 0 bar, 1 PSI (pair
-        // 1), 2 GPM (pair 0); 3 and 4 name pairs with nothing to fill.
-        int pair = -1;
-        int filled = -1;
-        switch (ListeUnites->currentIndex()) {
-        case 0:
-            pair = 1;
-            filled = 0;
-            break;
-        case 1:
-            pair = 1;
-            filled = 1;
-            break;
-        case 2:
-            pair = 0;
-            filled = 1;
-            break;
-        default:
-            break;
-        }
-        if (filled >= 0) {
-            units::assignListIndex(ListeUnites, pair);
-            const QString& format = TableUnites.format[std::size_t(pair)][filled == 0 ? 1 : 0];
-            std::int16_t stored = 0;
-            if (!read16(SetRangeHighA, stored))
-                return;
-            showSetRangeBox(ValeurEtalonnageHaut[std::size_t(filled)], stored, 10, format);
-            if (!read16(SetRangeLowA, stored))
-                return;
-            showSetRangeBox(ValeurEtalonnageBas[std::size_t(filled)], stored, 10, format);
-            IndexFocus = filled;
-            // ValeurEtalonnageHaut_Change(filled), ValeurEtalonnageBas_Change(filled): the
-            // set-range page converts the filled boxes into the other unit (set range page,
-            // not built yet).
-        }
+        if (!readInt(DeadBand, 2, false, stored))
+            return false;
+        showDeadBand(std::int16_t(stored));
+        return !linkFailed();
     }
 
-    showCurveScales();
-    // PositionneSeuil: the thresholds on the curve (alarms page, not built yet).
+    // Legacy layout: one value pair in tenths, in the unit the legacy code names: 0 bar, 1
+    // PSI (pair 1), 2 GPM (pair 0); 3 and 4 name pairs with nothing to fill.
+    int pair = -1;
+    int filled = -1;
+    switch (ListeUnites->currentIndex()) {
+    case 0:
+        pair = 1;
+        filled = 0;
+        break;
+    case 1:
+        pair = 1;
+        filled = 1;
+        break;
+    case 2:
+        pair = 0;
+        filled = 1;
+        break;
+    default:
+        return true;
+    }
+    units::assignListIndex(ListeUnites, pair);
+    const QString& format = TableUnites.format[std::size_t(pair)][filled == 0 ? 1 : 0];
+    if (!readInt(SetRangeHighA, 2, false, stored))
+        return false;
+    showSetRangeBox(ValeurEtalonnageHaut[std::size_t(filled)], stored, 10, format);
+    if (!readInt(SetRangeLowA, 2, false, stored))
+        return false;
+    showSetRangeBox(ValeurEtalonnageBas[std::size_t(filled)], stored, 10, format);
+    IndexFocus = filled;
+    // ValeurEtalonnageHaut_Change(filled), ValeurEtalonnageBas_Change(filled): the set-range
+    // page converts the filled boxes into the other unit (set range page, not built yet).
+    return true;
 }
 
 void MainScreen::LitPointHautFast() {

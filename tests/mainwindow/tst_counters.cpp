@@ -1,6 +1,7 @@
 // Counters, timing and alarm display against the emulated device: both generations, the
 // time encodings and their one-time conversion, and the maintenance data.
 
+#include "tests/mainwindow/devicepokes.h"
 #include "tests/mainwindow/screenbench.h"
 
 #include <QCheckBox>
@@ -18,17 +19,6 @@ emu::DeviceConfig deviceOf(int firmware) {
     config.major = firmware / 100;
     config.minor = firmware % 100;
     return config;
-}
-
-void poke16(emu::Device& d, int address, int value) {
-    d.poke(address, std::uint8_t(value & 0xFF));
-    d.poke(address + 1, std::uint8_t((value >> 8) & 0xFF));
-}
-
-void poke32(emu::Device& d, int address, std::int32_t value) {
-    const auto u = std::uint32_t(value);
-    for (int i = 0; i < 4; ++i)
-        d.poke(address + i, std::uint8_t(u >> (8 * i)));
 }
 
 // A bench whose main window knows the device's firmware, as after a version read.
@@ -52,6 +42,12 @@ struct CounterBench : ScreenBench {
         return out;
     }
     QByteArray times() { return device().memory().mid(50, 4); }
+    // Times in plain seconds, as firmware before 3.01 left them.
+    void plainSeconds(int action, int rest) {
+        device().poke(82, 0);
+        poke16(device(), 50, action);
+        poke16(device(), 52, rest);
+    }
 };
 
 } // namespace
@@ -158,9 +154,7 @@ void TestCounters::times() {
 void TestCounters::migration() {
     CounterBench b(301);
     emu::Device& d = b.device();
-    d.poke(82, 0);
-    poke16(d, 50, 10); // plain seconds
-    poke16(d, 52, 0);
+    b.plainSeconds(10, 0);
     b.readCounters();
     // "Converting" first, the action time (948), the rest time (0), then "done".
     QCOMPARE(b.writes(), (QStringList{"ff521e", "ff3303", "ff32b4", "ff3500", "ff3400", "ff521f"}));
@@ -188,9 +182,7 @@ void TestCounters::migrationNeedsGoodReads() {
     QFETCH(int, answered);
     CounterBench b(301);
     emu::Device& d = b.device();
-    d.poke(82, 0);
-    poke16(d, 50, 10);
-    poke16(d, 52, 5);
+    b.plainSeconds(10, 5);
     const QByteArray before = b.times();
     d.silentAfter(answered);
     b.readCounters();
@@ -217,9 +209,7 @@ void TestCounters::migrationStopsAtTheFirstFailedWrite() {
     QFETCH(QStringList, written);
     CounterBench b(301);
     emu::Device& d = b.device();
-    d.poke(82, 0);
-    poke16(d, 50, 10);
-    poke16(d, 52, 5);
+    b.plainSeconds(10, 5);
     d.silentAfter(answered);
     b.readCounters();
     QCOMPARE(b.desktop().boxes.size(), 1);
@@ -262,9 +252,7 @@ void TestCounters::migrationOnlyWritesTimesThatFit() {
     QFETCH(bool, converted);
     CounterBench b(301);
     emu::Device& d = b.device();
-    d.poke(82, 0);
-    poke16(d, 50, action);
-    poke16(d, 52, rest);
+    b.plainSeconds(action, rest);
     const QByteArray before = b.times();
     b.readCounters();
     QCOMPARE(b.writes().size(), converted ? 6 : 0);

@@ -2,6 +2,7 @@
 // layouts, high point, serial number, and a device that stops answering.
 
 #include "app/curve/courbe.h"
+#include "tests/mainwindow/devicepokes.h"
 #include "tests/mainwindow/screenbench.h"
 
 #include <QCheckBox>
@@ -26,22 +27,15 @@ emu::DeviceConfig device(int type, int major, int minor, std::uint32_t id = 7) {
     return config;
 }
 
-void poke16(emu::Device& d, int address, int value) {
-    d.poke(address, std::uint8_t(value & 0xFF));
-    d.poke(address + 1, std::uint8_t((value >> 8) & 0xFF));
-}
-
-void poke32(emu::Device& d, int address, std::int32_t value) {
-    const auto u = std::uint32_t(value);
-    for (int i = 0; i < 4; ++i)
-        d.poke(address + i, std::uint8_t(u >> (8 * i)));
-}
-
-// The unit list as the activation leaves it: filled, pair 1 selected.
-void prepareUnits(ScreenBench& b) {
-    b.screen.Donne_ListeUnites();
-    b.screen.ListeUnites->setCurrentIndex(1);
-}
+// A main window addressing the devices' first, with the unit list as the activation leaves
+// it (filled, pair 1 selected) and the firmware version known.
+struct ReadAllBench : ScreenBench {
+    ReadAllBench(const QList<emu::DeviceConfig>& devices, double version) : ScreenBench(devices) {
+        screen.Donne_ListeUnites();
+        screen.ListeUnites->setCurrentIndex(1);
+        screen.version_numerique = version;
+    }
+};
 
 QString hexRequest(std::initializer_list<int> head) {
     QByteArray bytes;
@@ -111,9 +105,7 @@ void TestReadAll::generation_data() {
 void TestReadAll::generation() {
     QFETCH(double, version);
     QFETCH(QString, first);
-    ScreenBench b({device(24, 3, 11)});
-    prepareUnits(b);
-    b.screen.version_numerique = version;
+    ReadAllBench b({device(24, 3, 11)}, version);
     b.screen.Lire_Click();
     const QStringList requests = b.takeRequests();
     QVERIFY(!requests.isEmpty());
@@ -125,9 +117,7 @@ void TestReadAll::generation() {
 }
 
 void TestReadAll::requestOrderBlocks() {
-    ScreenBench b({device(24, 3, 11)});
-    prepareUnits(b);
-    b.screen.version_numerique = 311;
+    ReadAllBench b({device(24, 3, 11)}, 311);
     b.screen.Lire->click();
     const QStringList expected = {
         blockRead(64, 4),        blockRead(100, 1),
@@ -149,9 +139,7 @@ void TestReadAll::requestOrderBlocks() {
 }
 
 void TestReadAll::requestOrderBytes() {
-    ScreenBench b({device(6, 2, 70)});
-    prepareUnits(b);
-    b.screen.version_numerique = 270;
+    ReadAllBench b({device(6, 2, 70)}, 270);
     b.screen.Lire_Click();
     QStringList expected = byteReads(64, 67) + byteReads(14, 17); // serial, gain
     expected << hexRequest({0xF0});
@@ -171,9 +159,7 @@ void TestReadAll::requestOrderBytes() {
 
 void TestReadAll::pagesOfTheDevice() {
     // The factory device shows a plausible actuator on every page.
-    ScreenBench b({device(24, 3, 11)});
-    prepareUnits(b);
-    b.screen.version_numerique = 311;
+    ReadAllBench b({device(24, 3, 11)}, 311);
     b.screen.Lire_Click();
     QVERIFY(b.desktop().boxes.isEmpty());
     QCOMPARE(b.screen.NumeroSerie->text(), QStringLiteral("12345"));
@@ -270,7 +256,7 @@ void TestReadAll::setRange() {
     QFETCH(int, highB);
     QFETCH(int, pair);
     QFETCH(QStringList, boxes);
-    ScreenBench b({firmware >= 300 ? device(24, 3, 11) : device(6, 2, 70)});
+    ReadAllBench b({firmware >= 300 ? device(24, 3, 11) : device(6, 2, 70)}, firmware);
     emu::Device& d = b.device();
     d.poke(81, std::uint8_t(marker));
     d.poke(76, std::uint8_t(code));
@@ -278,8 +264,6 @@ void TestReadAll::setRange() {
     poke16(d, 74, high);
     poke16(d, 77, lowB);
     poke16(d, 79, highB);
-    prepareUnits(b);
-    b.screen.version_numerique = firmware;
     b.screen.Lire_Click();
 
     QVERIFY(b.desktop().boxes.isEmpty());
@@ -295,9 +279,7 @@ void TestReadAll::setRange() {
 }
 
 void TestReadAll::byteReaderWithoutDevice() {
-    ScreenBench b({device(6, 2, 70)});
-    prepareUnits(b);
-    b.screen.version_numerique = 270;
+    ReadAllBench b({device(6, 2, 70)}, 270);
     b.screen.ValeurEtalonnageHaut[0]->setText(QStringLiteral("7.00"));
     b.device().setSilent(true);
     b.probe.litPlageReglage();
@@ -326,10 +308,8 @@ void TestReadAll::highPoint() {
     QFETCH(int, firmware);
     QFETCH(int, count);
     QFETCH(QString, turns);
-    ScreenBench b({device(type, firmware / 100, firmware % 100)});
+    ReadAllBench b({device(type, firmware / 100, firmware % 100)}, firmware);
     poke32(b.device(), 6, count);
-    prepareUnits(b);
-    b.screen.version_numerique = firmware;
     b.screen.Lire_Click();
     QCOMPARE(b.screen.Brushless->isChecked(), type == 8);
     QCOMPARE(b.screen.ValeurPointHaut->text(), turns);
@@ -405,9 +385,7 @@ void TestReadAll::silentHalfWay() {
     QFETCH(int, total);
     QFETCH(QString, box);
     const bool blocks = firmware >= 300;
-    ScreenBench b({blocks ? device(24, 3, 11) : device(6, 2, 70)});
-    prepareUnits(b);
-    b.screen.version_numerique = firmware;
+    ReadAllBench b({blocks ? device(24, 3, 11) : device(6, 2, 70)}, firmware);
     b.screen.Lire_Click();
     QVERIFY(b.desktop().boxes.isEmpty());
     b.takeRequests();
@@ -442,9 +420,7 @@ void TestReadAll::silentHalfWay() {
 }
 
 void TestReadAll::anotherDeviceGoesSilent() {
-    ScreenBench b({device(24, 3, 11, 7), device(24, 3, 11, 8)});
-    prepareUnits(b);
-    b.screen.version_numerique = 311;
+    ReadAllBench b({device(24, 3, 11, 7), device(24, 3, 11, 8)}, 311);
     b.screen.Lire_Click();
     QCOMPARE(b.screen.ValeurAction->text(), QStringLiteral("10"));
 
@@ -470,9 +446,7 @@ void TestReadAll::anotherDeviceGoesSilent() {
 }
 
 void TestReadAll::crcFailureEndsTheSequence() {
-    ScreenBench b({device(24, 3, 11)});
-    prepareUnits(b);
-    b.screen.version_numerique = 311;
+    ReadAllBench b({device(24, 3, 11)}, 311);
     b.device().corruptNextReplies(3);
     b.screen.Lire_Click();
     QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (CRC error)")});
@@ -480,11 +454,9 @@ void TestReadAll::crcFailureEndsTheSequence() {
 }
 
 void TestReadAll::hourglass() {
-    ScreenBench b({device(24, 3, 11)});
+    ReadAllBench b({device(24, 3, 11)}, 311);
     CursorDesktop desktop;
     const FakeDesktop::Installed installed(desktop);
-    prepareUnits(b);
-    b.screen.version_numerique = 311;
     b.device().silentAfter(4);
     QVERIFY(!QGuiApplication::overrideCursor());
     b.screen.Lire_Click();
