@@ -15,6 +15,7 @@
 
 class ActivationTracker;
 class Courbe;
+class IconeSeuil;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -121,8 +122,10 @@ public:
     QTabWidget* Tabulations = nullptr;
     std::array<QWidget*, 5> pages{};
 
-    // Page 0, "Display". The curve Courbe sits at Left 270, Top 1100 twips on pages 0 and 3.
+    // The curve, at Left 270, Top 1100 twips of the "Display" and "Alarms" pages in turn.
     ::Courbe* Courbe = nullptr;
+
+    // Page 0, "Display".
     QGroupBox* Frame4 = nullptr;
     std::array<QLabel*, 4> LabelPosition{};
     std::array<QLineEdit*, 3> ValeurPosition{};
@@ -229,6 +232,8 @@ public:
     QLineEdit* ValeurHysBas = nullptr;
     QCheckBox* SeuilAlarmeBasse = nullptr;
     QLabel* LabelHysteresys = nullptr;
+    IconeSeuil* IconeSeuilHaut = nullptr; // legend icons (the curve has its own)
+    IconeSeuil* IconeSeuilBas = nullptr;
     QPushButton* Calibration = nullptr;
     QFrame* ShapeCalibration = nullptr;
     QLabel* Label18 = nullptr;
@@ -390,9 +395,10 @@ private:
     template <class T> T* make(const QString& name, QWidget* parent);
     void registerControl(QObject* control, const QString& name);
 
-    // One memory request: the transaction with the "Tarvix Absent" message and the error box.
-    bool memoryExchange(const QList<QVariant>& request, int replyLength,
-                        QList<std::uint8_t>& reply);
+    // One memory request: the transaction with the "Tarvix Absent" message and the error box;
+    // clearTimeOut: TimeOut is cleared before the request (reads and the external write).
+    bool memoryExchange(const QList<QVariant>& request, int replyLength, QList<std::uint8_t>& reply,
+                        bool clearTimeOut);
     void refuseRequest(const QString& message);
     // Byte requests reach internal bytes 0-255 and external bytes 512-767 only.
     bool acceptsAddress(int Index, bool external);

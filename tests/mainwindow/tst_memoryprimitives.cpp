@@ -5,6 +5,9 @@
 
 #include <QTest>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 enum Op { Read, ReadBlock, Write, ReadExt, WriteExt, Recount };
@@ -39,6 +42,7 @@ private slots:
     void writesLeaveTheImage();
     void silentDevice();
     void crcErrors();
+    void requestFromTheNestedLoop();
     void replyWithoutEcho();
     void refused_data();
     void refused();
@@ -155,6 +159,31 @@ void TestMemoryPrimitives::crcErrors() {
     QVERIFY(!b.screen.TimeOut);
     QCOMPARE(b.probe.image(), before);
     QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (CRC error)")});
+}
+
+void TestMemoryPrimitives::requestFromTheNestedLoop() {
+    // A box runs a nested event loop in which timers tick: a primitive called from there is
+    // refused by the link, and must leave the failing exchange's flags to its caller.
+    class BoxHook : public FakeDesktop {
+    public:
+        std::function<void()> onBox;
+        platform::Answer message(const platform::MessageBox& box) override {
+            const platform::Answer answer = FakeDesktop::message(box);
+            if (onBox)
+                std::exchange(onBox, nullptr)();
+            return answer;
+        }
+    };
+    ScreenBench b;
+    BoxHook hooked;
+    FakeDesktop::Installed installed(hooked);
+    int nested = -1;
+    hooked.onBox = [&] { nested = b.screen.LitEEprom(26); };
+    b.device().setSilent(true);
+    QCOMPARE(int(b.screen.LitEEpromFast(32, true, 4)), 0);
+    QCOMPARE(nested, 0);
+    QVERIFY(b.screen.TimeOut);
+    QCOMPARE(hooked.boxes.size(), 1);
 }
 
 void TestMemoryPrimitives::replyWithoutEcho() {
