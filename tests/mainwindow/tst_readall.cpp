@@ -80,6 +80,7 @@ private slots:
     void requestOrderBlocks();
     void requestOrderBytes();
     void pagesOfTheDevice();
+    void commaLocale();
     void setRange_data();
     void setRange();
     void byteReaderWithoutDevice();
@@ -194,6 +195,23 @@ void TestReadAll::pagesOfTheDevice() {
     b.screen.Courbe->setIndexUnite(0);
     QCOMPARE(b.screen.Courbe->ValeurMax(), QStringLiteral("10.00"));
     QVERIFY(!b.probe.messagesMasques());
+}
+
+void TestReadAll::commaLocale() {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    ReadAllBench b({device(24, 3, 11)}, 311);
+    poke16(b.device(), 72, 0xFFFF);
+    b.screen.Lire_Click();
+    QLocale::setDefault(previous);
+    QCOMPARE(b.screen.ValeurEtalonnageBas[0]->text(), QStringLiteral("-0,01"));
+    QCOMPARE(b.screen.ValeurEtalonnageHaut[1]->text(), QStringLiteral("145,0"));
+    QCOMPARE(b.screen.BandeMorte->text(), QStringLiteral("0,20"));
+    QCOMPARE(b.screen.ValeurRepos->text(), QStringLiteral("5"));
+    // The curve reads the boxes in the same locale.
+    QCOMPARE(b.screen.Courbe->ValeurMax(), QStringLiteral("145,0"));
+    b.screen.Courbe->setIndexUnite(0);
+    QCOMPARE(b.screen.Courbe->ValeurMin(), QStringLiteral("-0,01"));
 }
 
 void TestReadAll::setRange_data() {
