@@ -22,12 +22,28 @@ using Clock = std::chrono::steady_clock;
 // waiting for a click.
 class RealPauses : public FakeDesktop {
 public:
+    bool real = true;
     void pause(int milliseconds) override {
         pauses.append(milliseconds);
-        if (milliseconds > 0)
+        if (real && milliseconds > 0)
             QThread::msleep(static_cast<unsigned long>(milliseconds));
     }
 };
+
+// Medians of n read-alls; empty when one of them did not run as the first one did.
+std::vector<double> readAlls(ScreenBench& b, const RealPauses& desktop, int n, int transactions) {
+    std::vector<double> runs;
+    for (int i = 0; i < n; ++i) {
+        b.device().clearRequests();
+        const auto start = Clock::now();
+        b.screen.Lire_Click();
+        runs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (b.device().requests().size() != transactions || !desktop.boxes.isEmpty())
+            return {};
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs;
+}
 
 } // namespace
 
@@ -50,18 +66,13 @@ int main(int argc, char* argv[]) {
     for (int ms : desktop.pauses)
         specifiedMs += ms;
 
-    std::vector<double> runs;
-    for (int i = 0; i < 15; ++i) {
-        b.device().clearRequests();
-        const auto start = Clock::now();
-        b.screen.Lire_Click();
-        runs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (b.device().requests().size() != transactions || !desktop.boxes.isEmpty()) {
-            std::fprintf(stderr, "read-all %d did not run as the first one did\n", i);
-            return 1;
-        }
+    const std::vector<double> runs = readAlls(b, desktop, 15, transactions);
+    desktop.real = false;
+    const std::vector<double> instant = readAlls(b, desktop, 50, transactions);
+    if (runs.empty() || instant.empty()) {
+        std::fprintf(stderr, "a read-all did not run as the first one did\n");
+        return 1;
     }
-    std::sort(runs.begin(), runs.end());
     const double median = runs[runs.size() / 2];
     const double linkPausesMs = 20.0 * transactions;
 
@@ -72,6 +83,8 @@ int main(int argc, char* argv[]) {
                 specifiedMs, linkPausesMs, 10 * blocks);
     std::printf("measured: min %.1f ms  median %.1f ms  max %.1f ms (n=%zu)\n", runs.front(),
                 median, runs.back(), runs.size());
+    std::printf("with the pauses made instant: median %.2f ms (everything but the pauses)\n",
+                instant[instant.size() / 2]);
     std::printf("median / specified pauses %.3f;  median / (transactions x 20 ms) %.3f\n",
                 median / specifiedMs, median / linkPausesMs);
     const bool met = median <= 1.05 * specifiedMs;
