@@ -47,24 +47,38 @@ enum : int {
 
 // A request as callers build it: element i becomes byte i. Elements may be numbers or
 // texts holding numbers (the text of an entry box); each must read as 0..255 after
-// rounding half to even.
+// rounding half to even. An empty (invalid) element counts as 0. A request with an element
+// that does not qualify is not sent at all (see EchangeUsb).
 using TrameRequete = QList<QVariant>;
 // A reply: the n data bytes, then the two CRC bytes; all zero on failure.
 using TrameReponse = QList<std::uint8_t>;
 
 // The outcome of the last attempt, shared with the main window (its TimeOut and CrcError).
+// Refused: the last request was not sent because an element was not a byte; TimeOut is then
+// set as well, so that callers which stop on a missing reply stop on it too.
 struct LinkFlags {
     bool TimeOut = false;
     bool CrcError = false;
+    bool Refused = false;
 };
 LinkFlags& linkFlags();
 
+// One transaction, up to three attempts; true when the last attempt got a good reply.
+// Reponse: the n = LongueurReponse data bytes and the two CRC bytes, all zero on failure.
+// After the last failed attempt and when AfficheErreur is set: one box, MessageErreur
+// followed by " (Time Out)" or " (CRC error)", titled with the date and time and TitreMessage.
+// A request element that is not a number from 0 to 255 sends nothing: a box names it
+// (whatever AfficheErreur says) and the result is false with a zero reply.
+// Called while another exchange runs (from a timer ticking in the nested loop of the error
+// box), it touches neither the device nor the flags and returns false with a zero reply.
 bool EchangeUsb(std::uint32_t UsbId, const TrameRequete& Trame, int LongueurTrame,
                 TrameReponse& Reponse, int LongueurReponse, const QString& MessageErreur,
                 bool AfficheErreur, const QString& TitreMessage);
 
 bool OuvreUsb(std::uint32_t UsbId);
 void FermeUsb();
+// Writes Longueur bytes (the CRC in bytes 14-15 when Longueur is 16) after a 10 ms pause.
+// Sends nothing when an element is not a byte (EchangeUsb tells the user before that).
 void UsbWrite(const TrameRequete& Trame, int Longueur);
 TrameReponse UsbRead(int Longueur);
 void UsbWriteSansCrc(const TrameRequete& Trame, int Longueur);

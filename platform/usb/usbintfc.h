@@ -21,9 +21,11 @@ QString deviceFolder();
 // The library's three functions.
 int _USB_GetDeviceCount();
 std::uint32_t _USB_GetDeviceUniqueID(int index); // 0 when the index is out of range
-Handle _USB_OpenDevice(std::uint32_t uniqueId); // InvalidHandle when it cannot be opened
+Handle _USB_OpenDevice(std::uint32_t uniqueId);  // InvalidHandle when it cannot be opened
 
 // The file calls made on its handles. Handle 0 or an unknown handle fails harmlessly.
+// WriteFile first drops any packet still waiting on the connection, so that a reply that came
+// after its reader gave up never answers a later request.
 bool WriteFile(Handle handle, const std::uint8_t* data, int length);
 // Waits a short bounded time (readTimeoutMs) for one packet; returns the bytes received
 // (a longer packet is cut to length), 0 when none came or the handle is not open.
@@ -31,7 +33,7 @@ int ReadFile(Handle handle, std::uint8_t* buffer, int length);
 bool CancelIo(Handle handle);
 bool CloseHandle(Handle handle);
 
-// How long ReadFile waits for a packet.
+// How long ReadFile waits for a packet: 250 ms unless set (tests shorten it).
 int readTimeoutMs();
 void setReadTimeoutMs(int milliseconds);
 

@@ -1,0 +1,210 @@
+#include "emulator/device.h"
+
+#include "app/link/general.h"
+#include "app/link/multiusb.h"
+
+namespace emu {
+
+namespace {
+
+constexpr int OldProbeLength = 12;
+constexpr int RequestLength = 16;
+constexpr int FirstCrcProtocol = 270; // firmware below this knows only the old probe
+constexpr int ExternalArea = 512;
+constexpr int CrcErrorCounter = ExternalArea + 4; // processor counter 1, "CRC errors"
+
+const std::uint8_t* raw(const QByteArray& bytes) {
+    return reinterpret_cast<const std::uint8_t*>(bytes.constData());
+}
+
+void appendCrc(QByteArray& reply) {
+    const auto crc = std::uint16_t(CalculCrc(raw(reply), int(reply.size())));
+    reply.append(char(crc & 0xFF));
+    reply.append(char(crc >> 8));
+}
+
+} // namespace
+
+EmulatedDevice::EmulatedDevice(const DeviceConfig& config)
+    : cfg(config), mem(defaultMemoryImage(config)), live(defaultLiveBlock(config)),
+      silent(config.silent), corrupt(config.corruptReplies), shortBytes(config.shortReply) {}
+
+std::uint8_t EmulatedDevice::byteAt(int address) const {
+    return address >= 0 && address < mem.size() ? std::uint8_t(mem[address]) : 0;
+}
+
+std::optional<QByteArray> EmulatedDevice::receive(const QByteArray& packet, int* delayMs) {
+    std::lock_guard lock(mutex);
+    received.append(packet);
+    if (delayMs)
+        *delayMs = delay;
+    if (silent)
+        return std::nullopt;
+    auto reply = answer(packet);
+    if (!reply)
+        return std::nullopt;
+    if (shortBytes >= 0) {
+        const int keep = std::min<int>(shortBytes, int(reply->size()));
+        if (shortKeepsCrc && keep >= 2) {
+            reply->truncate(keep - 2);
+            appendCrc(*reply);
+        } else {
+            reply->truncate(keep);
+        }
+        shortBytes = -1;
+    }
+    if (corrupt > 0 && !reply->isEmpty()) {
+        (*reply)[reply->size() - 1] = char(reply->back() ^ 0x5A);
+        --corrupt;
+    }
+    return reply;
+}
+
+void EmulatedDevice::deliver(const QByteArray& reply, const std::function<void()>& transmit) {
+    std::lock_guard lock(mutex);
+    transmit();
+    sent.append(reply);
+}
+
+std::optional<QByteArray> EmulatedDevice::answer(const QByteArray& packet) {
+    const auto at = [&](int i) { return i < packet.size() ? int(std::uint8_t(packet[i])) : 0; };
+
+    // The version record as the version request sends it: major, type, units, tens.
+    const QByteArray version = QByteArray(1, char(REQ_VERSION)) + char(byteAt(33)) +
+                               char(byteAt(32)) + char(byteAt(35)) + char(byteAt(34));
+
+    if (cfg.versionNumber() < FirstCrcProtocol) {
+        // Old firmware: only the version probe, answered without CRC.
+        if (packet.size() == OldProbeLength && at(0) == REQ_VERSION)
+            return version;
+        return std::nullopt;
+    }
+    if (packet.size() != RequestLength)
+        return std::nullopt;
+    if (CalculCrc(raw(packet), RequestLength) != 0) {
+        // The device counts the damaged request and does not answer it.
+        std::uint32_t count = 0;
+        for (int i = 3; i >= 0; --i)
+            count = (count << 8) | byteAt(CrcErrorCounter + i);
+        ++count;
+        for (int i = 0; i < 4; ++i)
+            mem[CrcErrorCounter + i] = char((count >> (8 * i)) & 0xFF);
+        return std::nullopt;
+    }
+
+    const int code = at(0);
+    QByteArray reply(1, char(code));
+    switch (code) {
+    case REQ_LIT_EEPROM:
+        reply.append(char(byteAt(at(1))));
+        break;
+    case REQ_ECRIT_EEPROM:
+        mem[at(1)] = char(at(2));
+        reply.append(char(byteAt(at(1))));
+        break;
+    case REQ_LIT_BLOC: {
+        const int address = at(1) | (at(2) << 8);
+        for (int i = 0; i < at(3); ++i)
+            reply.append(char(byteAt(address + i)));
+        break;
+    }
+    case REQ_ZONE_EXTERNE: {
+        const int address = ExternalArea + at(2);
+        if (at(1) == EXT_LECTURE && at(2) == 0 && at(3) == 0 && at(4) == 1) {
+            reply.append(char(1)); // counters taken again
+        } else if (at(1) == EXT_LECTURE) {
+            for (int i = 0; i < 15; ++i)
+                reply.append(char(byteAt(address + i)));
+        } else if (at(1) == EXT_ECRITURE) {
+            mem[address] = char(at(3));
+            reply.append(char(byteAt(address)));
+        } else {
+            reply.append(char(at(1)));
+        }
+        break;
+    }
+    case REQ_VERSION:
+        reply = version;
+        break;
+    case REQ_TEMPS_REEL:
+        reply.append(live);
+        break;
+    case REQ_MODE_ETALONNAGE: // leaving calibration mode succeeds: reply byte 0 is 1
+    case REQ_POINT_HAUT:
+    case REQ_POINT_BAS:
+    case REQ_MOTEUR:
+    case REQ_TOURS_POINTS:
+    case REQ_AUTOTEST:
+        break;
+    case REQ_ETALONNAGE:
+        reply = packet.left(8);
+        break;
+    case REQ_FORCAGE:
+        reply = packet.left(3);
+        break;
+    default:
+        return std::nullopt; // unknown requests go unanswered
+    }
+    appendCrc(reply);
+    return reply;
+}
+
+std::uint8_t EmulatedDevice::peek(int address) const {
+    std::lock_guard lock(mutex);
+    return byteAt(address);
+}
+
+void EmulatedDevice::poke(int address, std::uint8_t value) {
+    std::lock_guard lock(mutex);
+    if (address >= 0 && address < mem.size())
+        mem[address] = char(value);
+}
+
+QByteArray EmulatedDevice::memory() const {
+    std::lock_guard lock(mutex);
+    return mem;
+}
+
+void EmulatedDevice::setLiveBlock(const QByteArray& block) {
+    std::lock_guard lock(mutex);
+    live = block.left(28).leftJustified(28, '\0');
+}
+
+void EmulatedDevice::setSilent(bool value) {
+    std::lock_guard lock(mutex);
+    silent = value;
+}
+
+void EmulatedDevice::corruptNextReplies(int k) {
+    std::lock_guard lock(mutex);
+    corrupt = std::max(0, k);
+}
+
+void EmulatedDevice::shortenNextReply(int bytes, bool keepCrc) {
+    std::lock_guard lock(mutex);
+    shortBytes = bytes < 0 ? -1 : bytes;
+    shortKeepsCrc = keepCrc;
+}
+
+void EmulatedDevice::setReplyDelay(int milliseconds) {
+    std::lock_guard lock(mutex);
+    delay = std::max(0, milliseconds);
+}
+
+QList<QByteArray> EmulatedDevice::requests() const {
+    std::lock_guard lock(mutex);
+    return received;
+}
+
+QList<QByteArray> EmulatedDevice::replies() const {
+    std::lock_guard lock(mutex);
+    return sent;
+}
+
+void EmulatedDevice::clearRequests() {
+    std::lock_guard lock(mutex);
+    received.clear();
+    sent.clear();
+}
+
+} // namespace emu

@@ -1,0 +1,55 @@
+#pragma once
+// One emulated device: its memory, its answers to the protocol and its faults, apart from
+// the transport that carries them (server.cpp).
+
+#include "emulator/emulator.h"
+
+#include <functional>
+#include <mutex>
+
+namespace emu {
+
+class EmulatedDevice : public Device {
+public:
+    explicit EmulatedDevice(const DeviceConfig& config);
+
+    // The reply to one received packet, faults applied; nullopt when the device stays
+    // silent. delayMs: how long after the request the reply is due.
+    std::optional<QByteArray> receive(const QByteArray& packet, int* delayMs);
+    // Sends a reply through transmit and records it, as one step for the readers of
+    // replies(): a reply a client has received is always in the list.
+    void deliver(const QByteArray& reply, const std::function<void()>& transmit);
+
+    DeviceConfig config() const override { return cfg; }
+    std::uint8_t peek(int address) const override;
+    void poke(int address, std::uint8_t value) override;
+    QByteArray memory() const override;
+    void setLiveBlock(const QByteArray& block) override;
+    void setSilent(bool silent) override;
+    void corruptNextReplies(int k) override;
+    void shortenNextReply(int bytes, bool keepCrc) override;
+    void setReplyDelay(int milliseconds) override;
+    QList<QByteArray> requests() const override;
+    QList<QByteArray> replies() const override;
+    void clearRequests() override;
+
+    static constexpr int MemorySize = 1025;
+
+private:
+    std::optional<QByteArray> answer(const QByteArray& packet);
+    std::uint8_t byteAt(int address) const;
+
+    const DeviceConfig cfg;
+    mutable std::mutex mutex;
+    QByteArray mem;
+    QByteArray live;
+    bool silent = false;
+    int corrupt = 0;
+    int shortBytes = -1;
+    bool shortKeepsCrc = false;
+    int delay = 0;
+    QList<QByteArray> received;
+    QList<QByteArray> sent;
+};
+
+} // namespace emu

@@ -1,0 +1,223 @@
+#include "platform/usb/usbintfc.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace usb {
+
+namespace {
+
+// One socket to one device; shared by every handle opened on that device's id.
+struct Connection {
+    std::uint32_t id = 0;
+    int fd = -1;
+    int handles = 0;
+};
+
+struct Registry {
+    std::mutex mutex;
+    Handle nextHandle = 1;
+    std::map<Handle, std::shared_ptr<Connection>> handles;
+};
+
+Registry& registry() {
+    static Registry instance;
+    return instance;
+}
+
+std::atomic<int> timeoutMs{250};
+
+std::shared_ptr<Connection> connectionOf(Handle handle) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    const auto it = r.handles.find(handle);
+    return it == r.handles.end() ? nullptr : it->second;
+}
+
+// A node's name is the decimal id as the emulator and the device service write it: digits only,
+// no sign, no leading zero, within 32 bits, and never 0 (the library's "no device").
+std::optional<std::uint32_t> idFromName(const QString& name) {
+    if (name.isEmpty() || name.size() > 10 || name.front() == QLatin1Char('0'))
+        return std::nullopt;
+    for (QChar c : name)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    bool ok = false;
+    const qulonglong value = name.toULongLong(&ok);
+    if (!ok || value > 0xFFFFFFFFull)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(value);
+}
+
+std::vector<std::uint32_t> deviceIds() {
+    std::vector<std::uint32_t> ids;
+    const QDir folder(deviceFolder());
+    if (!folder.exists())
+        return ids;
+    for (const QString& name :
+         folder.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        const auto id = idFromName(name);
+        if (!id)
+            continue;
+        struct stat info {};
+        if (::stat(QFile::encodeName(folder.filePath(name)).constData(), &info) == 0 &&
+            S_ISSOCK(info.st_mode))
+            ids.push_back(*id);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+int connectTo(std::uint32_t id) {
+    const QByteArray path = QFile::encodeName(QDir(deviceFolder()).filePath(QString::number(id)));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= int(sizeof address.sun_path))
+        return -1;
+    std::copy(path.begin(), path.end(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    int rc;
+    do {
+        rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+QString deviceFolder() {
+    const QString explicitFolder = qEnvironmentVariable("TARVIX_USB_DIR");
+    if (!explicitFolder.isEmpty())
+        return explicitFolder;
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    return QDir(base).filePath(QStringLiteral("tarvix-usb"));
+}
+
+int _USB_GetDeviceCount() {
+    return int(deviceIds().size());
+}
+
+std::uint32_t _USB_GetDeviceUniqueID(int index) {
+    const auto ids = deviceIds();
+    if (index < 0 || index >= int(ids.size()))
+        return 0;
+    return ids[std::size_t(index)];
+}
+
+Handle _USB_OpenDevice(std::uint32_t uniqueId) {
+    if (uniqueId == 0)
+        return InvalidHandle;
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    std::shared_ptr<Connection> connection;
+    for (const auto& [handle, existing] : r.handles)
+        if (existing->id == uniqueId) {
+            connection = existing;
+            break;
+        }
+    if (!connection) {
+        const int fd = connectTo(uniqueId);
+        if (fd < 0)
+            return InvalidHandle;
+        connection = std::make_shared<Connection>();
+        connection->id = uniqueId;
+        connection->fd = fd;
+    }
+    ++connection->handles;
+    const Handle handle = r.nextHandle++;
+    r.handles.emplace(handle, connection);
+    return handle;
+}
+
+bool WriteFile(Handle handle, const std::uint8_t* data, int length) {
+    const auto connection = connectionOf(handle);
+    if (!connection || length < 0 || (length > 0 && !data))
+        return false;
+    // A reply that came after its reader gave up would otherwise be taken for the answer to
+    // this request: drop whatever is waiting before a new request goes out.
+    std::uint8_t scrap[64];
+    while (::recv(connection->fd, scrap, sizeof scrap, MSG_DONTWAIT) > 0) {
+    }
+    ssize_t sent;
+    do {
+        sent = ::send(connection->fd, data, std::size_t(length), MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent == length;
+}
+
+int ReadFile(Handle handle, std::uint8_t* buffer, int length) {
+    const auto connection = connectionOf(handle);
+    if (!connection || length <= 0 || !buffer)
+        return 0;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(readTimeoutMs());
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd watched{connection->fd, POLLIN, 0};
+        const int ready = ::poll(&watched, 1, int(std::max<long long>(left, 0)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || !(watched.revents & POLLIN))
+            return 0;
+        // One packet; a longer one is cut to the buffer (the rest is discarded).
+        const ssize_t received = ::recv(connection->fd, buffer, std::size_t(length), MSG_DONTWAIT);
+        if (received < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        return received > 0 ? int(received) : 0;
+    }
+}
+
+bool CancelIo(Handle handle) {
+    // Reads are synchronous: there is never a pending one to cancel.
+    return connectionOf(handle) != nullptr;
+}
+
+bool CloseHandle(Handle handle) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    const auto it = r.handles.find(handle);
+    if (it == r.handles.end())
+        return false;
+    const auto connection = it->second;
+    r.handles.erase(it);
+    if (--connection->handles == 0) {
+        ::close(connection->fd);
+        connection->fd = -1;
+    }
+    return true;
+}
+
+int readTimeoutMs() {
+    return timeoutMs.load();
+}
+
+void setReadTimeoutMs(int milliseconds) {
+    timeoutMs.store(std::max(0, milliseconds));
+}
+
+} // namespace usb
