@@ -20,6 +20,8 @@
 namespace {
 
 const QString BoxTitle = QStringLiteral("Tarvix/QUELMAR");
+const QString Need311 = QStringLiteral(
+    "This version number is lower than version Number 3.11, you need TARVIX_V3.11.hex or higher");
 
 // The types the old protocol serves, and those the current one adds.
 bool oldProtocolType(int type) {
@@ -269,9 +271,7 @@ void frmConnect::ListeTarvix_Click() {
         break;
     case Entry::Kind::Current:
         if (firmware::refusedUntilUpdated(chosen.version)) {
-            offerUpdate(chosen, QStringLiteral("This version number is lower than version "
-                                               "Number 3.11, you need TARVIX_V3.11.hex or "
-                                               "higher"));
+            offerUpdate(chosen, Need311);
             main.TimeOut = true;
             break;
         }
@@ -326,9 +326,7 @@ void MainScreen::mnuConnect_Click() {
     if (!firmware::refusedUntilUpdated(version_numerique)) {
         // Lire_Click: the read-all sequence (not built yet).
     } else {
-        platform::messageBox(translated(QStringLiteral("This version number is lower than "
-                                                       "version Number 3.11, you need "
-                                                       "TARVIX_V3.11.hex or higher")),
-                             platform::Buttons::Ok, platform::Icon::Exclamation);
+        platform::messageBox(translated(Need311), platform::Buttons::Ok,
+                             platform::Icon::Exclamation);
     }
 }
