@@ -53,6 +53,7 @@ const QList<emu::DeviceConfig> oldDevices = {
 };
 
 const QString UpdateText = "Warning : you must Upgrade to Firmware V2.70 or higher  ";
+const QString unsupportedText = " Unsupported hardware. Please contact Ovarda";
 const QString UnsupportedTail = "  unsupported hardware. Please contact Ovarda for support";
 
 QStringList texts(const QListWidget* list) {
@@ -84,10 +85,8 @@ private slots:
     void listsOnlyOldDevicesWhenOnePresent();
     void choosesCurrentDevice_data();
     void choosesCurrentDevice();
-    void refusesFirmwareBelow311_data();
-    void refusesFirmwareBelow311();
-    void choosesOldDevice_data();
-    void choosesOldDevice();
+    void refusals_data();
+    void refusals();
     void cancels_data();
     void cancels();
     void previousDeviceSelectedWithoutConnecting();
@@ -242,24 +241,50 @@ void TestFrmConnect::choosesCurrentDevice() {
     QCOMPARE(m.UsbId, std::uint32_t(id));
 }
 
-void TestFrmConnect::refusesFirmwareBelow311_data() {
+void TestFrmConnect::refusals_data() {
+    QTest::addColumn<bool>("old"); // the bench of old devices, else of current ones
     QTest::addColumn<int>("id");
     QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("bootLoad"); // nmuBootLoad before, and after: it is left alone
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bootLoadBefore");
+    QTest::addColumn<bool>("bootLoadAfter");
+    QTest::addColumn<bool>("launched");
+    const QString need311 = "This version number is lower than version Number 3.11, you need "
+                            "TARVIX_V3.11.hex or higher";
+    const QString update = " The connected device firmware must be updated to v2.70 or higher. "
+                           "Would you like to proceed with firmware update?";
+    const QString unsupported = unsupportedText;
     const int ok = int(platform::Answer::Ok);
     const int cancel = int(platform::Answer::Cancel);
-    QTest::newRow("3.05 then a 3.11 probed, Cancel") << 5 << cancel << false;
-    QTest::newRow("3.05 then a 3.11 probed, OK") << 5 << ok << true;
-    QTest::newRow("3.05 probed last, OK") << 400 << ok << false;
+    // 3.00 to 3.10, judged by the chosen device's own probe; nmuBootLoad is left alone.
+    QTest::newRow("3.05 then a 3.11 probed, Cancel")
+        << false << 5 << cancel << need311 << false << false << false;
+    QTest::newRow("3.05 then a 3.11 probed, OK")
+        << false << 5 << ok << need311 << true << true << true;
+    QTest::newRow("3.05 probed last, OK")
+        << false << 400 << ok << need311 << false << false << true;
+    // Old firmware: the update goes to the chosen device itself, whatever its id.
+    QTest::newRow("Quelm 2.05, OK") << true << 21 << ok << update << false << true << true;
+    QTest::newRow("Quelm 2.05, Cancel") << true << 21 << cancel << update << false << true << false;
+    QTest::newRow("Tarvix 2.04 of id 254, OK")
+        << true << 254 << ok << update << false << true << true;
+    QTest::newRow("Quelm 2.04") << true << 20 << ok << unsupported << true << false << false;
+    QTest::newRow("Quelm 2.00 of id 255")
+        << true << 255 << ok << unsupported << true << false << false;
 }
 
-void TestFrmConnect::refusesFirmwareBelow311() {
+void TestFrmConnect::refusals() {
+    QFETCH(bool, old);
     QFETCH(int, id);
     QFETCH(int, answer);
-    QFETCH(bool, bootLoad);
-    FormBench b(currentDevices);
+    QFETCH(QString, text);
+    QFETCH(bool, bootLoadBefore);
+    QFETCH(bool, bootLoadAfter);
+    QFETCH(bool, launched);
+    FormBench b(old ? oldDevices : currentDevices);
     MainScreen& m = *b.main;
-    m.nmuBootLoad->setEnabled(bootLoad);
+    m.UsbId = 77;
+    m.nmuBootLoad->setEnabled(bootLoadBefore);
     b.desktop.answers.enqueue(platform::Answer(answer));
     frmConnect dialog(m);
     QList<Launch> launches;
@@ -269,80 +294,23 @@ void TestFrmConnect::refusesFirmwareBelow311() {
 
     QCOMPARE(b.desktop.boxes.size(), 1);
     const platform::MessageBox& box = b.desktop.boxes[0];
-    QCOMPARE(box.text, QString("This version number is lower than version Number 3.11, "
-                               "you need TARVIX_V3.11.hex or higher"));
+    QCOMPARE(box.text, text);
     QCOMPARE(box.title, QString("Tarvix/QUELMAR"));
-    QCOMPARE(box.buttons, platform::Buttons::OkCancel);
     QCOMPARE(box.icon, platform::Icon::Critical);
-    const bool launched = answer == int(platform::Answer::Ok);
+    QCOMPARE(box.buttons,
+             text == unsupportedText ? platform::Buttons::Ok : platform::Buttons::OkCancel);
     QCOMPARE(launches.size(), launched ? 1 : 0);
     if (launched) {
         QVERIFY(!launches[0].question);
         QCOMPARE(launches[0].id, std::uint32_t(id));
     }
     QVERIFY(dialog.hasLeft());
-    QVERIFY(m.TimeOut);
-    QCOMPARE(m.UsbId, 1u);
-    QVERIFY(!m.bUsbConnected);
-    QVERIFY(!m.Lire->isEnabled());
-    QVERIFY(!m.Tabulations->isEnabled());
-    QCOMPARE(m.nmuBootLoad->isEnabled(), bootLoad);
-}
-
-void TestFrmConnect::choosesOldDevice_data() {
-    QTest::addColumn<int>("id");
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("bootLoad");
-    QTest::addColumn<bool>("launched");
-    const QString update = " The connected device firmware must be updated to v2.70 or higher. "
-                           "Would you like to proceed with firmware update?";
-    const QString unsupported = " Unsupported hardware. Please contact Ovarda";
-    const int ok = int(platform::Answer::Ok);
-    const int cancel = int(platform::Answer::Cancel);
-    QTest::newRow("Quelm 2.05, OK") << 21 << ok << update << true << true;
-    QTest::newRow("Quelm 2.05, Cancel") << 21 << cancel << update << true << false;
-    QTest::newRow("Tarvix 2.04 of id 254, OK") << 254 << ok << update << true << true;
-    QTest::newRow("Quelm 2.04") << 20 << ok << unsupported << false << false;
-    QTest::newRow("Quelm 2.00 of id 255") << 255 << ok << unsupported << false << false;
-}
-
-void TestFrmConnect::choosesOldDevice() {
-    QFETCH(int, id);
-    QFETCH(int, answer);
-    QFETCH(QString, text);
-    QFETCH(bool, bootLoad);
-    QFETCH(bool, launched);
-    FormBench b(oldDevices);
-    MainScreen& m = *b.main;
-    m.UsbId = 77;
-    m.nmuBootLoad->setEnabled(!bootLoad);
-    b.desktop.answers.enqueue(platform::Answer(answer));
-    frmConnect dialog(m);
-    QList<Launch> launches;
-    dialog.UpdateFirmware = [&](bool q, std::uint32_t d) { launches.append({q, d}); };
-    dialog.Form_Load();
-    dialog.ListeTarvix->setCurrentRow(rowOf(dialog, std::uint32_t(id)));
-
-    QCOMPARE(b.desktop.boxes.size(), 1);
-    QCOMPARE(b.desktop.boxes[0].text, text);
-    QCOMPARE(b.desktop.boxes[0].title, QString("Tarvix/QUELMAR"));
-    QCOMPARE(b.desktop.boxes[0].icon, platform::Icon::Critical);
-    QCOMPARE(b.desktop.boxes[0].buttons,
-             bootLoad ? platform::Buttons::OkCancel : platform::Buttons::Ok);
-    // The update goes to the chosen device itself, not to the device in use before.
-    QCOMPARE(launches.size(), launched ? 1 : 0);
-    if (launched) {
-        QVERIFY(!launches[0].question);
-        QCOMPARE(launches[0].id, std::uint32_t(id));
-    }
-    QCOMPARE(m.nmuBootLoad->isEnabled(), bootLoad);
     QVERIFY(m.TimeOut);
     QCOMPARE(m.UsbId, 77u);
     QVERIFY(!m.bUsbConnected);
     QVERIFY(!m.Lire->isEnabled());
     QVERIFY(!m.Tabulations->isEnabled());
-    QVERIFY(dialog.hasLeft());
+    QCOMPARE(m.nmuBootLoad->isEnabled(), bootLoadAfter);
 }
 
 void TestFrmConnect::cancels_data() {
