@@ -1,1 +1,22 @@
-int main() { return 0; }
+#include "loader/frmMain.h"
+#include "loader/optionline.h"
+#include "loader/parameterfile.h"
+
+#include <QApplication>
+#include <cstdlib>
+
+int main(int argc, char* argv[]) {
+    // The option line is rebuilt from the arguments before Qt takes out the ones it knows.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(loader::ApplicationTitle);
+
+    frmMain form;
+    if (!form.Form_Load(loader::optionLineFromArguments(arguments)))
+        return EXIT_FAILURE;
+    form.show();
+    return app.exec();
+}

@@ -338,9 +338,10 @@ private:
     template <class T> T* make(const QString& name, QWidget* parent);
     void registerControl(QObject* control, const QString& name);
 
-    // One memory request: the transaction with the "Tarvix Absent" message and the error box.
-    bool memoryExchange(const QList<QVariant>& request, int replyLength,
-                        QList<std::uint8_t>& reply);
+    // One memory request: the transaction with the "Tarvix Absent" message and the error box;
+    // clearTimeOut: TimeOut is cleared before the request (reads and the external write).
+    bool memoryExchange(const QList<QVariant>& request, int replyLength, QList<std::uint8_t>& reply,
+                        bool clearTimeOut);
     void refuseRequest(const QString& message);
     // Byte requests reach internal bytes 0-255 and external bytes 512-767 only.
     bool acceptsAddress(int Index, bool external);

@@ -6,7 +6,6 @@
 #include "app/mainwindow/memorymap.h"
 #include "platform/ui/desktop.h"
 
-
 std::uint8_t MainScreen::OctetHaut(double v) {
     return std::uint8_t(OctetFort(v));
 }
@@ -33,12 +32,21 @@ bool MainScreen::acceptsAddress(int Index, bool external) {
     return false;
 }
 
-bool MainScreen::memoryExchange(const TrameRequete& request, int replyLength,
-                                TrameReponse& reply) {
+bool MainScreen::memoryExchange(const TrameRequete& request, int replyLength, TrameReponse& reply,
+                                bool clearTimeOut) {
+    const LinkFlags before = linkFlags();
+    if (clearTimeOut)
+        TimeOut = false;
     // The link refuses a request whose value is not a number from 0 to 255: it tells the
     // user, sends nothing and sets TimeOut.
-    return EchangeUsb(UsbId, request, 16, reply, replyLength,
-                      translated(QStringLiteral("Tarvix Absent")), true, QString());
+    const bool ok = EchangeUsb(UsbId, request, 16, reply, replyLength,
+                               translated(QStringLiteral("Tarvix Absent")), true, QString());
+    // A failure that set neither flag is a request refused because another exchange runs
+    // (a handler called from the nested loop of its error box): the flags belong to that
+    // exchange, whose caller still has to see its failure.
+    if (!ok && !TimeOut && !CrcError)
+        linkFlags() = before;
+    return ok;
 }
 
 void MainScreen::imageForCurrentDevice() {
@@ -49,16 +57,14 @@ void MainScreen::imageForCurrentDevice() {
 }
 
 std::uint8_t MainScreen::LitEEprom(int Index, bool /*ErrorSignal*/) {
-    TimeOut = false;
     if (!acceptsAddress(Index, false))
         return 0;
     TrameReponse reply;
-    memoryExchange({REQ_LIT_EEPROM, Index, 0}, 2, reply);
+    memoryExchange({REQ_LIT_EEPROM, Index, 0}, 2, reply, true);
     return reply.value(1);
 }
 
 std::uint8_t MainScreen::LitEEpromFast(int Index, bool /*ErrorSignal*/, int Combien) {
-    TimeOut = false;
     if (!memmap::blockFits(Index, Combien)) {
         refuseRequest(translated(QStringLiteral("A block of %1 bytes from address %2 lies outside "
                                                 "the device memory (0-1024); nothing was sent "
@@ -71,7 +77,7 @@ std::uint8_t MainScreen::LitEEpromFast(int Index, bool /*ErrorSignal*/, int Comb
     imageForCurrentDevice();
     TrameReponse reply;
     const bool ok = memoryExchange({REQ_LIT_BLOC, OctetBas(Index), OctetHaut(Index), Combien},
-                                   Combien + 1, reply);
+                                   Combien + 1, reply, true);
     // Without the echo nothing of the reply is taken, even after a successful exchange.
     if (!ok || reply.size() < Combien + 1 || reply[0] != REQ_LIT_BLOC)
         return 0;
@@ -84,32 +90,29 @@ std::uint8_t MainScreen::EcritEEprom(int Index, const QVariant& Valeur) {
     if (!acceptsAddress(Index, false))
         return 0;
     TrameReponse reply;
-    memoryExchange({REQ_ECRIT_EEPROM, Index, Valeur}, 2, reply);
+    memoryExchange({REQ_ECRIT_EEPROM, Index, Valeur}, 2, reply, false);
     return reply.value(1);
 }
 
 std::uint8_t MainScreen::LitEEpromEXT(int Index, bool /*ErrorSignal*/) {
-    TimeOut = false;
     if (!acceptsAddress(Index, true))
         return 0;
     TrameReponse reply;
-    memoryExchange({REQ_ZONE_EXTERNE, EXT_LECTURE, Index - memmap::ExternalFirst}, 16, reply);
+    memoryExchange({REQ_ZONE_EXTERNE, EXT_LECTURE, Index - memmap::ExternalFirst}, 16, reply, true);
     return reply.value(1);
 }
 
 std::uint8_t MainScreen::EcritEEpromEXT(int Index, const QVariant& Valeur) {
-    TimeOut = false;
     if (!acceptsAddress(Index, true))
         return 0;
     TrameReponse reply;
     memoryExchange({REQ_ZONE_EXTERNE, EXT_ECRITURE, Index - memmap::ExternalFirst, Valeur}, 2,
-                   reply);
+                   reply, true);
     return reply.value(1);
 }
 
 std::uint8_t MainScreen::ForceRelectureCompteur() {
-    TimeOut = false;
     TrameReponse reply;
-    memoryExchange({REQ_ZONE_EXTERNE, EXT_LECTURE, 0, 0, 1}, 2, reply);
+    memoryExchange({REQ_ZONE_EXTERNE, EXT_LECTURE, 0, 0, 1}, 2, reply, true);
     return reply.value(1);
 }

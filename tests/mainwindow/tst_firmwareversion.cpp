@@ -32,8 +32,7 @@ void TestFirmwareVersion::records_data() {
     QTest::newRow("F0 01 06 05 05") << 1 << 6 << 5 << 5 << "(6) 1.55" << 155.0 << 55 << 0 << 0;
     QTest::newRow("1.60 boundary") << 1 << 6 << 0 << 6 << "(6) 1.60" << 160.0 << 60 << 1 << 0;
     QTest::newRow("1.97 boundary") << 1 << 7 << 7 << 9 << "(7) 1.97" << 197.0 << 97 << 1 << 1;
-    QTest::newRow("3.11 whole minor") << 3 << 24 << 11 << 0 << "(24) 3.11" << 311.0 << 11 << 1
-                                      << 1;
+    QTest::newRow("3.11 whole minor") << 3 << 24 << 11 << 0 << "(24) 3.11" << 311.0 << 11 << 1 << 1;
     QTest::newRow("3.05") << 3 << 24 << 5 << 0 << "(24) 3.05" << 305.0 << 5 << 1 << 1;
     // 1.05 has minor 5: below 1.60 although its tens byte is 0.
     QTest::newRow("1.05") << 1 << 6 << 5 << 0 << "(6) 1.05" << 105.0 << 5 << 0 << 0;

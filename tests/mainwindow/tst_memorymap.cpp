@@ -34,8 +34,8 @@ void TestMemoryMap::integers_data() {
     QTest::newRow("258") << QByteArray::fromHex("02010000") << 258 << 258LL << 258LL;
     QTest::newRow("i16 min") << QByteArray::fromHex("00800000") << -32768 << 32768LL << 32768LL;
     QTest::newRow("i16 max") << QByteArray::fromHex("ff7f0000") << 32767 << 32767LL << 32767LL;
-    QTest::newRow("coefficient 5") << QByteArray::fromHex("18fc0000") << -1000 << 64536LL
-                                   << 64536LL;
+    QTest::newRow("coefficient 5")
+        << QByteArray::fromHex("18fc0000") << -1000 << 64536LL << 64536LL;
     QTest::newRow("all ones") << QByteArray::fromHex("ffffffff") << -1 << -1LL << 4294967295LL;
     QTest::newRow("i32 min") << QByteArray::fromHex("00000080") << 0 << -2147483648LL
                              << 2147483648LL;

@@ -17,15 +17,25 @@ void TestStamp::names_data() {
     QTest::addColumn<QString>("computer");
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("name");
-    QTest::newRow("plain") << "WS01" << "tech" << "WS01_tech";
+    QTest::newRow("plain") << "WS01"
+                           << "tech"
+                           << "WS01_tech";
     // Cut to 28 characters first, then stripped of the blanks at its ends.
-    QTest::newRow("cut") << "WORKSHOP-COMPUTER-42" << "technician" << "WORKSHOP-COMPUTER-42_technic";
-    QTest::newRow("blank at the cut")
-        << "WORKSHOP-COMPUTER-42" << "chefde lab" << "WORKSHOP-COMPUTER-42_chefde";
-    QTest::newRow("blanks at the ends") << "  PC" << "user  " << "PC_user";
+    QTest::newRow("cut") << "WORKSHOP-COMPUTER-42"
+                         << "technician"
+                         << "WORKSHOP-COMPUTER-42_technic";
+    QTest::newRow("blank at the cut") << "WORKSHOP-COMPUTER-42"
+                                      << "chefde lab"
+                                      << "WORKSHOP-COMPUTER-42_chefde";
+    QTest::newRow("blanks at the ends") << "  PC"
+                                        << "user  "
+                                        << "PC_user";
     QTest::newRow("up to the null character")
-        << QStringLiteral("PC") + QChar(0) + QStringLiteral("junk") << "me" << "PC_me";
-    QTest::newRow("empty") << "" << "" << "_";
+        << QStringLiteral("PC") + QChar(0) + QStringLiteral("junk") << "me"
+        << "PC_me";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "_";
 }
 
 void TestStamp::names() {
@@ -43,8 +53,8 @@ void TestStamp::storedName_data() {
     QTest::newRow("longer is cut") << QString(30, 'y') << QByteArray(28, 'y');
     QTest::newRow("latin-1 kept") << QStringLiteral("Poste_Gérard")
                                   << QByteArray("Poste_G\xe9rard") + QByteArray(16, ' ');
-    QTest::newRow("outside the code page") << QStringLiteral("PC_\u0416")
-                                           << QByteArray("PC_?") + QByteArray(24, ' ');
+    QTest::newRow("outside the code page")
+        << QStringLiteral("PC_\u0416") << QByteArray("PC_?") + QByteArray(24, ' ');
 }
 
 void TestStamp::storedName() {
@@ -52,7 +62,8 @@ void TestStamp::storedName() {
     QFETCH(QByteArray, bytes);
     QCOMPARE(stampNameBytes(name), bytes);
     QCOMPARE(stampNameText(bytes).size(), 28);
-    QCOMPARE(stampCaption(QStringLiteral("date"), QStringLiteral("who")), QStringLiteral("date who"));
+    QCOMPARE(stampCaption(QStringLiteral("date"), QStringLiteral("who")),
+             QStringLiteral("date who"));
 }
 
 QTEST_GUILESS_MAIN(TestStamp)

@@ -1,0 +1,58 @@
+#include "loader/frmMain.h"
+
+#include "platform/ui/desktop.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+
+namespace {
+// The window's layout is kept in twips, at 15 twips to a pixel.
+int px(int twips) {
+    return twips / 15;
+}
+} // namespace
+
+frmMain::frmMain(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Programmation"));
+    setFixedSize(px(5145), px(720));
+
+    txtOpStatus = new QLabel(this);
+    txtOpStatus->setObjectName(QStringLiteral("txtOpStatus"));
+    txtOpStatus->setGeometry(px(120), px(120), px(4935), px(255));
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(px(120), px(480), px(4935), px(255));
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+}
+
+bool frmMain::Form_Load(const QString& commandLine) {
+    const std::optional<loader::ProfileFile> file =
+        loader::IniFileMissing() ? std::nullopt
+                                 : loader::ProfileFile::load(loader::parameterFilePath());
+    const loader::LoadResult result = loader::loadRunOptions(commandLine, file ? &*file : nullptr);
+    for (const loader::LoaderMessage& message : result.messages)
+        platform::messageBox(message.text, platform::Buttons::Ok, message.icon,
+                             loader::ApplicationTitle);
+    options = result.options;
+    if (file)
+        parameterFile = *file;
+    return result.proceed;
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!started)
+        QTimer::singleShot(0, this, &frmMain::Form_Activate);
+}
+
+void frmMain::Form_Activate() {
+    if (started)
+        return;
+    started = true;
+    // The programming run (bootload command, identification, erase, programming, run-mode
+    // byte) starts here from options and parameterFile.
+}

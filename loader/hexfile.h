@@ -1,0 +1,63 @@
+#pragma once
+// Intel HEX firmware files: the check, and the conversion into the four region files, one
+// text line per 16-byte line of device memory:
+//   "AAAAAA BB BB ... BB \r\n"  (six-digit address, sixteen bytes each followed by a blank,
+//   FF where the record put no byte).
+// Records route by their extended linear address (upper 16 bits): 0x0000-0x001F program
+// memory, 0x0020 user ID, 0x0030 configuration, 0x00F0 EEPROM; others are dropped.
+
+#include "loader/runoptions.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace loader {
+
+// Results of CheckHexFile.
+enum HexCheckResult : std::int16_t {
+    HexValid = 1,         // valid up to and including its end record
+    HexEmpty = -1,        // the file is empty
+    HexBadChecksum = -3,  // a record's checksum is wrong, or the record is malformed
+    HexBadLineStart = -4, // a line starts with a character other than ":", blank, tab, CR, LF
+    HexNoEndRecord = -5,  // the file ends without an end record
+    HexUnreadable = -6,   // the file cannot be read
+};
+
+// value as upper-case hexadecimal digits, padded on the left with "0" to width.
+QString HexPad(std::uint32_t value, int width);
+
+// The check of a file's content.
+std::int16_t checkHexText(const QByteArray& content);
+// The check of a file; a relative path names a file in the program folder.
+std::int16_t CheckHexFile(const QString& path);
+
+struct RegionTexts {
+    QByteArray progmem;
+    QByteArray eedata;
+    QByteArray userid;
+    QByteArray config;
+    std::int32_t progmemLines = 0;
+};
+
+struct HexConversion {
+    // HexValid, or the negative result of the check (the regions are then empty).
+    std::int32_t check = HexValid;
+    // Not empty when a record passed the check but could not be decoded.
+    QString decodeError;
+    RegionTexts regions;
+};
+
+// Checks content and, when it is valid, decodes it into the four region texts.
+HexConversion convertHexText(const QByteArray& content);
+
+// A region file name must be a plain name in the program folder: not empty, no path
+// separator, no "..".
+bool isPlainFileName(const QString& name);
+
+// Checks the HEX file at path and writes the four region files in the program folder,
+// each whole or not at all. Returns the number of program-memory lines, the negative check
+// result (no region file touched), or -1 after the "ERR n/step (description)" box.
+std::int32_t HexToRegionFiles(const QString& path, const RegionFileNames& names);
+
+} // namespace loader
