@@ -19,12 +19,12 @@ private slots:
 
 void TestChooseEquipement::form() {
     FormBench b;
-    ChooseEquipement& dialog = ChooseEquipement::load(*b.main);
+    ChooseEquipement& dialog = ChooseEquipement::load(b.main);
     QCOMPARE(dialog.windowTitle(), QString("Choose Equipement"));
     QVERIFY(dialog.windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(!(dialog.windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(dialog.windowFlags() & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(dialog.parent(), b.main.get());
+    QCOMPARE(dialog.parent(), &b.main);
     const QList<QRadioButton*> options = dialog.findChildren<QRadioButton*>("etype");
     QCOMPARE(options.size(), 3);
     QCOMPARE(dialog.etype[0]->text(), QString("Tarvix"));
@@ -53,12 +53,12 @@ void TestChooseEquipement::choices() {
     QFETCH(QString, way);
     QFETCH(int, etype);
     FormBench b;
-    b.main->etype = 0;
+    b.main.etype = 0;
     b.onModal([&](QDialog& shown) {
         auto& dialog = static_cast<ChooseEquipement&>(shown);
         // Each showing starts on the first option, type 6.
         QVERIFY(dialog.etype[0]->isChecked());
-        QCOMPARE(b.main->etype, 6);
+        QCOMPARE(b.main.etype, 6);
         dialog.show();
         if (option >= 0)
             QTest::mouseClick(dialog.etype[option], Qt::LeftButton, {},
@@ -73,14 +73,14 @@ void TestChooseEquipement::choices() {
             QVERIFY(dialog.close());
         QVERIFY(!dialog.isVisible());
     });
-    ChooseEquipement::showFor(*b.main);
+    ChooseEquipement::showFor(b.main);
     QCOMPARE(b.shown.size(), 1);
-    QCOMPARE(b.main->etype, etype);
+    QCOMPARE(b.main.etype, etype);
 }
 
 void TestChooseEquipement::hiddenKeepsStateUnloadedStartsAgain() {
     FormBench b;
-    MainScreen& m = *b.main;
+    MainScreen& m = b.main;
     QVERIFY(!ChooseEquipement::loaded());
 
     // OK hides: the same dialog stays loaded with the option chosen.

@@ -98,7 +98,7 @@ private slots:
 
 void TestFrmConnect::form() {
     FormBench b(QList<emu::DeviceConfig>{});
-    frmConnect dialog(*b.main);
+    frmConnect dialog(b.main);
     QCOMPARE(dialog.windowTitle(), QString("Nolvane"));
     const Qt::WindowFlags flags = dialog.windowFlags();
     QVERIFY(!(flags & Qt::WindowCloseButtonHint));
@@ -116,7 +116,7 @@ void TestFrmConnect::form() {
 
 void TestFrmConnect::listsCurrentDevices() {
     FormBench b(currentDevices);
-    MainScreen& m = *b.main;
+    MainScreen& m = b.main;
     m.bUsbConnected = true;
     m.Lire->setEnabled(true);
     m.Tabulations->setEnabled(true);
@@ -152,7 +152,7 @@ void TestFrmConnect::listsCurrentDevices() {
     // Neither probe shows a box, not even for the silent device.
     QVERIFY(b.desktop.boxes.isEmpty());
     // The silent device got the old probe once and the current probe three times.
-    const QList<QByteArray> silent = b.bench.device(12).requests();
+    const QList<QByteArray> silent = b.device(12).requests();
     QCOMPARE(silent.size(), 4);
     QCOMPARE(silent[0], QByteArray(1, char(0xF0)) + QByteArray(11, '\0'));
     QCOMPARE(silent[1], wire::request(QByteArray(1, char(0xF0))));
@@ -172,7 +172,7 @@ void TestFrmConnect::listsCurrentDevices() {
 
 void TestFrmConnect::listsOnlyOldDevicesWhenOnePresent() {
     FormBench b(oldDevices);
-    frmConnect dialog(*b.main);
+    frmConnect dialog(b.main);
     dialog.Form_Load();
     QCOMPARE(texts(dialog.ListeTarvix),
              QStringList({"Warning: Quelm : (8) 2.04" + UnsupportedTail,
@@ -185,12 +185,12 @@ void TestFrmConnect::listsOnlyOldDevicesWhenOnePresent() {
         QCOMPARE(dialog.entries()[i].id, ids[i]);
     }
     // The second pass did not run: the current device heard only the old probe.
-    for (const QByteArray& r : b.bench.device(3).requests())
+    for (const QByteArray& r : b.device(3).requests())
         QCOMPARE(r.size(), 12);
     // View All lists no other type in the first pass.
     dialog.ViewAll->setChecked(true);
     QCOMPARE(dialog.ListeTarvix->count(), 4);
-    QCOMPARE(b.main->UsbId, 1u);
+    QCOMPARE(b.main.UsbId, 1u);
 }
 
 void TestFrmConnect::choosesCurrentDevice_data() {
@@ -209,7 +209,7 @@ void TestFrmConnect::choosesCurrentDevice() {
     QFETCH(double, version);
     QFETCH(int, etype);
     FormBench b(currentDevices);
-    MainScreen& m = *b.main;
+    MainScreen& m = b.main;
     m.nmuBootLoad->setEnabled(false);
     frmConnect dialog(m);
     QList<Launch> launches;
@@ -282,7 +282,7 @@ void TestFrmConnect::refusals() {
     QFETCH(bool, bootLoadAfter);
     QFETCH(bool, launched);
     FormBench b(old ? oldDevices : currentDevices);
-    MainScreen& m = *b.main;
+    MainScreen& m = b.main;
     m.UsbId = 77;
     m.nmuBootLoad->setEnabled(bootLoadBefore);
     b.desktop.answers.enqueue(platform::Answer(answer));
@@ -324,7 +324,7 @@ void TestFrmConnect::cancels_data() {
 void TestFrmConnect::cancels() {
     QFETCH(QString, way);
     FormBench b(fewDevices);
-    MainScreen& m = *b.main;
+    MainScreen& m = b.main;
     m.UsbId = 3;
     m.nmuBootLoad->setEnabled(true);
     bool reached = false;
@@ -359,7 +359,7 @@ void TestFrmConnect::cancels() {
 
 void TestFrmConnect::previousDeviceSelectedWithoutConnecting() {
     FormBench b(fewDevices);
-    MainScreen& m = *b.main;
+    MainScreen& m = b.main;
     m.UsbId = 255;
     frmConnect dialog(m);
     dialog.Form_Load();
@@ -388,7 +388,7 @@ void TestFrmConnect::previousDeviceSelectedWithoutConnecting() {
 
 void TestFrmConnect::keyboardChoice() {
     FormBench b(fewDevices);
-    MainScreen& m = *b.main;
+    MainScreen& m = b.main;
     frmConnect dialog(m);
     dialog.Form_Load();
     dialog.show();
@@ -422,7 +422,7 @@ void TestFrmConnect::serialNumberFailures() {
     QFETCH(QStringList, expected);
     QFETCH(QString, suffix);
     FormBench b(fewDevices);
-    emu::Device& first = b.bench.device(3);
+    emu::Device& first = b.device(3);
     bool armed = false;
     // Once the first device has answered its version probe, its serial number reads fail.
     b.desktop.onPause = [&] {
@@ -438,17 +438,17 @@ void TestFrmConnect::serialNumberFailures() {
             }
         }
     };
-    frmConnect dialog(*b.main);
+    frmConnect dialog(b.main);
     dialog.Form_Load();
     QCOMPARE(texts(dialog.ListeTarvix), expected);
     // One box, the error box of the failed read.
     QCOMPARE(b.desktop.boxes.size(), 1);
-    QCOMPARE(b.desktop.boxes[0].text, b.main->translated("Tarvix Absent") + suffix);
+    QCOMPARE(b.desktop.boxes[0].text, b.main.translated("Tarvix Absent") + suffix);
 }
 
 void TestFrmConnect::menuEntryAndLoadStep() {
     FormBench b(fewDevices);
-    MainScreen& m = *b.main;
+    MainScreen& m = b.main;
     // The menu entry shows a new, filled dialog modally; choosing the 3.11 device connects
     // with no box.
     b.onModal([&](QDialog& shown) {

@@ -11,24 +11,6 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
-
-// The shipped config.xml with the key Splash replaced (an empty value removes the key).
-QByteArray configWithSplash(const QByteArray& value) {
-    QFile shipped(qEnvironmentVariable("TARVIX_DATA_DIR") + "/config.xml");
-    if (!shipped.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray text = shipped.readAll();
-    const QByteArray key = "<Splash>True</Splash>";
-    const qsizetype at = text.indexOf(key);
-    if (at < 0)
-        return {};
-    return text.replace(at, key.size(),
-                        value.isEmpty() ? QByteArray() : "<Splash>" + value + "</Splash>");
-}
-
-} // namespace
-
 class TestSplashAbout : public QObject {
     Q_OBJECT
 private slots:
@@ -43,20 +25,21 @@ private slots:
 };
 
 void TestSplashAbout::splashAtFirstActivationOnly_data() {
-    QTest::addColumn<QByteArray>("splash");
+    QTest::addColumn<QString>("splash"); // empty: no key
     QTest::addColumn<int>("shown");
-    QTest::newRow("True") << QByteArray("True") << 1;
-    QTest::newRow("missing") << QByteArray() << 1;
-    QTest::newRow("False") << QByteArray("False") << 0;
+    QTest::newRow("True") << "True" << 1;
+    QTest::newRow("missing") << "" << 1;
+    QTest::newRow("False") << "False" << 0;
 }
 
 void TestSplashAbout::splashAtFirstActivationOnly() {
-    QFETCH(QByteArray, splash);
+    QFETCH(QString, splash);
     QFETCH(int, shown);
-    const QByteArray config = configWithSplash(splash);
-    QVERIFY(!config.isEmpty());
-    FormBench b(QList<emu::DeviceConfig>{}, config);
-    MainScreen& m = *b.main;
+    QMap<QString, QString> keys;
+    if (!splash.isEmpty())
+        keys.insert("Splash", splash);
+    FormBench b(QList<emu::DeviceConfig>{}, keys);
+    MainScreen& m = b.main;
     m.TimeOut = true; // nothing to read
 
     m.Form_Activate();
@@ -91,7 +74,7 @@ void TestSplashAbout::splashCloses_data() {
 void TestSplashAbout::splashCloses() {
     QFETCH(QString, by);
     FormBench b(QList<emu::DeviceConfig>{});
-    QPointer<frmSplash> splash = showSplash(b.main.get());
+    QPointer<frmSplash> splash = showSplash(&b.main);
     QVERIFY(QTest::qWaitForWindowExposed(splash));
     // Nothing but the timer, a key or a click closes it: other events leave it.
     QCoreApplication::processEvents();
@@ -161,15 +144,15 @@ void TestSplashAbout::aboutFromMenuIsNewEachTime() {
         b.onModal([&](QDialog& shown) {
             auto* box = qobject_cast<frmAbout*>(&shown);
             QVERIFY(box);
-            QCOMPARE(box->parent(), b.main.get());
+            QCOMPARE(box->parent(), &b.main);
             QVERIFY(!box->property("seen").isValid());
             box->setProperty("seen", true);
             box->cmdOK->click();
         });
-        b.main->mnuApropos->trigger();
+        b.main.mnuApropos->trigger();
     }
     QCOMPARE(b.shown.size(), 2);
-    QCOMPARE(b.main->findChildren<frmAbout*>().size(), 0);
+    QCOMPARE(b.main.findChildren<frmAbout*>().size(), 0);
 }
 
 QTEST_MAIN(TestSplashAbout)
