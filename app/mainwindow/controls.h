@@ -1,11 +1,9 @@
 #pragma once
-// Small services over the window's controls: the caption of a control whatever its kind,
-// and the twips in which the form's geometry is given.
+// The caption of a control, whatever its kind.
 
 #include <QString>
 
 class QObject;
-class QWidget;
 
 // Twips of the form design: 15 twips per pixel at 96 dots per inch.
 constexpr int TwipsPerPixel = 15;

@@ -1,7 +1,7 @@
 #include "app/mainwindow/mainscreen.h"
 
+#include "app/curve/courbe.h"
 #include "app/link/multiusb.h"
-#include "app/link/numbers.h"
 #include "app/link/xml.h"
 #include "app/mainwindow/activation.h"
 #include "app/mainwindow/frmconnect.h"
@@ -18,23 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-
-namespace {
-
-// A configuration value read as a Boolean: "True"/"False" in any case or a number; a
-// missing key (LitConfig gives the Boolean False) and any other text read as False.
-bool configBoolean(const QVariant& value) {
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    const QString text = value.toString().trimmed();
-    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (const auto number = textToNumber(text))
-        return *number != 0;
-    return false;
-}
-
-} // namespace
 
 MainScreen::MainScreen(QWidget* parent)
     : QMainWindow(parent), TimeOut(linkFlags().TimeOut), CrcError(linkFlags().CrcError) {
@@ -123,7 +106,10 @@ void MainScreen::Form_Load() {
     EtatSortie2 = false;
     Tabulations->setCurrentIndex(0);
 
-    // 14. Courbe moves onto page 0 at Left 270, Top 1100 twips (curve control, not merged yet).
+    // 14. The curve on the first page.
+    Courbe->setParent(pages[0]);
+    Courbe->show();
+    Courbe->moveTwips(270, 1100);
 
     // 15. First valve size.
     ListeVanne->setCurrentIndex(0);
@@ -156,7 +142,7 @@ void MainScreen::Form_Activate() {
         ListeUnites->setCurrentIndex(1);
 
     // 5-6.
-    ModeTestRandom = configBoolean(LitConfig(QStringLiteral("TestRandom")));
+    ModeTestRandom = configBoolean(LitConfig(QStringLiteral("TestRandom")), false);
     CompteurTestRandom = 0;
 
     // 7. Maintenance mode: the factory frame and the "Maintenance" page.
@@ -177,9 +163,14 @@ void MainScreen::Form_Activate() {
         // Lire_Click reads the device type, the version and every page (read-all
         // sequence, not built yet).
     } else {
-        // Curve defaults: ValeurMax from ValeurEtalonnageHaut(IndexUnite), CalculEquations,
-        // PositionneSeuil(90, 10, True, False, 2, 2), AfficheSeuil(True, True, True)
-        // (curve control, not merged yet).
+        // Nothing is read: the curve shows its defaults. A step the curve refuses (a box that
+        // holds no number) changes nothing there.
+        const int index = Courbe->IndexUnite();
+        if (index == 0 || index == 1)
+            Courbe->setValeurMax(ValeurEtalonnageHaut[std::size_t(index)]->text());
+        Courbe->CalculEquations();
+        Courbe->PositionneSeuil(90, 10, true, false, 2, 2);
+        Courbe->AfficheSeuil(true, true, true);
     }
 
     // 13.

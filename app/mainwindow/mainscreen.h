@@ -14,6 +14,8 @@
 #include <optional>
 
 class ActivationTracker;
+class Courbe;
+class IconeSeuil;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -115,7 +117,10 @@ public:
     QTabWidget* Tabulations = nullptr;
     std::array<QWidget*, 5> pages{};
 
-    // Page 0, "Display". The curve Courbe sits at Left 270, Top 1100 twips on pages 0 and 3.
+    // The curve, at Left 270, Top 1100 twips of the "Display" and "Alarms" pages in turn.
+    ::Courbe* Courbe = nullptr;
+
+    // Page 0, "Display".
     QGroupBox* Frame4 = nullptr;
     std::array<QLabel*, 4> LabelPosition{};
     std::array<QLineEdit*, 3> ValeurPosition{};
@@ -222,6 +227,8 @@ public:
     QLineEdit* ValeurHysBas = nullptr;
     QCheckBox* SeuilAlarmeBasse = nullptr;
     QLabel* LabelHysteresys = nullptr;
+    IconeSeuil* IconeSeuilHaut = nullptr; // legend icons (the curve has its own)
+    IconeSeuil* IconeSeuilBas = nullptr;
     QPushButton* Calibration = nullptr;
     QFrame* ShapeCalibration = nullptr;
     QLabel* Label18 = nullptr;

@@ -1,7 +1,9 @@
 // The form design of the main window: every control under its own name, on its page, at
 // its place, with its design caption. Handlers are connected by the files of their topic.
 
-#include "app/mainwindow/controls.h"
+#include "app/curve/courbe.h"
+#include "app/curve/iconeseuil.h"
+#include "app/curve/twips.h"
 #include "app/mainwindow/mainscreen.h"
 
 #include <QAction>
@@ -36,7 +38,7 @@ void styleShape(QFrame* shape) {
 
 // A frame shape placed with the margin of the calibration frames (100 twips on every side).
 void surround(QFrame* shape, const QWidget* control) {
-    const int margin = twipsToPixels(100) + 1;
+    const int margin = TwipScale(*control).pixelsX(100) + 1;
     shape->setGeometry(control->geometry().adjusted(-margin, -margin, margin, margin));
     shape->lower();
 }
@@ -182,7 +184,9 @@ void MainScreen::buildDisplayPage(QWidget* p) {
             place(make<QLabel>(QStringLiteral("LabelUniteSortie"), Frame4), x + 84, 44, 60, 18);
     }
 
-    // The curve takes the area from Left 270, Top 1100 twips; its legend lies below it.
+    Courbe = make<::Courbe>(QStringLiteral("Courbe"), p);
+    Courbe->moveTwips(270, 1100);
+    // The legend of the curve's bands lies below it.
     const QColor legend[3] = {QColor(0, 192, 192), QColor(255, 128, 0), QColor(0, 0, 255)};
     for (int i = 0; i < 3; ++i) {
         Shapecourbe[i] =
@@ -376,12 +380,12 @@ void MainScreen::buildConfigurationPage(QWidget* p) {
     LabelDeadBand = place(make<QLabel>(QStringLiteral("LabelDeadBand"), p), 20, 270, 290, 20);
     LabelDeadBand->setText(QStringLiteral("-"));
 
-    Labelcourantmax = place(make<QLabel>(QStringLiteral("Labelcourantmax"), p), 20, 302, 100, 20);
+    Labelcourantmax = place(make<QLabel>(QStringLiteral("Labelcourantmax"), p), 20, 302, 118, 20);
     Labelcourantmax->setText(QStringLiteral("Max Current (mA)"));
     ValeurCourantMax =
-        place(make<QLineEdit>(QStringLiteral("ValeurCourantMax"), p), 125, 300, 70, 22);
+        place(make<QLineEdit>(QStringLiteral("ValeurCourantMax"), p), 140, 300, 60, 22);
     ProgrammerCourantMax =
-        place(make<QPushButton>(QStringLiteral("ProgrammerCourantMax"), p), 200, 298, 110, 26);
+        place(make<QPushButton>(QStringLiteral("ProgrammerCourantMax"), p), 205, 298, 105, 26);
     ProgrammerCourantMax->setText(QStringLiteral("Write"));
 
     Programmer = place(make<QPushButton>(QStringLiteral("Programmer"), p), 20, 345, 200, 32);
@@ -455,6 +459,11 @@ void MainScreen::buildAlarmsPage(QWidget* p) {
     SeuilAlarmeBasse =
         place(make<QCheckBox>(QStringLiteral("SeuilAlarmeBasse"), p), 575, 180, 300, 22);
     SeuilAlarmeBasse->setText(QStringLiteral("Low alarm active above"));
+    IconeSeuilHaut = make<IconeSeuil>(QStringLiteral("IconeSeuilHaut"), p);
+    IconeSeuilHaut->moveTwips(13050, 120);
+    IconeSeuilBas = make<IconeSeuil>(QStringLiteral("IconeSeuilBas"), p);
+    IconeSeuilBas->setNiveauHaut(false);
+    IconeSeuilBas->moveTwips(13050, 1620);
     LabelHysteresys = place(make<QLabel>(QStringLiteral("LabelHysteresys"), p), 575, 212, 440, 20);
     LabelHysteresys->setText(QStringLiteral("Thresholds 0-100 %, hysteresis 0-10 %"));
     Calibration = place(make<QPushButton>(QStringLiteral("Calibration"), p), 575, 244, 200, 32);
@@ -506,9 +515,19 @@ void MainScreen::buildMaintenancePage(QWidget* p) {
 
     FrameCPUCTN = place(make<QGroupBox>(QStringLiteral("FrameCPUCTN"), p), 350, 10, 330, 300);
     FrameCPUCTN->setTitle(QStringLiteral("CPU counters"));
+    const char* counterCaptions[10] = {"Power on reset",
+                                       "CRC errors",
+                                       "Framing errors",
+                                       "Overrun errors",
+                                       "Buffer overflow errors",
+                                       "Brown out errors",
+                                       "Watch dog errors",
+                                       "Soft Resets",
+                                       "Tops errors",
+                                       "Cmax errors"};
     for (int i = 0; i < 10; ++i) {
-        Labelctn[i] =
-            label(QStringLiteral("Labelctn"), FrameCPUCTN, QString(), 10, 20 + 24 * i, 180);
+        Labelctn[i] = label(QStringLiteral("Labelctn"), FrameCPUCTN,
+                            QString::fromLatin1(counterCaptions[i]), 10, 20 + 24 * i, 180);
         ctn_text[i] = box(QStringLiteral("ctn_text"), FrameCPUCTN, 195, 20 + 24 * i, 120);
     }
     RazCtn = button(QStringLiteral("RazCtn"), FrameCPUCTN, QStringLiteral("Raz CPU counters"), 10,
@@ -516,9 +535,11 @@ void MainScreen::buildMaintenancePage(QWidget* p) {
 
     FrameDates = place(make<QGroupBox>(QStringLiteral("FrameDates"), p), 10, 320, 670, 170);
     FrameDates->setTitle(QStringLiteral("Modification dates"));
+    const char* stampCaptions[5] = {"Last override", "Last calibration", "Last alarms prog.",
+                                    "Last config prog.", "Last RAZ counters"};
     for (int i = 0; i < 5; ++i) {
-        Labeldatemod[i] =
-            label(QStringLiteral("Labeldatemod"), FrameDates, QString(), 10, 20 + 28 * i, 150);
+        Labeldatemod[i] = label(QStringLiteral("Labeldatemod"), FrameDates,
+                                QString::fromLatin1(stampCaptions[i]), 10, 20 + 28 * i, 150);
         Labelvaldatemod[i] = label(QStringLiteral("Labelvaldatemod"), FrameDates,
                                    QStringLiteral(".."), 165, 20 + 28 * i, 495);
     }

@@ -15,8 +15,12 @@ std::uint8_t MainScreen::OctetBas(double v) {
 }
 
 void MainScreen::refuseRequest(const QString& message) {
-    // Nothing goes out; callers that stop at the first failed exchange stop here too.
-    TimeOut = true;
+    // Nothing goes out; callers that stop at the first failed exchange stop here too, as
+    // after a request the link refuses.
+    LinkFlags& flags = linkFlags();
+    flags.TimeOut = true;
+    flags.CrcError = false;
+    flags.Refused = true;
     platform::messageBox(message, platform::Buttons::Ok, platform::Icon::Critical);
 }
 

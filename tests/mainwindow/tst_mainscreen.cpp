@@ -1,6 +1,7 @@
 // The main window: its controls, the load step, the activation step and when it runs, and
 // shutdown.
 
+#include "app/curve/courbe.h"
 #include "app/mainwindow/activation.h"
 #include "app/mainwindow/controls.h"
 #include "tests/mainwindow/screenbench.h"
@@ -214,6 +215,7 @@ private slots:
     void loadStep();
     void activationStep_data();
     void activationStep();
+    void curveDefaultsAfterATimeOut();
     void splashOnce_data();
     void splashOnce();
     void activationPolicy_data();
@@ -368,6 +370,27 @@ void TestMainScreen::activationStep() {
         QCOMPARE(box.buttons, platform::Buttons::Ok);
         QCOMPARE(box.title, platform::applicationTitle());
     }
+}
+
+void TestMainScreen::curveDefaultsAfterATimeOut() {
+    ScreenBench b({emu::DeviceConfig{}}, {{QStringLiteral("Splash"), QStringLiteral("False")}});
+    b.screen.Form_Load();
+    QCOMPARE(b.screen.Courbe->parentWidget(), b.screen.pages[0]);
+    const TwipScale scale(*b.screen.Courbe);
+    QCOMPARE(b.screen.Courbe->pos(), QPoint(scale.pixelsX(270), scale.pixelsY(1100)));
+    QVERIFY(!b.screen.Courbe->isHidden());
+    // The connection was cancelled: nothing is read, the curve gets its default thresholds,
+    // 90 % with the alarm above and 10 % with the alarm below, hysteresis 2 %.
+    b.screen.TimeOut = true;
+    b.screen.Form_Activate();
+    QVERIFY(b.takeRequests().isEmpty());
+    const ::Courbe& curve = *b.screen.Courbe;
+    QVERIFY(qFuzzyCompare(curve.mAHaut, 4 + 16 * 0.9));
+    QVERIFY(qFuzzyCompare(curve.mABas, 4 + 16 * 0.1));
+    QVERIFY(qFuzzyCompare(curve.mAHysHaut, curve.mAHaut - 16 * 0.02));
+    QVERIFY(curve.IconeSeuilHaut()->SeuilEnDessus());
+    QVERIFY(!curve.IconeSeuilBas()->SeuilEnDessus());
+    QVERIFY(curve.elements().LineVHaut.Visible && curve.elements().LineVBas.Visible);
 }
 
 void TestMainScreen::splashOnce_data() {
