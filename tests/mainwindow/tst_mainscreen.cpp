@@ -382,6 +382,7 @@ void TestMainScreen::curveDefaultsAfterATimeOut() {
     // The connection was cancelled: nothing is read, the curve gets its default thresholds,
     // 90 % with the alarm above and 10 % with the alarm below, hysteresis 2 %.
     b.screen.TimeOut = true;
+    b.takeRequests(); // the connection dialog's probes
     b.screen.Form_Activate();
     QVERIFY(b.takeRequests().isEmpty());
     const ::Courbe& curve = *b.screen.Courbe;
