@@ -29,19 +29,19 @@ QString hex(std::uint32_t value, int width) {
 
 } // namespace
 
+std::optional<std::array<std::uint8_t, 3>> sharedUnlockSequence() {
+    const auto ini = loader::ProfileFile::load(loader::parameterFilePath());
+    return ini ? loader::readUnlockSequence(*ini) : std::nullopt;
+}
+
 BootloaderLogic::BootloaderLogic(const BootloaderConfig& config)
     : cfg(config), program(std::max(config.programSize, 0), char(Erased)),
       config(reinterpret_cast<const char*>(DefaultConfig), ConfigSize),
       userId(UserIdSize, char(Erased)), eepromBytes(std::max(config.eepromSize, 0), char(Erased)) {
-    if (cfg.unlock) {
-        unlock = *cfg.unlock;
+    // The firmware holds the same three bytes as the loader's parameter file.
+    if (const auto sequence = cfg.unlock ? cfg.unlock : sharedUnlockSequence()) {
+        unlock = *sequence;
         hasUnlock = true;
-    } else if (const auto ini = loader::ProfileFile::load(loader::parameterFilePath())) {
-        // The firmware holds the same three bytes as the loader's parameter file.
-        if (const auto sequence = loader::readUnlockSequence(*ini)) {
-            unlock = *sequence;
-            hasUnlock = true;
-        }
     }
     // The bootloader's code, then a factory application: its reset vector jumps on.
     for (int i = 0; i < std::min<int>(BootloaderSize, int(program.size())); ++i)

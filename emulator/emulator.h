@@ -61,6 +61,10 @@ struct DeviceConfig {
 // (the loader version required). nullopt and an error text naming the bad part otherwise.
 std::optional<DeviceConfig> parseDeviceArgument(const QString& text, QString* error = nullptr);
 
+// The unlock sequence of the bootload command that the loader's parameter file
+// (Programmer.INI in the program folder) holds; nullopt when it has none.
+std::optional<std::array<std::uint8_t, 3>> sharedUnlockSequence();
+
 // The memory a new device starts with: 1025 bytes laid out as the device memory map, with
 // plausible values in every field (version record, serial number, set range, counters,
 // temperatures, times, stamps, calibration coefficients, diagnostic counters, bootloader
