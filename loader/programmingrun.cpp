@@ -60,30 +60,6 @@ QString hex(std::int64_t value) {
     return QString::number(value, 16).toUpper();
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-// The hexadecimal number of count characters from at; -1 when they are not all digits.
-std::int64_t hexAt(const QByteArray& line, int at, int count) {
-    if (at + count > line.size())
-        return -1;
-    std::int64_t value = 0;
-    for (int i = 0; i < count; ++i) {
-        const int digit = hexDigit(line[at + i]);
-        if (digit < 0)
-            return -1;
-        value = value * 16 + digit;
-    }
-    return value;
-}
-
 } // namespace
 
 ProgrammingRun::ProgrammingRun(frmMain& window) : form(window) {}
@@ -390,7 +366,6 @@ std::int16_t ProgrammingRun::ProgramRegionFile(std::uint8_t blockSize, std::uint
     }
     form.ProgressBar1->setRange(0, std::max(0, lineCount));
     const std::uint8_t perAddress = std::max<std::uint8_t>(1, bytesPerAddress);
-    std::array<std::uint8_t, LineBytes> data{};
     int number = 0;
     while (!file.atEnd()) {
         const QByteArray line = file.readLine();
@@ -403,23 +378,16 @@ std::int16_t ProgrammingRun::ProgramRegionFile(std::uint8_t blockSize, std::uint
             return bootlink::NoLink;
         if (line.trimmed().isEmpty())
             continue;
-        // "AAAAAA BB BB ... BB ": the address, then sixteen bytes each followed by a blank.
-        const std::int64_t address = hexAt(line, 0, 6);
-        bool good = address >= 0;
-        for (int k = 0; good && k < LineBytes; ++k) {
-            const std::int64_t byte = hexAt(line, 7 + 3 * k, 2);
-            good = byte >= 0;
-            data[std::size_t(k)] = std::uint8_t(byte);
-        }
-        if (!good) {
+        const std::optional<RegionLine> parsed = parseRegionLine(line);
+        if (!parsed) {
             regionError = QStringLiteral("Line %1 of the region file %2 cannot be read")
                               .arg(number)
                               .arg(QDir::toNativeSeparators(path));
             return RegionLineUnreadable;
         }
-        const bootlink::CommandRecord record{
-            command, LineBytes, std::uint32_t(address) / perAddress, blockSize, bytesPerAddress};
-        const std::int16_t result = bootlink::WritePIC(LinkHandle, record, data);
+        const bootlink::CommandRecord record{command, LineBytes, parsed->address / perAddress,
+                                             blockSize, bytesPerAddress};
+        const std::int16_t result = bootlink::WritePIC(LinkHandle, record, parsed->bytes);
         if (result < 0)
             return result;
     }

@@ -27,11 +27,7 @@ struct Link {
     }
 };
 
-struct Registry {
-    std::mutex mutex;
-    int nextHandle = 1;
-    std::map<int, std::shared_ptr<Link>> links;
-};
+using Registry = usb::HandleRegistry<int, Link>;
 
 Registry& registry() {
     static Registry instance;
@@ -39,10 +35,7 @@ Registry& registry() {
 }
 
 std::shared_ptr<Link> linkOf(int handle) {
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    const auto it = r.links.find(handle);
-    return it == r.links.end() ? nullptr : it->second;
+    return registry().find(handle);
 }
 
 bool send(Link& link, FrameKind kind, const QByteArray& payload) {
@@ -120,14 +113,14 @@ int OpenPIC(std::int64_t usbId, int /*reserved*/, int timeoutMs) {
     const int handle = r.nextHandle;
     // Handles stay positive even after billions of opens.
     r.nextHandle = r.nextHandle == INT32_MAX ? 1 : r.nextHandle + 1;
-    r.links[handle] = std::move(link);
+    r.entries[handle] = std::move(link);
     return handle;
 }
 
 int ClosePIC(int handle) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    return r.links.erase(handle) ? 0 : NoLink;
+    return r.entries.erase(handle) ? 0 : NoLink;
 }
 
 std::int16_t SendGetPacket(int handle, std::span<std::uint8_t> packet, int sendLength,

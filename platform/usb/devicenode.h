@@ -6,6 +6,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 
 namespace usb {
 
@@ -24,5 +27,19 @@ bool sendPacket(int fd, const std::uint8_t* data, std::size_t length);
 // closed the connection or the socket failed.
 int receivePacket(int fd, std::uint8_t* buffer, std::size_t length,
                   std::chrono::steady_clock::time_point deadline);
+
+// The open handles of a library and what each stands for, shared by the threads of the
+// program (take the mutex around anything but find).
+template <class Handle, class Entry> struct HandleRegistry {
+    std::mutex mutex;
+    Handle nextHandle = 1;
+    std::map<Handle, std::shared_ptr<Entry>> entries;
+
+    std::shared_ptr<Entry> find(Handle handle) {
+        std::lock_guard lock(mutex);
+        const auto it = entries.find(handle);
+        return it == entries.end() ? nullptr : it->second;
+    }
+};
 
 } // namespace usb

@@ -28,11 +28,7 @@ struct Connection {
     int handles = 0;
 };
 
-struct Registry {
-    std::mutex mutex;
-    Handle nextHandle = 1;
-    std::map<Handle, std::shared_ptr<Connection>> handles;
-};
+using Registry = HandleRegistry<Handle, Connection>;
 
 Registry& registry() {
     static Registry instance;
@@ -42,10 +38,7 @@ Registry& registry() {
 std::atomic<int> timeoutMs{250};
 
 std::shared_ptr<Connection> connectionOf(Handle handle) {
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    const auto it = r.handles.find(handle);
-    return it == r.handles.end() ? nullptr : it->second;
+    return registry().find(handle);
 }
 
 // A node's name is the decimal id as the emulator and the device service write it: digits only,
@@ -111,7 +104,7 @@ Handle _USB_OpenDevice(std::uint32_t uniqueId) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     std::shared_ptr<Connection> connection;
-    for (const auto& [handle, existing] : r.handles)
+    for (const auto& [handle, existing] : r.entries)
         if (existing->id == uniqueId) {
             connection = existing;
             break;
@@ -126,7 +119,7 @@ Handle _USB_OpenDevice(std::uint32_t uniqueId) {
     }
     ++connection->handles;
     const Handle handle = r.nextHandle++;
-    r.handles.emplace(handle, connection);
+    r.entries.emplace(handle, connection);
     return handle;
 }
 
@@ -157,11 +150,11 @@ bool CancelIo(Handle handle) {
 bool CloseHandle(Handle handle) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    const auto it = r.handles.find(handle);
-    if (it == r.handles.end())
+    const auto it = r.entries.find(handle);
+    if (it == r.entries.end())
         return false;
     const auto connection = it->second;
-    r.handles.erase(it);
+    r.entries.erase(it);
     if (--connection->handles == 0) {
         ::close(connection->fd);
         connection->fd = -1;

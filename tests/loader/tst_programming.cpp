@@ -5,6 +5,7 @@
 #include "loader/bootloadcommand.h"
 #include "loader/configbitstable.h"
 #include "loader/frmMain.h"
+#include "loader/hexfile.h"
 #include "loader/programmingrun.h"
 #include "platform/bootlink/bootframe.h"
 #include "platform/ui/desktop.h"
@@ -191,6 +192,8 @@ private slots:
     void refusalText();
     void configBitsTable_data();
     void configBitsTable();
+    void regionLine_data();
+    void regionLine();
 
     void normalRun_data();
     void normalRun();
@@ -305,6 +308,34 @@ void tst_programming::configBitsTable() {
         got << w.address << w.value;
     QCOMPARE(got, writes);
     QCOMPARE(row.stopAtFailure, stop);
+}
+
+void tst_programming::regionLine_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("address"); // -1: no region line
+    QTest::addColumn<int>("last");    // its last byte
+    const QByteArray good = "01FFF0 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F ";
+    QTest::newRow("with its line end") << good + "\r\n" << 0x1FFF0 << 0x0F;
+    QTest::newRow("without") << good << 0x1FFF0 << 0x0F;
+    QTest::newRow("lower case") << good.toLower() << 0x1FFF0 << 0x0F;
+    QTest::newRow("no final blank") << good.chopped(1) << 0x1FFF0 << 0x0F;
+    QTest::newRow("a byte short") << good.chopped(4) << -1 << 0;
+    QTest::newRow("not hexadecimal") << QByteArray(good).replace("0A", "0G") << -1 << 0;
+    QTest::newRow("no blank after the address") << QByteArray(good).replace(6, 1, "-") << -1 << 0;
+    QTest::newRow("empty") << QByteArray() << -1 << 0;
+}
+
+void tst_programming::regionLine() {
+    QFETCH(QByteArray, line);
+    QFETCH(int, address);
+    QFETCH(int, last);
+    const auto parsed = loader::parseRegionLine(line);
+    QCOMPARE(parsed.has_value(), address >= 0);
+    if (parsed) {
+        QCOMPARE(int(parsed->address), address);
+        QCOMPARE(int(parsed->bytes[15]), last);
+        QCOMPARE(int(parsed->bytes[0]), 0);
+    }
 }
 
 // The main program's own line programs the device; afterwards the device runs the new
