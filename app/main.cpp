@@ -1,16 +1,17 @@
+#include "app/mainwindow/mainscreen.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvix"));
     QApplication::setApplicationVersion(QStringLiteral(TARVIX_VERSION));
 
-    // The main window takes over here once it exists.
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("MainScreen"));
-    window.setWindowTitle(QStringLiteral("Tarvix"));
-    window.resize(900, 650);
+    // The main window is the program: its load step runs first (it ends when the
+    // connection dialog closes), then the window shows and its activation step follows.
+    MainScreen window;
+    window.Form_Load();
     window.show();
+    window.activateWindow();
     return app.exec();
 }

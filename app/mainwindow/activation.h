@@ -1,0 +1,53 @@
+#pragma once
+// When the main window runs its activation step: each time it takes the activation back
+// from another window of this program (a dialog that closes, the user coming back from the
+// dump window), and the first time it becomes active. Coming back from another application
+// does not count, nor do message boxes, file dialogs, menus and list pop-ups closing.
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+class QWindow;
+
+class ActivationPolicy {
+public:
+    enum class Window {
+        Main,    // the main window
+        Program, // another window of the program (a form)
+        Ignored, // a window of the program that does not count (boxes, pop-ups)
+        None,    // no window of the program is active: another application is
+    };
+
+    // The program's active window is now `now`; true when the main window's activation
+    // step must run.
+    bool focusChanged(Window now);
+
+private:
+    bool activatedOnce = false;
+    // The last window of the program that counted, kept while another application is
+    // active so that leaving a dialog through another application still counts.
+    Window lastCounted = Window::None;
+};
+
+class ActivationTracker : public QObject {
+    Q_OBJECT
+public:
+    // Follows the application's focus window; runs activate (queued, from the event loop)
+    // whenever the policy says so.
+    ActivationTracker(QWidget* mainWindow, std::function<void()> activate);
+
+    // A window of the program that must never count (set on the widget of the window).
+    static void ignoreWindow(QWidget* window);
+
+    ActivationPolicy::Window classify(QWindow* window) const;
+
+public slots:
+    void focusWindowChanged(QWindow* window);
+
+private:
+    QPointer<QWidget> mainWindow;
+    std::function<void()> activate;
+    ActivationPolicy policy;
+};

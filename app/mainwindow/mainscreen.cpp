@@ -1,0 +1,186 @@
+#include "app/mainwindow/mainscreen.h"
+
+#include "app/curve/courbe.h"
+#include "app/link/multiusb.h"
+#include "app/link/xml.h"
+#include "app/mainwindow/activation.h"
+#include "platform/ui/desktop.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+MainScreen::MainScreen(QWidget* parent)
+    : QMainWindow(parent), TimeOut(linkFlags().TimeOut), CrcError(linkFlags().CrcError) {
+    setObjectName(QStringLiteral("MainScreen"));
+    buildForm();
+    activation = new ActivationTracker(this, [this] { Form_Activate(); });
+    connect(Sortir, &QPushButton::clicked, this, &MainScreen::Sortir_Click);
+}
+
+MainScreen::~MainScreen() = default;
+
+QString MainScreen::currentLanguage() const {
+    return ListeLangues->currentText();
+}
+
+QString MainScreen::translated(const QString& text) const {
+    return Traduit(currentLanguage(), text, QString());
+}
+
+void MainScreen::setBrushless(bool checked) {
+    // Brushless_Click follows every change of the box, as a user's click does.
+    Brushless->setChecked(checked);
+}
+
+void MainScreen::Form_Load() {
+    // 1. Initial state.
+    etype = 0;
+    MessagesMasques = true;
+    UsbId = 1;
+    bUsbConnected = false;
+    ReglageRapideEnCours = false;
+    VersionSup160 = -1;
+    VersionSup197 = -1;
+
+    // 2. Motor type from the gear ratio of the last session.
+    setBrushless(false);
+    setBrushless(LitConfig(QStringLiteral("Rapport")).toString() == QLatin1String("150"));
+
+    // 3. Language: AppliqueLangue("English", true) fills ListeLangues, selects "English" and
+    //    translates every caption (language machinery, not built yet).
+
+    // 4. Valve sizes show with the brushless motor only.
+    const bool brushless = Brushless->isChecked();
+    for (int i = 0; i < 4; ++i) {
+        LabelQuelm[i]->setVisible(brushless);
+        LabelvaleurQuelm[i]->setVisible(brushless);
+    }
+    ListeVanne->setVisible(brushless);
+
+    // 5-6. First page and fixed captions.
+    Tabulations->setCurrentIndex(0);
+    const char* pageKeys[5] = {"Display", "Set Range", "Configuration", "Alarms", "Maintenance"};
+    for (int i = 0; i < 5; ++i)
+        Tabulations->setTabText(i, translated(QString::fromLatin1(pageKeys[i])));
+    SetRange->setText(translated(QStringLiteral("Write Set Range")));
+    Etalonnage->setText(translated(QStringLiteral("Enter Calibration mode")));
+    ExitEtalonnage->setText(translated(QStringLiteral("Cancel Calibration")));
+
+    // 7. Frames around SetRange, MoteurMoins, MoteurPlus, LabelEtalonnagePointBas,
+    //    LabelEtalonnagePointHaut, Calibration and Programmer: encadrement (input
+    //    validation and frame shapes, not built yet).
+
+    // 8. Help mode off; AppliqueInfoBulles(language, ModeAide) clears the tooltips (language
+    //    machinery, not built yet).
+    ModeAide = false;
+    MnuModeAide->setChecked(false);
+
+    // 9. Loss-of-signal options.
+    const char* lossKeys[3] = {"Retour position 4 mA", "Reste en position",
+                               "Retour position 20 mA"};
+    for (int i = 0; i < 3; ++i)
+        PerteSignal[i]->setText(translated(QString::fromLatin1(lossKeys[i])));
+    PerteSignal[1]->setChecked(true);
+
+    // 10. Action and rest times.
+    ValeurAction->setText(QStringLiteral("0"));
+    ValeurRepos->setText(QStringLiteral("0"));
+
+    // 11. ValeurEtalonnageHaut(0) and ValeurEtalonnageBas(0) show 0 in the display format of
+    //     the selected unit pair (TableUnites, units and guidance, not built yet).
+
+    // 12-13.
+    EtatSortie1 = false;
+    EtatSortie2 = false;
+    Tabulations->setCurrentIndex(0);
+
+    // 14. The curve on the first page.
+    Courbe->setParent(pages[0]);
+    Courbe->show();
+    Courbe->moveTwips(270, 1100);
+
+    // 15. First valve size.
+    ListeVanne->setCurrentIndex(0);
+
+    // 16. ChargeTableIdProduits loads the product table (product table, not built yet).
+    // 17. TablesGuidage 0-3 (units and guidance, not built yet).
+    // 18. frmConnect shown modally; it leaves UsbId, bUsbConnected, etype,
+    //     version_numerique and TimeOut behind (connection dialog, not built yet).
+}
+
+void MainScreen::Form_Activate() {
+    // A modal box of a running activation runs a nested event loop; an activation arriving
+    // meanwhile would overlap its device exchanges.
+    if (activationRunning)
+        return;
+    activationRunning = true;
+
+    // 1. Splash, once, unless the configuration turns it off: frmSplash shown modeless with
+    //    Timer1 at 2000 ms (splash window, not built yet).
+    if (LitSplash() && !SplashAffiche)
+        SplashAffiche = true;
+
+    // 2-4.
+    ModeEtalonnage = false;
+    // Donne_ListeUnites, then Donne_ListeCalibration refill the unit and calibration-mode
+    // lists (units and calibration mode, not built yet).
+    if (ListeUnites->count() > 1)
+        ListeUnites->setCurrentIndex(1);
+
+    // 5-6.
+    ModeTestRandom = configBoolean(LitConfig(QStringLiteral("TestRandom")), false);
+    CompteurTestRandom = 0;
+
+    // 7. Maintenance mode: the factory frame and the "Maintenance" page.
+    const bool maintenance = LitMaintenance();
+    FrameNumeroSerie->setVisible(maintenance);
+    Tabulations->setTabVisible(4, maintenance);
+
+    // 8-10.
+    etype = 0;
+    if (ComboSeriesLabel->count() > 0)
+        ComboSeriesLabel->setCurrentIndex(0);
+    if (!FrameNumeroSerie->isHidden())
+        platform::messageBox(translated(QStringLiteral("maintenance")));
+
+    // 11-12.
+    MessagesMasques = false;
+    if (!TimeOut) {
+        // Lire_Click reads the device type, the version and every page (read-all
+        // sequence, not built yet).
+    } else {
+        // Nothing is read: the curve shows its defaults. A step the curve refuses (a box that
+        // holds no number) changes nothing there.
+        const int index = Courbe->IndexUnite();
+        if (index == 0 || index == 1)
+            Courbe->setValeurMax(ValeurEtalonnageHaut[std::size_t(index)]->text());
+        Courbe->CalculEquations();
+        Courbe->PositionneSeuil(90, 10, true, false, 2, 2);
+        Courbe->AfficheSeuil(true, true, true);
+    }
+
+    // 13.
+    ControleSaisie = true;
+    activationRunning = false;
+}
+
+void MainScreen::Form_Unload() {
+    FermeUsb();
+}
+
+void MainScreen::Sortir_Click() {
+    FermeUsb();
+    close();
+}
+
+void MainScreen::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    event->accept();
+}

@@ -1,0 +1,368 @@
+#pragma once
+// MainScreen, the main window: it holds all device state for the life of the program (the
+// public members other windows and the link read and write, the memory image, the private
+// page state) and the controls of its five pages. Its handlers are spread over files by
+// topic (memory primitives, version, stamps, coefficients, pages).
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+class ActivationTracker;
+class Courbe;
+class IconeSeuil;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTimer;
+struct VersionEquipement;
+
+class MainScreen : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainScreen(QWidget* parent = nullptr);
+    ~MainScreen() override;
+
+    // ---- Public members ------------------------------------------------------------------
+    // The link flags of the last exchange; the link writes them (linkFlags()).
+    bool& TimeOut;
+    bool& CrcError;
+    double Position = 0;          // last live signal value, mA
+    bool PointHaut = false;       // high point taught in the calibration procedure
+    bool PointBas = false;        // low point taught
+    double version_numerique = 0; // firmware version, major x 100 + minor
+    std::uint32_t UsbId = 1;      // unique id of the chosen device
+    bool bUsbConnected = false;   // a device has been chosen
+    int etype = 0;                // device type code
+
+    // Memory primitives. Each is one exchange addressed with UsbId; a failed exchange shows
+    // the link's box, sets TimeOut or CrcError and gives 0. A request that cannot be sent
+    // (address or value out of range, not a number) is refused with a message, nothing is
+    // sent, TimeOut is set and the result is 0. ErrorSignal is accepted and has no effect.
+    std::uint8_t LitEEprom(int Index, bool ErrorSignal = true);
+    // Copies Combien bytes from device address Index into ImageEEprom; returns Combien when
+    // the block was copied, 0 otherwise (the image is then left as it was).
+    std::uint8_t LitEEpromFast(int Index, bool ErrorSignal = true, int Combien = 1);
+    std::uint8_t EcritEEprom(int Index, const QVariant& Valeur);
+    std::uint8_t LitEEpromEXT(int Index, bool ErrorSignal = true);
+    std::uint8_t EcritEEpromEXT(int Index, const QVariant& Valeur);
+    std::uint8_t ForceRelectureCompteur();
+
+    // The PC-and-user name of the stamps.
+    QString UserComputer() const;
+
+    // Version and identity.
+    void LitVersionFast();
+    void LitVersion();
+
+    // ---- Steps of the window -------------------------------------------------------------
+    // Runs once at start; returns after the connection dialog has closed.
+    void Form_Load();
+    // Runs when the main window takes the activation back from another window of the
+    // program (ActivationTracker), and the first time it becomes active.
+    void Form_Activate();
+    void Form_Unload();
+    void Sortir_Click();
+
+    // The current language: the text of ListeLangues.
+    QString currentLanguage() const;
+    // text through the catalogue in the current language, with an empty default.
+    QString translated(const QString& text) const;
+
+    // Every control of the window in creation order (the window's control order).
+    const QList<QObject*>& controls() const { return controlOrder; }
+    ActivationTracker* activationTracker() const { return activation; }
+
+    // ---- Controls ------------------------------------------------------------------------
+    // Menus.
+    QMenu* nmuparametres = nullptr;
+    QAction* mnuConnect = nullptr;
+    QAction* nmuBootLoad = nullptr;
+    QAction* MnuRapport = nullptr;
+    QMenu* MnuAide = nullptr;
+    QAction* MnuModeAide = nullptr;
+    QAction* mnuApropos = nullptr;
+
+    // Above the pages.
+    QComboBox* ListeLangues = nullptr;
+    QPushButton* Lire = nullptr;
+    QPushButton* Rapport = nullptr;
+    QPushButton* Sortir = nullptr;
+    QLabel* LabelVersion = nullptr;
+    QLabel* Version = nullptr;
+    QLabel* LabelDateActivation = nullptr; // caption of the serial number
+    QLabel* NumeroSerie = nullptr;
+    QLabel* LabelDateModification = nullptr;
+    QLabel* DateModification = nullptr;
+    QLabel* LabelSeries = nullptr;
+    QComboBox* ComboSeriesLabel = nullptr;
+    QGroupBox* FrameMessage = nullptr;
+    QLabel* Message = nullptr;
+    QTabWidget* Tabulations = nullptr;
+    std::array<QWidget*, 5> pages{};
+
+    // The curve, at Left 270, Top 1100 twips of the "Display" and "Alarms" pages in turn.
+    ::Courbe* Courbe = nullptr;
+
+    // Page 0, "Display".
+    QGroupBox* Frame4 = nullptr;
+    std::array<QLabel*, 4> LabelPosition{};
+    std::array<QLineEdit*, 3> ValeurPosition{};
+    std::array<QLineEdit*, 2> ValeurSortie{};
+    std::array<QLabel*, 2> LabelUniteSortie{};
+    QCheckBox* LectureContinu = nullptr;
+    QCheckBox* CheckOveride = nullptr;
+    QLineEdit* ValeurSetPoint = nullptr;
+    QLabel* LabelWarning = nullptr;
+    QPushButton* EndOfCourseOn = nullptr;
+    QPushButton* EndOfCourseOff = nullptr;
+    std::array<QFrame*, 3> Shapecourbe{};
+    QLabel* Labelalarmebasse = nullptr;
+    QLabel* Labelhysteresis = nullptr;
+    QLabel* Labelalarmehaute = nullptr;
+    QPlainTextEdit* LeResume = nullptr;
+    QGroupBox* Frame6 = nullptr;
+    QLabel* Label17 = nullptr;
+    QLabel* NbCommandesMoteur = nullptr;
+    QLabel* LabelDureeCommande = nullptr;
+    QLabel* DureeTotaleCommande = nullptr;
+    QLabel* Labeldureemoyenne = nullptr;
+    QLabel* DureeMoyenne = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* TempMax = nullptr;
+    QLabel* labelTempMin = nullptr;
+    QLabel* TempMin = nullptr;
+    QLabel* LabelFinDeCourse = nullptr;
+    QLabel* LabelNbFDC = nullptr;
+    QLabel* LabelExtraTops = nullptr;
+
+    // Page 1, "Set Range".
+    QLabel* LabelMode = nullptr;
+    QComboBox* ModeCalibration = nullptr;
+    QLabel* LabelUnites = nullptr;
+    QComboBox* ListeUnites = nullptr;
+    QLabel* LabelValue4 = nullptr;
+    std::array<QLineEdit*, 2> ValeurEtalonnageBas{};
+    std::array<QLabel*, 2> LabelUnitePoint{};
+    QLabel* LabelEtalonnagePointBas = nullptr;
+    QLineEdit* ValeurEtalonnageTopBas = nullptr;
+    QPushButton* EtalonnagePointBas = nullptr;
+    QLabel* LabelValue20 = nullptr;
+    std::array<QLineEdit*, 2> ValeurEtalonnageHaut{};
+    QLabel* LabelEtalonnagePointHaut = nullptr;
+    QLineEdit* ValeurEtalonnageTopHaut = nullptr;
+    QPushButton* EtalonnagepointHaut = nullptr;
+    QLabel* LabelValue20Reel = nullptr;
+    std::array<QLineEdit*, 2> ValeurEtalonnageHautReel{};
+    QPushButton* MoteurPlus = nullptr;
+    QPushButton* MoteurMoins = nullptr;
+    QPushButton* ArretMoteur = nullptr;
+    QPushButton* Etalonnage = nullptr;
+    QPushButton* ExitEtalonnage = nullptr;
+    QPushButton* SetRange = nullptr;
+    QPushButton* QuelmQuickSet = nullptr;
+    QLabel* LabelValeurPointHaut = nullptr;
+    QLineEdit* ValeurPointHaut = nullptr;
+    QComboBox* ListID = nullptr;
+    QPlainTextEdit* TextIdProduit = nullptr;
+    QPlainTextEdit* TexteGuidance = nullptr;
+    QFrame* ShapeSetRange = nullptr;
+    QFrame* ShapeMoteurMoins = nullptr;
+    QFrame* ShapeMoteurPlus = nullptr;
+    QFrame* ShapeLabelEtalonnagePointBas = nullptr;
+    QFrame* ShapeLabelEtalonnagePointHaut = nullptr;
+
+    // Page 2, "Configuration".
+    QGroupBox* FramePerteDeSignal = nullptr;
+    std::array<QRadioButton*, 3> PerteSignal{};
+    QGroupBox* FramePWM = nullptr;
+    QLabel* LabeAction = nullptr;
+    QLineEdit* ValeurAction = nullptr;
+    QLabel* LabelRepos = nullptr;
+    QLineEdit* ValeurRepos = nullptr;
+    std::array<QLabel*, 3> LabelRangeAction{};
+    QLabel* LabelBandeMorte = nullptr;
+    QLineEdit* BandeMorte = nullptr;
+    QLabel* LabelDeadBand = nullptr;
+    QLabel* Labelcourantmax = nullptr;
+    QLineEdit* ValeurCourantMax = nullptr;
+    QPushButton* ProgrammerCourantMax = nullptr;
+    QPushButton* Programmer = nullptr;
+    QFrame* ShapeProgrammer = nullptr;
+    QCheckBox* Brushless = nullptr;
+    QComboBox* ListeVanne = nullptr;
+    std::array<QLabel*, 4> LabelQuelm{};
+    std::array<QLabel*, 4> LabelvaleurQuelm{};
+    QFrame* Shape4 = nullptr;
+    QPlainTextEdit* texteSpring = nullptr;
+    QPlainTextEdit* TextChoice2 = nullptr;
+    std::array<QRadioButton*, 2> choice{};
+    std::array<QPlainTextEdit*, 2> ConfigurationNotes{};
+
+    // Page 3, "Alarms".
+    QLabel* Label14 = nullptr;
+    QLineEdit* ValeurSeuilHaut = nullptr;
+    QLabel* LabelValeurHysHaut = nullptr;
+    QLineEdit* ValeurHysHaut = nullptr;
+    QCheckBox* SeuilAlarmeHaute = nullptr;
+    QLabel* Label15 = nullptr;
+    QLineEdit* ValeurSeuilBas = nullptr;
+    QLabel* LabelValeurHysBas = nullptr;
+    QLineEdit* ValeurHysBas = nullptr;
+    QCheckBox* SeuilAlarmeBasse = nullptr;
+    QLabel* LabelHysteresys = nullptr;
+    IconeSeuil* IconeSeuilHaut = nullptr; // legend icons (the curve has its own)
+    IconeSeuil* IconeSeuilBas = nullptr;
+    QPushButton* Calibration = nullptr;
+    QFrame* ShapeCalibration = nullptr;
+    QLabel* Label18 = nullptr;
+    QPushButton* Sortie1 = nullptr;
+    QPushButton* Sortie2 = nullptr;
+
+    // Page 4, "Maintenance".
+    QGroupBox* FrameNumeroSerie = nullptr;
+    QPushButton* RazCompteurs = nullptr;
+    QLabel* LabelModbusSlaveAddress = nullptr;
+    QLineEdit* TextModbusAddress = nullptr;
+    QPushButton* CommandWriteAddress = nullptr;
+    QPushButton* cmdAutotest = nullptr;
+    QLineEdit* ValeurNumeroSerie = nullptr;
+    QPushButton* ProgNumeroSerie = nullptr;
+    QGroupBox* FrameCPUCTN = nullptr;
+    std::array<QLabel*, 10> Labelctn{};
+    std::array<QLineEdit*, 10> ctn_text{};
+    QPushButton* RazCtn = nullptr;
+    QGroupBox* FrameDates = nullptr;
+    std::array<QLabel*, 5> Labeldatemod{};
+    std::array<QLabel*, 5> Labelvaldatemod{};
+    QGroupBox* Frame1 = nullptr; // "Input Calibration"
+    QLineEdit* ValeurLowPoint = nullptr;
+    QPushButton* LowPoint = nullptr;
+    QLineEdit* ValeurHighPoint = nullptr;
+    QPushButton* HighPoint = nullptr;
+    QPushButton* EtalonnerEntrees = nullptr;
+    QLabel* Labelpente = nullptr;
+    QLineEdit* Pente = nullptr;
+    QLabel* LabelOffset = nullptr;
+    QLineEdit* Ordonnee = nullptr;
+    QGroupBox* FrameEtalonnageSortie = nullptr;
+    QPushButton* Output4 = nullptr;
+    QLineEdit* Valeur4 = nullptr;
+    QPushButton* Output20 = nullptr;
+    QLineEdit* Valeur20 = nullptr;
+    QPushButton* EtalonnerSorties = nullptr;
+    QPushButton* ReadCalibrationsValues = nullptr;
+    QLabel* Labelpente_o = nullptr;
+    QLineEdit* pente_o = nullptr;
+    QLabel* LabelOffset_o = nullptr;
+    QLineEdit* ordonnee_o = nullptr;
+    QPushButton* Dump = nullptr;
+
+    // Timers.
+    QTimer* TimerLecture = nullptr;  // live reading, 1000 ms
+    QTimer* TimerOverRide = nullptr; // override re-send, 1000 ms
+    QTimer* Timeur = nullptr;        // no interval, never started
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class MainScreenProbe; // tests
+
+    // Byte splitters of 16-bit values (rounded half to even, negatives in two's complement).
+    static std::uint8_t OctetHaut(double v);
+    static std::uint8_t OctetBas(double v);
+
+    // Modification stamps.
+    void EcritDateModification();
+    QString LitDateModification();
+    QString LitDateModificationFast();
+    void EcritTraceEXT(int Index);
+    void EcritNomPosteEXT(int Index);
+    void LitTraceEXT(int Index, QLabel* label);
+    void LitTraceFast(int Index, QLabel* label);
+    QString LitNomPosteEXT(int Index);
+    QString LitNomPosteFast(int Index);
+
+    // Calibration coefficients 0-5.
+    float LitCoefficientV2(int numero);
+    float LitCoefficientV3(int numero);
+
+    // ---- Private page state --------------------------------------------------------------
+    int VersionSup160 = -1; // 1 from firmware 1.60, 0 below, -1 unknown
+    int VersionSup197 = -1; // 1 from firmware 1.97 (signal values in 0.1 mA)
+    std::array<std::uint8_t, 1025> ImageEEprom{};
+    std::array<std::uint8_t, 33> BlocTempsReel{};
+    bool ModeAide = false;
+    bool ModeEtalonnage = false;
+    bool EtalonnageAnnule = false;
+    bool ReglageRapideEnCours = false;
+    double PenteEchelle = 0;
+    double OrdonneeEchelle = 0;
+    int CodeProduit = 0;
+    bool ControleSaisie = false;
+    int IndexFocus = 0;
+    std::array<QString, 4> TablesGuidage{};
+    QVector<QStringList> TableIdProduits;
+    struct UnitPairs {
+        std::array<double, 5> factor{};
+        std::array<std::array<QString, 2>, 5> format{}; // column 0 first unit, 1 second
+    };
+    UnitPairs TableUnites;
+    bool EtatSortie1 = false;
+    bool EtatSortie2 = false;
+    bool SplashAffiche = false;
+    bool MessagesMasques = true;
+    bool ModeTestRandom = false;
+    int CompteurTestRandom = 0;
+    bool ChangementOngletIgnore = false;
+
+    // ---- Implementation --------------------------------------------------------------------
+    void buildForm();
+    void buildMenus();
+    void buildHeader(QWidget* central);
+    void buildDisplayPage(QWidget* page);
+    void buildSetRangePage(QWidget* page);
+    void buildConfigurationPage(QWidget* page);
+    void buildAlarmsPage(QWidget* page);
+    void buildMaintenancePage(QWidget* page);
+    template <class T> T* make(const QString& name, QWidget* parent);
+    void registerControl(QObject* control, const QString& name);
+
+    // One memory request: the transaction with the "Tarvix Absent" message and the error box;
+    // clearTimeOut: TimeOut is cleared before the request (reads and the external write).
+    bool memoryExchange(const QList<QVariant>& request, int replyLength, QList<std::uint8_t>& reply,
+                        bool clearTimeOut);
+    void refuseRequest(const QString& message);
+    // Byte requests reach internal bytes 0-255 and external bytes 512-767 only.
+    bool acceptsAddress(int Index, bool external);
+    // The image belongs to the device it was read from; another device starts from zeros.
+    void imageForCurrentDevice();
+    // Applies a version record that has just been read.
+    void applyVersion(const VersionEquipement& v);
+    void applyConfigurationLayout(bool fromVersionRequest);
+    void setBrushless(bool checked);
+    // The device date of now for a stamp; nullopt (with a message) when the clock lies
+    // outside what a device date holds.
+    std::optional<std::array<std::uint8_t, 4>> stampDateNow();
+    QString deviceDateText(std::uint32_t date) const;
+
+    QList<QObject*> controlOrder;
+    ActivationTracker* activation = nullptr;
+    bool activationRunning = false;
+    std::optional<std::uint32_t> imageDevice;
+};

@@ -1,0 +1,585 @@
+// The form design of the main window: every control under its own name, on its page, at
+// its place, with its design caption. Handlers are connected by the files of their topic.
+
+#include "app/curve/courbe.h"
+#include "app/curve/iconeseuil.h"
+#include "app/curve/twips.h"
+#include "app/mainwindow/mainscreen.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+template <class W> W* place(W* widget, int x, int y, int width, int height) {
+    widget->setGeometry(x, y, width, height);
+    return widget;
+}
+
+// A frame shape around a control: a rectangle outline that lets clicks through.
+void styleShape(QFrame* shape) {
+    shape->setFrameShape(QFrame::Box);
+    shape->setLineWidth(2);
+    shape->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    shape->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+// A frame shape placed with the margin of the calibration frames (100 twips on every side).
+void surround(QFrame* shape, const QWidget* control) {
+    const int margin = TwipScale(*control).pixelsX(100) + 1;
+    shape->setGeometry(control->geometry().adjusted(-margin, -margin, margin, margin));
+    shape->lower();
+}
+
+void swatch(QFrame* shape, const QColor& colour) {
+    shape->setFrameShape(QFrame::Box);
+    shape->setAutoFillBackground(true);
+    QPalette palette = shape->palette();
+    palette.setColor(QPalette::Window, colour);
+    shape->setPalette(palette);
+}
+
+} // namespace
+
+void MainScreen::registerControl(QObject* control, const QString& name) {
+    control->setObjectName(name);
+    controlOrder.append(control);
+}
+
+template <class T> T* MainScreen::make(const QString& name, QWidget* parent) {
+    auto* control = new T(parent);
+    registerControl(control, name);
+    return control;
+}
+
+void MainScreen::buildForm() {
+    setWindowTitle(QStringLiteral("Tarvix"));
+    resize(1040, 706);
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralWidget"));
+    setCentralWidget(central);
+
+    buildMenus();
+    buildHeader(central);
+
+    Tabulations = place(make<QTabWidget>(QStringLiteral("Tabulations"), central), 5, 66, 1030, 612);
+    const char* pageCaptions[5] = {"Display", "Set Range", "Configuration", "Alarms",
+                                   "Maintenance"};
+    for (int i = 0; i < 5; ++i) {
+        pages[i] = new QWidget;
+        pages[i]->setObjectName(QStringLiteral("TabulationsPage%1").arg(i));
+        Tabulations->addTab(pages[i], QString::fromLatin1(pageCaptions[i]));
+    }
+    buildDisplayPage(pages[0]);
+    buildSetRangePage(pages[1]);
+    buildConfigurationPage(pages[2]);
+    buildAlarmsPage(pages[3]);
+    buildMaintenancePage(pages[4]);
+
+    TimerLecture = new QTimer(this);
+    registerControl(TimerLecture, QStringLiteral("TimerLecture"));
+    TimerLecture->setInterval(1000);
+    TimerOverRide = new QTimer(this);
+    registerControl(TimerOverRide, QStringLiteral("TimerOverRide"));
+    TimerOverRide->setInterval(1000);
+    Timeur = new QTimer(this);
+    registerControl(Timeur, QStringLiteral("Timeur"));
+}
+
+void MainScreen::buildMenus() {
+    nmuparametres = make<QMenu>(QStringLiteral("nmuparametres"), this);
+    nmuparametres->setTitle(QStringLiteral("Settings"));
+    menuBar()->addMenu(nmuparametres);
+    const auto entry = [this](QMenu* menu, const QString& name, const QString& caption) {
+        auto* action = new QAction(caption, this);
+        registerControl(action, name);
+        menu->addAction(action);
+        return action;
+    };
+    mnuConnect = entry(nmuparametres, QStringLiteral("mnuConnect"), QStringLiteral("Connect"));
+    nmuBootLoad =
+        entry(nmuparametres, QStringLiteral("nmuBootLoad"), QStringLiteral("Firmware update"));
+    MnuRapport =
+        entry(nmuparametres, QStringLiteral("MnuRapport"), QStringLiteral("Production report"));
+
+    MnuAide = make<QMenu>(QStringLiteral("MnuAide"), this);
+    MnuAide->setTitle(QStringLiteral("Help"));
+    menuBar()->addMenu(MnuAide);
+    MnuModeAide = entry(MnuAide, QStringLiteral("MnuModeAide"), QStringLiteral("Help mode"));
+    MnuModeAide->setCheckable(true);
+    mnuApropos = entry(MnuAide, QStringLiteral("mnuApropos"), QStringLiteral("About"));
+}
+
+void MainScreen::buildHeader(QWidget* c) {
+    LabelVersion = place(make<QLabel>(QStringLiteral("LabelVersion"), c), 8, 6, 70, 20);
+    LabelVersion->setText(QStringLiteral("Version"));
+    Version = place(make<QLabel>(QStringLiteral("Version"), c), 80, 6, 125, 20);
+    Version->setText(QStringLiteral("-"));
+    LabelDateActivation =
+        place(make<QLabel>(QStringLiteral("LabelDateActivation"), c), 8, 32, 70, 20);
+    LabelDateActivation->setText(QStringLiteral("Serial N°"));
+    NumeroSerie = place(make<QLabel>(QStringLiteral("NumeroSerie"), c), 80, 32, 125, 20);
+    NumeroSerie->setText(QStringLiteral("-"));
+
+    LabelDateModification =
+        place(make<QLabel>(QStringLiteral("LabelDateModification"), c), 215, 6, 110, 20);
+    LabelDateModification->setText(QStringLiteral("Last modification"));
+    DateModification = place(make<QLabel>(QStringLiteral("DateModification"), c), 327, 6, 180, 20);
+    DateModification->setText(QStringLiteral("-"));
+    LabelSeries = place(make<QLabel>(QStringLiteral("LabelSeries"), c), 215, 32, 110, 20);
+    LabelSeries->setText(QStringLiteral("Series"));
+    ComboSeriesLabel =
+        place(make<QComboBox>(QStringLiteral("ComboSeriesLabel"), c), 327, 30, 180, 24);
+    ComboSeriesLabel->addItems({QStringLiteral("Tarvix"), QStringLiteral("Quelm")});
+
+    FrameMessage = place(make<QGroupBox>(QStringLiteral("FrameMessage"), c), 515, 0, 272, 62);
+    FrameMessage->setTitle(QStringLiteral("Message"));
+    Message = place(make<QLabel>(QStringLiteral("Message"), FrameMessage), 8, 18, 256, 40);
+    Message->setWordWrap(true);
+    Message->setText(QStringLiteral(" "));
+
+    ListeLangues = place(make<QComboBox>(QStringLiteral("ListeLangues"), c), 795, 4, 240, 24);
+    Lire = place(make<QPushButton>(QStringLiteral("Lire"), c), 795, 32, 120, 28);
+    Lire->setText(QStringLiteral("Read From Tarvix"));
+    Rapport = place(make<QPushButton>(QStringLiteral("Rapport"), c), 918, 32, 55, 28);
+    Rapport->setText(QStringLiteral("Report"));
+    Sortir = place(make<QPushButton>(QStringLiteral("Sortir"), c), 976, 32, 59, 28);
+    Sortir->setText(QStringLiteral("Exit"));
+}
+
+void MainScreen::buildDisplayPage(QWidget* p) {
+    Frame4 = place(make<QGroupBox>(QStringLiteral("Frame4"), p), 10, 2, 548, 68);
+    Frame4->setTitle(QStringLiteral("Position"));
+    const int positionX[4] = {8, 0, 76, 140};
+    const char* positionCaption[4] = {"Input (mA)", "", "Output ", "mA"};
+    for (int i = 0; i < 4; ++i) {
+        LabelPosition[i] = make<QLabel>(QStringLiteral("LabelPosition"), Frame4);
+        LabelPosition[i]->setText(QString::fromLatin1(positionCaption[i]));
+        place(LabelPosition[i], positionX[i], i == 3 ? 44 : 20, i == 3 ? 24 : 66, 18);
+    }
+    const int valueX[3] = {8, 0, 76};
+    for (int i = 0; i < 3; ++i)
+        ValeurPosition[i] =
+            place(make<QLineEdit>(QStringLiteral("ValeurPosition"), Frame4), valueX[i], 40, 60, 22);
+    // Index 1 of the position arrays has no role.
+    LabelPosition[1]->hide();
+    ValeurPosition[1]->hide();
+    for (int i : {1, 0}) {
+        const int x = i == 1 ? 200 : 350;
+        ValeurSortie[i] =
+            place(make<QLineEdit>(QStringLiteral("ValeurSortie"), Frame4), x, 40, 80, 22);
+        LabelUniteSortie[i] =
+            place(make<QLabel>(QStringLiteral("LabelUniteSortie"), Frame4), x + 84, 44, 60, 18);
+    }
+
+    Courbe = make<::Courbe>(QStringLiteral("Courbe"), p);
+    Courbe->moveTwips(270, 1100);
+    // The legend of the curve's bands lies below it.
+    const QColor legend[3] = {QColor(0, 192, 192), QColor(255, 128, 0), QColor(0, 0, 255)};
+    for (int i = 0; i < 3; ++i) {
+        Shapecourbe[i] =
+            place(make<QFrame>(QStringLiteral("Shapecourbe"), p), 20 + 175 * i, 395, 16, 12);
+        swatch(Shapecourbe[i], legend[i]);
+    }
+    Labelalarmebasse = place(make<QLabel>(QStringLiteral("Labelalarmebasse"), p), 40, 392, 150, 18);
+    Labelalarmebasse->setText(QStringLiteral("Low alarm span"));
+    Labelhysteresis = place(make<QLabel>(QStringLiteral("Labelhysteresis"), p), 215, 392, 150, 18);
+    Labelhysteresis->setText(QStringLiteral("Hysteresys"));
+    Labelalarmehaute =
+        place(make<QLabel>(QStringLiteral("Labelalarmehaute"), p), 390, 392, 160, 18);
+    Labelalarmehaute->setText(QStringLiteral("High alarm span"));
+
+    LeResume = place(make<QPlainTextEdit>(QStringLiteral("LeResume"), p), 10, 416, 548, 165);
+    LeResume->setReadOnly(true);
+
+    LectureContinu = place(make<QCheckBox>(QStringLiteral("LectureContinu"), p), 575, 8, 250, 22);
+    LectureContinu->setText(QStringLiteral("Lecture en continu"));
+    CheckOveride = place(make<QCheckBox>(QStringLiteral("CheckOveride"), p), 575, 36, 280, 22);
+    CheckOveride->setText(QStringLiteral("Override Setpoint Activated (mA)"));
+    ValeurSetPoint = place(make<QLineEdit>(QStringLiteral("ValeurSetPoint"), p), 860, 36, 70, 22);
+    LabelWarning = place(make<QLabel>(QStringLiteral("LabelWarning"), p), 575, 62, 440, 36);
+    LabelWarning->setWordWrap(true);
+    LabelWarning->setText(
+        QStringLiteral("Warning: the override set point replaces the command signal."));
+    EndOfCourseOn = place(make<QPushButton>(QStringLiteral("EndOfCourseOn"), p), 575, 102, 205, 28);
+    EndOfCourseOn->setText(QStringLiteral("End of Course Enabled"));
+    EndOfCourseOff =
+        place(make<QPushButton>(QStringLiteral("EndOfCourseOff"), p), 790, 102, 205, 28);
+    EndOfCourseOff->setText(QStringLiteral("End of Course Disabled"));
+
+    Frame6 = place(make<QGroupBox>(QStringLiteral("Frame6"), p), 575, 140, 440, 182);
+    Frame6->setTitle(QStringLiteral("Statistics"));
+    const auto row = [this](QLabel*& caption, const QString& captionName, const QString& text,
+                            QLabel*& value, const QString& valueName, int y) {
+        caption = place(make<QLabel>(captionName, Frame6), 10, y, 225, 18);
+        caption->setText(text);
+        value = place(make<QLabel>(valueName, Frame6), 240, y, 190, 18);
+        value->setText(QStringLiteral("0"));
+    };
+    row(Label17, QStringLiteral("Label17"), QStringLiteral("Nbr de commande moteur"),
+        NbCommandesMoteur, QStringLiteral("NbCommandesMoteur"), 22);
+    row(LabelDureeCommande, QStringLiteral("LabelDureeCommande"),
+        QStringLiteral("Durée totale de commande"), DureeTotaleCommande,
+        QStringLiteral("DureeTotaleCommande"), 44);
+    row(Labeldureemoyenne, QStringLiteral("Labeldureemoyenne"),
+        QStringLiteral("Durée moyenne de commande"), DureeMoyenne, QStringLiteral("DureeMoyenne"),
+        66);
+    row(Label8, QStringLiteral("Label8"), QStringLiteral("°C Max"), TempMax,
+        QStringLiteral("TempMax"), 88);
+    row(labelTempMin, QStringLiteral("labelTempMin"), QStringLiteral("°C Min"), TempMin,
+        QStringLiteral("TempMin"), 110);
+    row(LabelFinDeCourse, QStringLiteral("LabelFinDeCourse"), QStringLiteral("Nb. EoC (L/H)"),
+        LabelNbFDC, QStringLiteral("LabelNbFDC"), 132);
+    LabelNbFDC->setText(QStringLiteral("0 / 0"));
+    LabelExtraTops =
+        place(make<QLabel>(QStringLiteral("LabelExtraTops"), Frame6), 10, 154, 420, 18);
+    LabelExtraTops->setText(QStringLiteral("extra tops = 0"));
+}
+
+void MainScreen::buildSetRangePage(QWidget* p) {
+    const auto caption = [this, p](const QString& name, const QString& text, int y) {
+        QLabel* label = place(make<QLabel>(name, p), 10, y + 2, 230, 20);
+        label->setText(text);
+        return label;
+    };
+    const auto pair = [this, p](std::array<QLineEdit*, 2>& boxes, const QString& name, int y) {
+        for (int i : {1, 0})
+            boxes[i] = place(make<QLineEdit>(name, p), i == 1 ? 250 : 390, y, 80, 22);
+    };
+
+    LabelMode = caption(QStringLiteral("LabelMode"), QStringLiteral("1 - Calibration mode"), 10);
+    ModeCalibration =
+        place(make<QComboBox>(QStringLiteral("ModeCalibration"), p), 250, 10, 220, 24);
+    LabelUnites = caption(QStringLiteral("LabelUnites"), QStringLiteral("2 - Units"), 44);
+    ListeUnites = place(make<QComboBox>(QStringLiteral("ListeUnites"), p), 250, 44, 220, 24);
+    for (int i : {1, 0})
+        LabelUnitePoint[i] = place(make<QLabel>(QStringLiteral("LabelUnitePoint"), p),
+                                   i == 1 ? 250 : 390, 78, 80, 18);
+
+    LabelValue4 = caption(QStringLiteral("LabelValue4"), QStringLiteral("3 - Value at 4 mA"), 100);
+    pair(ValeurEtalonnageBas, QStringLiteral("ValeurEtalonnageBas"), 100);
+
+    LabelEtalonnagePointBas =
+        place(make<QLabel>(QStringLiteral("LabelEtalonnagePointBas"), p), 20, 138, 210, 20);
+    LabelEtalonnagePointBas->setText(QStringLiteral("4 - Turns to Low Point"));
+    ValeurEtalonnageTopBas =
+        place(make<QLineEdit>(QStringLiteral("ValeurEtalonnageTopBas"), p), 250, 136, 80, 22);
+    EtalonnagePointBas =
+        place(make<QPushButton>(QStringLiteral("EtalonnagePointBas"), p), 340, 134, 180, 26);
+    EtalonnagePointBas->setText(QStringLiteral("Teach low point"));
+
+    LabelValue20 =
+        caption(QStringLiteral("LabelValue20"), QStringLiteral("5 - Value at 20 mA"), 172);
+    pair(ValeurEtalonnageHaut, QStringLiteral("ValeurEtalonnageHaut"), 172);
+
+    LabelEtalonnagePointHaut =
+        place(make<QLabel>(QStringLiteral("LabelEtalonnagePointHaut"), p), 20, 210, 210, 20);
+    LabelEtalonnagePointHaut->setText(QStringLiteral("5 - Turns to High Point"));
+    ValeurEtalonnageTopHaut =
+        place(make<QLineEdit>(QStringLiteral("ValeurEtalonnageTopHaut"), p), 250, 208, 80, 22);
+    EtalonnagepointHaut =
+        place(make<QPushButton>(QStringLiteral("EtalonnagepointHaut"), p), 340, 206, 180, 26);
+    EtalonnagepointHaut->setText(QStringLiteral("Teach high point"));
+
+    LabelValue20Reel = caption(QStringLiteral("LabelValue20Reel"),
+                               QStringLiteral("7 - Attainable high point value"), 244);
+    pair(ValeurEtalonnageHautReel, QStringLiteral("ValeurEtalonnageHautReel"), 244);
+
+    LabelValeurPointHaut =
+        caption(QStringLiteral("LabelValeurPointHaut"), QStringLiteral("Nb Turns"), 280);
+    ValeurPointHaut =
+        place(make<QLineEdit>(QStringLiteral("ValeurPointHaut"), p), 250, 280, 80, 22);
+
+    MoteurMoins = place(make<QPushButton>(QStringLiteral("MoteurMoins"), p), 20, 330, 110, 30);
+    MoteurMoins->setText(QStringLiteral("Motor -"));
+    ArretMoteur = place(make<QPushButton>(QStringLiteral("ArretMoteur"), p), 150, 330, 110, 30);
+    ArretMoteur->setText(QStringLiteral("Stop"));
+    MoteurPlus = place(make<QPushButton>(QStringLiteral("MoteurPlus"), p), 280, 330, 110, 30);
+    MoteurPlus->setText(QStringLiteral("Motor +"));
+    Etalonnage = place(make<QPushButton>(QStringLiteral("Etalonnage"), p), 20, 384, 200, 32);
+    Etalonnage->setText(QStringLiteral("Enter Calibration mode"));
+    ExitEtalonnage =
+        place(make<QPushButton>(QStringLiteral("ExitEtalonnage"), p), 240, 384, 200, 32);
+    ExitEtalonnage->setText(QStringLiteral("Cancel Calibration"));
+    SetRange = place(make<QPushButton>(QStringLiteral("SetRange"), p), 460, 384, 170, 32);
+    SetRange->setText(QStringLiteral("Write Set Range"));
+    QuelmQuickSet = place(make<QPushButton>(QStringLiteral("QuelmQuickSet"), p), 20, 440, 200, 32);
+    QuelmQuickSet->setText(QStringLiteral("Quelm Quick Set"));
+
+    ListID = place(make<QComboBox>(QStringLiteral("ListID"), p), 560, 10, 450, 24);
+    TextIdProduit =
+        place(make<QPlainTextEdit>(QStringLiteral("TextIdProduit"), p), 560, 40, 450, 90);
+    TexteGuidance =
+        place(make<QPlainTextEdit>(QStringLiteral("TexteGuidance"), p), 560, 140, 450, 330);
+    TexteGuidance->setReadOnly(true);
+
+    const auto shape = [this, p](const QString& name, QWidget* around) {
+        auto* frame = make<QFrame>(name, p);
+        styleShape(frame);
+        surround(frame, around);
+        return frame;
+    };
+    ShapeSetRange = shape(QStringLiteral("ShapeSetRange"), SetRange);
+    ShapeMoteurMoins = shape(QStringLiteral("ShapeMoteurMoins"), MoteurMoins);
+    ShapeMoteurPlus = shape(QStringLiteral("ShapeMoteurPlus"), MoteurPlus);
+    ShapeLabelEtalonnagePointBas =
+        shape(QStringLiteral("ShapeLabelEtalonnagePointBas"), LabelEtalonnagePointBas);
+    ShapeLabelEtalonnagePointHaut =
+        shape(QStringLiteral("ShapeLabelEtalonnagePointHaut"), LabelEtalonnagePointHaut);
+
+    // Outside calibration mode, in static calibration.
+    for (QWidget* hidden : std::initializer_list<QWidget*>{
+             SetRange, ShapeSetRange, ExitEtalonnage, ArretMoteur, EtalonnagePointBas,
+             EtalonnagepointHaut, LabelValue20Reel, ValeurEtalonnageHautReel[0],
+             ValeurEtalonnageHautReel[1], ShapeMoteurMoins, ShapeMoteurPlus})
+        hidden->hide();
+}
+
+void MainScreen::buildConfigurationPage(QWidget* p) {
+    FramePerteDeSignal =
+        place(make<QGroupBox>(QStringLiteral("FramePerteDeSignal"), p), 10, 10, 300, 110);
+    FramePerteDeSignal->setTitle(QStringLiteral("Loss of signal"));
+    for (int i = 0; i < 3; ++i)
+        PerteSignal[i] =
+            place(make<QRadioButton>(QStringLiteral("PerteSignal"), FramePerteDeSignal), 12,
+                  22 + 28 * i, 280, 24);
+
+    FramePWM = place(make<QGroupBox>(QStringLiteral("FramePWM"), p), 10, 130, 300, 100);
+    FramePWM->setTitle(QStringLiteral("Motor"));
+    LabeAction = place(make<QLabel>(QStringLiteral("LabeAction"), FramePWM), 12, 26, 100, 20);
+    LabeAction->setText(QStringLiteral("Action  (Secs)"));
+    ValeurAction =
+        place(make<QLineEdit>(QStringLiteral("ValeurAction"), FramePWM), 115, 24, 70, 22);
+    LabelRepos = place(make<QLabel>(QStringLiteral("LabelRepos"), FramePWM), 12, 60, 100, 20);
+    LabelRepos->setText(QStringLiteral("Repos  (Secs)"));
+    ValeurRepos = place(make<QLineEdit>(QStringLiteral("ValeurRepos"), FramePWM), 115, 58, 70, 22);
+    for (int i = 0; i < 2; ++i) {
+        LabelRangeAction[i] = place(make<QLabel>(QStringLiteral("LabelRangeAction"), FramePWM), 190,
+                                    26 + 34 * i, 105, 20);
+        LabelRangeAction[i]->setText(QStringLiteral("0-3600 secs"));
+    }
+
+    LabelBandeMorte = place(make<QLabel>(QStringLiteral("LabelBandeMorte"), p), 20, 245, 100, 20);
+    LabelBandeMorte->setText(QStringLiteral("Dead band (mA)"));
+    BandeMorte = place(make<QLineEdit>(QStringLiteral("BandeMorte"), p), 125, 243, 70, 22);
+    LabelRangeAction[2] =
+        place(make<QLabel>(QStringLiteral("LabelRangeAction"), p), 200, 245, 110, 20);
+    LabelRangeAction[2]->setText(QStringLiteral("(0.1-20 mA)"));
+    LabelDeadBand = place(make<QLabel>(QStringLiteral("LabelDeadBand"), p), 20, 270, 290, 20);
+    LabelDeadBand->setText(QStringLiteral("-"));
+
+    Labelcourantmax = place(make<QLabel>(QStringLiteral("Labelcourantmax"), p), 20, 302, 118, 20);
+    Labelcourantmax->setText(QStringLiteral("Max Current (mA)"));
+    ValeurCourantMax =
+        place(make<QLineEdit>(QStringLiteral("ValeurCourantMax"), p), 140, 300, 60, 22);
+    ProgrammerCourantMax =
+        place(make<QPushButton>(QStringLiteral("ProgrammerCourantMax"), p), 205, 298, 105, 26);
+    ProgrammerCourantMax->setText(QStringLiteral("Write"));
+
+    Programmer = place(make<QPushButton>(QStringLiteral("Programmer"), p), 20, 345, 200, 32);
+    Programmer->setText(QStringLiteral("Programmation"));
+    ShapeProgrammer = make<QFrame>(QStringLiteral("ShapeProgrammer"), p);
+    styleShape(ShapeProgrammer);
+    surround(ShapeProgrammer, Programmer);
+    ShapeProgrammer->hide();
+
+    Brushless = place(make<QCheckBox>(QStringLiteral("Brushless"), p), 20, 395, 260, 22);
+    Brushless->setText(QStringLiteral("Brushless motor"));
+
+    ListeVanne = place(make<QComboBox>(QStringLiteral("ListeVanne"), p), 330, 10, 225, 24);
+    for (const char* item :
+         {"Saldane KQ 50", "Saldane KQ 65", "Saldane KQ 80", "Saldane KQ 100", "Saldane KQ 150",
+          "Saldane KQ 200", "Saldane KQ 250", "Saldane KQ 300", "Saldane KQ 400"})
+        ListeVanne->addItem(QString::fromLatin1(item));
+    const char* quelmCaptions[4] = {"Lift mm", "Number of turn", "RPM or t/min", "Stroke time"};
+    for (int i = 0; i < 4; ++i) {
+        LabelQuelm[i] =
+            place(make<QLabel>(QStringLiteral("LabelQuelm"), p), 330, 44 + 26 * i, 120, 20);
+        LabelQuelm[i]->setText(QString::fromLatin1(quelmCaptions[i]));
+    }
+    for (int i = 0; i < 4; ++i)
+        LabelvaleurQuelm[i] =
+            place(make<QLabel>(QStringLiteral("LabelvaleurQuelm"), p), 455, 44 + 26 * i, 100, 20);
+    const char* choiceCaptions[2] = {"TQV/TQW/TZNK/TZM/TQX", "Quelm-34/Quelm-L34"};
+    for (int i = 0; i < 2; ++i) {
+        choice[i] =
+            place(make<QRadioButton>(QStringLiteral("choice"), p), 330, 160 + 26 * i, 225, 22);
+        choice[i]->setText(QString::fromLatin1(choiceCaptions[i]));
+        choice[i]->hide();
+    }
+
+    // texteSpring takes the place of Shape4 when the language is applied.
+    Shape4 = place(make<QFrame>(QStringLiteral("Shape4"), p), 570, 10, 440, 250);
+    styleShape(Shape4);
+    texteSpring = place(make<QPlainTextEdit>(QStringLiteral("texteSpring"), p), 570, 10, 440, 250);
+    TextChoice2 = place(make<QPlainTextEdit>(QStringLiteral("TextChoice2"), p), 570, 10, 440, 250);
+    TextChoice2->hide();
+    for (int i = 0; i < 2; ++i) {
+        ConfigurationNotes[i] = place(make<QPlainTextEdit>(QStringLiteral("ConfigurationNotes"), p),
+                                      330, 275, 680, 150);
+        ConfigurationNotes[i]->setReadOnly(true);
+    }
+    ConfigurationNotes[1]->hide();
+    for (QPlainTextEdit* text : {texteSpring, TextChoice2})
+        text->setReadOnly(true);
+}
+
+void MainScreen::buildAlarmsPage(QWidget* p) {
+    // The curve shares this page's left part with the "Display" page.
+    const auto entry = [this, p](QLabel*& label, const QString& labelName, const QString& text,
+                                 QLineEdit*& box, const QString& boxName, int y) {
+        label = place(make<QLabel>(labelName, p), 575, y + 2, 200, 20);
+        label->setText(text);
+        box = place(make<QLineEdit>(boxName, p), 780, y, 70, 22);
+    };
+    entry(Label14, QStringLiteral("Label14"), QStringLiteral("High threshold (%)"), ValeurSeuilHaut,
+          QStringLiteral("ValeurSeuilHaut"), 20);
+    entry(LabelValeurHysHaut, QStringLiteral("LabelValeurHysHaut"),
+          QStringLiteral("High hysteresis (%)"), ValeurHysHaut, QStringLiteral("ValeurHysHaut"),
+          50);
+    SeuilAlarmeHaute =
+        place(make<QCheckBox>(QStringLiteral("SeuilAlarmeHaute"), p), 575, 80, 300, 22);
+    SeuilAlarmeHaute->setText(QStringLiteral("High alarm active above"));
+    entry(Label15, QStringLiteral("Label15"), QStringLiteral("Low threshold (%)"), ValeurSeuilBas,
+          QStringLiteral("ValeurSeuilBas"), 120);
+    entry(LabelValeurHysBas, QStringLiteral("LabelValeurHysBas"),
+          QStringLiteral("Low hysteresis (%)"), ValeurHysBas, QStringLiteral("ValeurHysBas"), 150);
+    SeuilAlarmeBasse =
+        place(make<QCheckBox>(QStringLiteral("SeuilAlarmeBasse"), p), 575, 180, 300, 22);
+    SeuilAlarmeBasse->setText(QStringLiteral("Low alarm active above"));
+    IconeSeuilHaut = make<IconeSeuil>(QStringLiteral("IconeSeuilHaut"), p);
+    IconeSeuilHaut->moveTwips(13050, 120);
+    IconeSeuilBas = make<IconeSeuil>(QStringLiteral("IconeSeuilBas"), p);
+    IconeSeuilBas->setNiveauHaut(false);
+    IconeSeuilBas->moveTwips(13050, 1620);
+    LabelHysteresys = place(make<QLabel>(QStringLiteral("LabelHysteresys"), p), 575, 212, 440, 20);
+    LabelHysteresys->setText(QStringLiteral("Thresholds 0-100 %, hysteresis 0-10 %"));
+    Calibration = place(make<QPushButton>(QStringLiteral("Calibration"), p), 575, 244, 200, 32);
+    Calibration->setText(QStringLiteral("Calibrer"));
+    ShapeCalibration = make<QFrame>(QStringLiteral("ShapeCalibration"), p);
+    styleShape(ShapeCalibration);
+    surround(ShapeCalibration, Calibration);
+    ShapeCalibration->hide();
+    Label18 = place(make<QLabel>(QStringLiteral("Label18"), p), 575, 300, 300, 20);
+    Label18->setText(QStringLiteral("Relay outputs 1 and 2"));
+    Sortie1 = place(make<QPushButton>(QStringLiteral("Sortie1"), p), 575, 326, 100, 28);
+    Sortie1->setText(QStringLiteral("Test"));
+    Sortie2 = place(make<QPushButton>(QStringLiteral("Sortie2"), p), 685, 326, 100, 28);
+    Sortie2->setText(QStringLiteral("Test"));
+}
+
+void MainScreen::buildMaintenancePage(QWidget* p) {
+    const auto button = [this](const QString& name, QWidget* parent, const QString& text, int x,
+                               int y, int width) {
+        QPushButton* b = place(make<QPushButton>(name, parent), x, y, width, 26);
+        b->setText(text);
+        return b;
+    };
+    const auto label = [this](const QString& name, QWidget* parent, const QString& text, int x,
+                              int y, int width) {
+        QLabel* l = place(make<QLabel>(name, parent), x, y + 2, width, 20);
+        l->setText(text);
+        return l;
+    };
+    const auto box = [this](const QString& name, QWidget* parent, int x, int y, int width) {
+        return place(make<QLineEdit>(name, parent), x, y, width, 22);
+    };
+
+    FrameNumeroSerie =
+        place(make<QGroupBox>(QStringLiteral("FrameNumeroSerie"), p), 10, 10, 330, 140);
+    FrameNumeroSerie->setTitle(QStringLiteral("Factory Settings"));
+    RazCompteurs = button(QStringLiteral("RazCompteurs"), FrameNumeroSerie,
+                          QStringLiteral("Raz Compteurs"), 10, 24, 150);
+    cmdAutotest = button(QStringLiteral("cmdAutotest"), FrameNumeroSerie,
+                         QStringLiteral("Autotest"), 170, 24, 150);
+    LabelModbusSlaveAddress = label(QStringLiteral("LabelModbusSlaveAddress"), FrameNumeroSerie,
+                                    QStringLiteral("Modbus slave address"), 10, 60, 150);
+    TextModbusAddress = box(QStringLiteral("TextModbusAddress"), FrameNumeroSerie, 165, 60, 60);
+    CommandWriteAddress = button(QStringLiteral("CommandWriteAddress"), FrameNumeroSerie,
+                                 QStringLiteral("Write Address"), 230, 58, 90);
+    ValeurNumeroSerie = box(QStringLiteral("ValeurNumeroSerie"), FrameNumeroSerie, 10, 98, 150);
+    ProgNumeroSerie = button(QStringLiteral("ProgNumeroSerie"), FrameNumeroSerie,
+                             QStringLiteral("Programmer le N° de série"), 165, 96, 155);
+
+    FrameCPUCTN = place(make<QGroupBox>(QStringLiteral("FrameCPUCTN"), p), 350, 10, 330, 300);
+    FrameCPUCTN->setTitle(QStringLiteral("CPU counters"));
+    const char* counterCaptions[10] = {"Power on reset",
+                                       "CRC errors",
+                                       "Framing errors",
+                                       "Overrun errors",
+                                       "Buffer overflow errors",
+                                       "Brown out errors",
+                                       "Watch dog errors",
+                                       "Soft Resets",
+                                       "Tops errors",
+                                       "Cmax errors"};
+    for (int i = 0; i < 10; ++i) {
+        Labelctn[i] = label(QStringLiteral("Labelctn"), FrameCPUCTN,
+                            QString::fromLatin1(counterCaptions[i]), 10, 20 + 24 * i, 180);
+        ctn_text[i] = box(QStringLiteral("ctn_text"), FrameCPUCTN, 195, 20 + 24 * i, 120);
+    }
+    RazCtn = button(QStringLiteral("RazCtn"), FrameCPUCTN, QStringLiteral("Raz CPU counters"), 10,
+                    264, 150);
+
+    FrameDates = place(make<QGroupBox>(QStringLiteral("FrameDates"), p), 10, 320, 670, 170);
+    FrameDates->setTitle(QStringLiteral("Modification dates"));
+    const char* stampCaptions[5] = {"Last override", "Last calibration", "Last alarms prog.",
+                                    "Last config prog.", "Last RAZ counters"};
+    for (int i = 0; i < 5; ++i) {
+        Labeldatemod[i] = label(QStringLiteral("Labeldatemod"), FrameDates,
+                                QString::fromLatin1(stampCaptions[i]), 10, 20 + 28 * i, 150);
+        Labelvaldatemod[i] = label(QStringLiteral("Labelvaldatemod"), FrameDates,
+                                   QStringLiteral(".."), 165, 20 + 28 * i, 495);
+    }
+
+    Frame1 = place(make<QGroupBox>(QStringLiteral("Frame1"), p), 690, 10, 325, 160);
+    Frame1->setTitle(QStringLiteral("Input Calibration"));
+    ValeurLowPoint = box(QStringLiteral("ValeurLowPoint"), Frame1, 10, 24, 70);
+    LowPoint =
+        button(QStringLiteral("LowPoint"), Frame1, QStringLiteral("Low point (mA)"), 85, 22, 150);
+    ValeurHighPoint = box(QStringLiteral("ValeurHighPoint"), Frame1, 10, 56, 70);
+    HighPoint =
+        button(QStringLiteral("HighPoint"), Frame1, QStringLiteral("High point (mA)"), 85, 54, 150);
+    EtalonnerEntrees = button(QStringLiteral("EtalonnerEntrees"), Frame1,
+                              QStringLiteral("Input Calibration"), 10, 88, 225);
+    Labelpente = label(QStringLiteral("Labelpente"), Frame1, QStringLiteral("Slope"), 10, 124, 60);
+    Pente = box(QStringLiteral("Pente"), Frame1, 75, 124, 80);
+    LabelOffset =
+        label(QStringLiteral("LabelOffset"), Frame1, QStringLiteral("Offset"), 165, 124, 50);
+    Ordonnee = box(QStringLiteral("Ordonnee"), Frame1, 220, 124, 90);
+
+    FrameEtalonnageSortie =
+        place(make<QGroupBox>(QStringLiteral("FrameEtalonnageSortie"), p), 690, 180, 325, 165);
+    FrameEtalonnageSortie->setTitle(QStringLiteral("Output Calibration"));
+    Output4 = button(QStringLiteral("Output4"), FrameEtalonnageSortie,
+                     QStringLiteral("Output 4 mA"), 10, 22, 130);
+    Valeur4 = box(QStringLiteral("Valeur4"), FrameEtalonnageSortie, 150, 24, 70);
+    Output20 = button(QStringLiteral("Output20"), FrameEtalonnageSortie,
+                      QStringLiteral("Output 20 mA"), 10, 54, 130);
+    Valeur20 = box(QStringLiteral("Valeur20"), FrameEtalonnageSortie, 150, 56, 70);
+    EtalonnerSorties = button(QStringLiteral("EtalonnerSorties"), FrameEtalonnageSortie,
+                              QStringLiteral("Output Calibration"), 10, 88, 150);
+    ReadCalibrationsValues = button(QStringLiteral("ReadCalibrationsValues"), FrameEtalonnageSortie,
+                                    QStringLiteral("Read Calibration"), 165, 88, 150);
+    Labelpente_o = label(QStringLiteral("Labelpente_o"), FrameEtalonnageSortie,
+                         QStringLiteral("Slope"), 10, 126, 60);
+    pente_o = box(QStringLiteral("pente_o"), FrameEtalonnageSortie, 75, 126, 80);
+    LabelOffset_o = label(QStringLiteral("LabelOffset_o"), FrameEtalonnageSortie,
+                          QStringLiteral("Offset"), 165, 126, 50);
+    ordonnee_o = box(QStringLiteral("ordonnee_o"), FrameEtalonnageSortie, 220, 126, 90);
+
+    Dump = place(make<QPushButton>(QStringLiteral("Dump"), p), 690, 360, 150, 30);
+    Dump->setText(QStringLiteral("Dump Flash"));
+}

@@ -1,0 +1,122 @@
+// The memory primitives: the only requests that read and write device memory.
+
+#include "app/link/general.h"
+#include "app/link/multiusb.h"
+#include "app/mainwindow/mainscreen.h"
+#include "app/mainwindow/memorymap.h"
+#include "platform/ui/desktop.h"
+
+std::uint8_t MainScreen::OctetHaut(double v) {
+    return std::uint8_t(OctetFort(v));
+}
+
+std::uint8_t MainScreen::OctetBas(double v) {
+    return std::uint8_t(OctetFaible(v));
+}
+
+void MainScreen::refuseRequest(const QString& message) {
+    // Nothing goes out; callers that stop at the first failed exchange stop here too, as
+    // after a request the link refuses.
+    LinkFlags& flags = linkFlags();
+    flags.TimeOut = true;
+    flags.CrcError = false;
+    flags.Refused = true;
+    platform::messageBox(message, platform::Buttons::Ok, platform::Icon::Critical);
+}
+
+bool MainScreen::acceptsAddress(int Index, bool external) {
+    if (external ? memmap::isExternal(Index) : memmap::isInternal(Index))
+        return true;
+    refuseRequest((external
+                       ? translated(QStringLiteral("Address %1 is outside the external area "
+                                                   "(512-767); nothing was sent to the device."))
+                       : translated(QStringLiteral("Address %1 is outside the internal memory "
+                                                   "(0-255); nothing was sent to the device.")))
+                      .arg(Index));
+    return false;
+}
+
+bool MainScreen::memoryExchange(const TrameRequete& request, int replyLength, TrameReponse& reply,
+                                bool clearTimeOut) {
+    const LinkFlags before = linkFlags();
+    if (clearTimeOut)
+        TimeOut = false;
+    // The link refuses a request whose value is not a number from 0 to 255: it tells the
+    // user, sends nothing and sets TimeOut.
+    const bool ok = EchangeUsb(UsbId, request, 16, reply, replyLength,
+                               translated(QStringLiteral("Tarvix Absent")), true, QString());
+    // A failure that set neither flag is a request refused because another exchange runs
+    // (a handler called from the nested loop of its error box): the flags belong to that
+    // exchange, whose caller still has to see its failure.
+    if (!ok && !TimeOut && !CrcError)
+        linkFlags() = before;
+    return ok;
+}
+
+void MainScreen::imageForCurrentDevice() {
+    if (imageDevice != UsbId) {
+        ImageEEprom.fill(0);
+        imageDevice = UsbId;
+    }
+}
+
+std::uint8_t MainScreen::LitEEprom(int Index, bool /*ErrorSignal*/) {
+    if (!acceptsAddress(Index, false))
+        return 0;
+    TrameReponse reply;
+    memoryExchange({REQ_LIT_EEPROM, Index, 0}, 2, reply, true);
+    return reply.value(1);
+}
+
+std::uint8_t MainScreen::LitEEpromFast(int Index, bool /*ErrorSignal*/, int Combien) {
+    if (!memmap::blockFits(Index, Combien)) {
+        refuseRequest(translated(QStringLiteral("A block of %1 bytes from address %2 lies outside "
+                                                "the device memory (0-1024); nothing was sent "
+                                                "to the device."))
+                          .arg(Combien)
+                          .arg(Index));
+        return 0;
+    }
+    platform::desktop().pause(10);
+    imageForCurrentDevice();
+    TrameReponse reply;
+    const bool ok = memoryExchange({REQ_LIT_BLOC, OctetBas(Index), OctetHaut(Index), Combien},
+                                   Combien + 1, reply, true);
+    // Without the echo nothing of the reply is taken, even after a successful exchange.
+    if (!ok || reply.size() < Combien + 1 || reply[0] != REQ_LIT_BLOC)
+        return 0;
+    for (int k = 0; k < Combien; ++k)
+        ImageEEprom[std::size_t(Index + k)] = reply[1 + k];
+    return std::uint8_t(Combien);
+}
+
+std::uint8_t MainScreen::EcritEEprom(int Index, const QVariant& Valeur) {
+    if (!acceptsAddress(Index, false))
+        return 0;
+    TrameReponse reply;
+    memoryExchange({REQ_ECRIT_EEPROM, Index, Valeur}, 2, reply, false);
+    return reply.value(1);
+}
+
+std::uint8_t MainScreen::LitEEpromEXT(int Index, bool /*ErrorSignal*/) {
+    if (!acceptsAddress(Index, true))
+        return 0;
+    TrameReponse reply;
+    memoryExchange({REQ_ZONE_EXTERNE, EXT_LECTURE, Index - memmap::ExternalFirst}, 16, reply, true);
+    return reply.value(1);
+}
+
+std::uint8_t MainScreen::EcritEEpromEXT(int Index, const QVariant& Valeur) {
+    if (!acceptsAddress(Index, true))
+        return 0;
+    TrameReponse reply;
+    memoryExchange({REQ_ZONE_EXTERNE, EXT_ECRITURE, Index - memmap::ExternalFirst, Valeur}, 2,
+                   reply, true);
+    return reply.value(1);
+}
+
+std::uint8_t MainScreen::ForceRelectureCompteur() {
+    TrameReponse reply;
+    memoryExchange({REQ_ZONE_EXTERNE, EXT_LECTURE, 0, 0, 1}, 2, reply, true);
+    return reply.value(1);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Test access to the main window's private state and procedures.
+
+#include "app/mainwindow/mainscreen.h"
+
+#include <QLabel>
+
+class MainScreenProbe {
+public:
+    explicit MainScreenProbe(MainScreen& screen) : s(screen) {}
+
+    std::array<std::uint8_t, 1025>& image() { return s.ImageEEprom; }
+    int& versionSup160() { return s.VersionSup160; }
+    int& versionSup197() { return s.VersionSup197; }
+    bool& modeEtalonnage() { return s.ModeEtalonnage; }
+    bool& messagesMasques() { return s.MessagesMasques; }
+    bool& controleSaisie() { return s.ControleSaisie; }
+    bool& splashAffiche() { return s.SplashAffiche; }
+    bool& modeTestRandom() { return s.ModeTestRandom; }
+    int& compteurTestRandom() { return s.CompteurTestRandom; }
+    bool& etatSortie1() { return s.EtatSortie1; }
+    bool& modeAide() { return s.ModeAide; }
+
+    static std::uint8_t octetHaut(double v) { return MainScreen::OctetHaut(v); }
+    static std::uint8_t octetBas(double v) { return MainScreen::OctetBas(v); }
+
+    void ecritDateModification() { s.EcritDateModification(); }
+    QString litDateModification() { return s.LitDateModification(); }
+    QString litDateModificationFast() { return s.LitDateModificationFast(); }
+    void ecritTraceEXT(int index) { s.EcritTraceEXT(index); }
+    void litTraceEXT(int index, QLabel* label) { s.LitTraceEXT(index, label); }
+    void litTraceFast(int index, QLabel* label) { s.LitTraceFast(index, label); }
+    QString litNomPosteEXT(int index) { return s.LitNomPosteEXT(index); }
+    QString litNomPosteFast(int index) { return s.LitNomPosteFast(index); }
+
+    float litCoefficientV2(int k) { return s.LitCoefficientV2(k); }
+    float litCoefficientV3(int k) { return s.LitCoefficientV3(k); }
+
+private:
+    MainScreen& s;
+};

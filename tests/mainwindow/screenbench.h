@@ -1,0 +1,66 @@
+#pragma once
+// A main window connected to emulated devices: the emulator bench (device folder, fake
+// desktop), a program folder with its own config.xml, and MainScreen addressing the first
+// device.
+
+#include "app/mainwindow/mainscreen.h"
+#include "platform/ui/desktop.h"
+#include "tests/mainwindow/mainscreenprobe.h"
+#include "tests/support/emulatedbench.h"
+
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+
+// config.xml with the given configuration keys and an English catalogue of one entry.
+inline void writeConfig(const QString& folder, const QMap<QString, QString>& keys) {
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tarvix>\n  <Configuration>\n";
+    for (auto it = keys.begin(); it != keys.end(); ++it)
+        xml += "    <" + it.key().toUtf8() + ">" + it.value().toUtf8() + "</" + it.key().toUtf8() +
+               ">\n";
+    xml += "  </Configuration>\n  <MESSAGES>\n    <LANGUE NOM=\"English\">\n"
+           "      <MESSAGE><TEXTE>Display</TEXTE><TRADUCTION>Display</TRADUCTION></MESSAGE>\n"
+           "    </LANGUE>\n  </MESSAGES>\n</Tarvix>\n";
+    QFile file(folder + QStringLiteral("/config.xml"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(xml);
+}
+
+class ScreenBench {
+public:
+    explicit ScreenBench(const QList<emu::DeviceConfig>& devices = {emu::DeviceConfig{}},
+                         const QMap<QString, QString>& keys = {})
+        : bench(devices) {
+        writeConfig(dataDir.path(), keys);
+        platform::setProgramFolder(dataDir.path());
+        screen.UsbId = bench.id();
+    }
+    ~ScreenBench() { platform::setProgramFolder(QString()); }
+    ScreenBench(const ScreenBench&) = delete;
+    ScreenBench& operator=(const ScreenBench&) = delete;
+
+    emu::Device& device() { return bench.device(); }
+    FakeDesktop& desktop() { return bench.desktop; }
+
+    // The requests the device received since the last call, as hex of bytes 0-13.
+    QStringList takeRequests() {
+        QStringList out;
+        for (const QByteArray& r : device().requests())
+            out.append(QString::fromLatin1(r.left(14).toHex()));
+        device().clearRequests();
+        return out;
+    }
+
+    EmulatedBench bench;
+    QTemporaryDir dataDir;
+    MainScreen screen;
+    MainScreenProbe probe{screen};
+};
+
+// Request bytes 0-13 in hex, as takeRequests gives them (missing bytes 0).
+inline QString requestOf(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.leftJustified(14, '\0').toHex());
+}
+inline QString request(const char* hex) {
+    return requestOf(QByteArray::fromHex(hex));
+}

@@ -1,0 +1,281 @@
+// The memory primitives against the emulated device: the requests they send, what they
+// return and what they do to the memory image, failures and refused requests.
+
+#include "tests/mainwindow/screenbench.h"
+
+#include <QTest>
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+enum Op { Read, ReadBlock, Write, ReadExt, WriteExt, Recount };
+
+int call(MainScreen& s, int op, int index, const QVariant& value) {
+    switch (op) {
+    case Read:
+        return s.LitEEprom(index);
+    case ReadBlock:
+        return s.LitEEpromFast(index, true, value.toInt());
+    case Write:
+        return s.EcritEEprom(index, value);
+    case ReadExt:
+        return s.LitEEpromEXT(index);
+    case WriteExt:
+        return s.EcritEEpromEXT(index, value);
+    case Recount:
+        return s.ForceRelectureCompteur();
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestMemoryPrimitives : public QObject {
+    Q_OBJECT
+private slots:
+    void requests_data();
+    void requests();
+    void blockReadFillsItsBytesOnly_data();
+    void blockReadFillsItsBytesOnly();
+    void writesLeaveTheImage();
+    void silentDevice();
+    void crcErrors();
+    void requestFromTheNestedLoop();
+    void replyWithoutEcho();
+    void refused_data();
+    void refused();
+    void anotherDeviceStartsFromZeros();
+    void byteSplitters_data();
+    void byteSplitters();
+};
+
+void TestMemoryPrimitives::requests_data() {
+    QTest::addColumn<int>("op");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("address"); // device byte written, -1: none
+    QTest::addColumn<int>("stored");
+    QTest::newRow("byte read") << int(Read) << 26 << QVariant() << request("fe1a00") << 90 << -1
+                               << 0;
+    QTest::newRow("block read at 766")
+        << int(ReadBlock) << 766 << QVariant(2) << request("f3fe0202") << 2 << -1 << 0;
+    QTest::newRow("block read at 255, low byte first")
+        << int(ReadBlock) << 255 << QVariant(4) << request("f3ff0004") << 4 << -1 << 0;
+    QTest::newRow("byte write") << int(Write) << 26 << QVariant(77) << request("ff1a4d") << 77 << 26
+                                << 77;
+    QTest::newRow("write of a text, half to even")
+        << int(Write) << 27 << QVariant(QStringLiteral("12.5")) << request("ff1b0c") << 12 << 27
+        << 12;
+    QTest::newRow("write of 13.5")
+        << int(Write) << 27 << QVariant(13.5) << request("ff1b0e") << 14 << 27 << 14;
+    QTest::newRow("external read at 512")
+        << int(ReadExt) << 512 << QVariant() << request("fb0000") << 42 << -1 << 0;
+    QTest::newRow("external write at 543")
+        << int(WriteExt) << 543 << QVariant(7) << request("fb011f07") << 7 << 543 << 7;
+    QTest::newRow("counters re-read")
+        << int(Recount) << 0 << QVariant() << request("fb00000001") << 1 << -1 << 0;
+}
+
+void TestMemoryPrimitives::requests() {
+    QFETCH(int, op);
+    QFETCH(int, index);
+    QFETCH(QVariant, value);
+    QFETCH(QString, sent);
+    QFETCH(int, result);
+    QFETCH(int, address);
+    QFETCH(int, stored);
+    ScreenBench b;
+    QCOMPARE(call(b.screen, op, index, value), result);
+    QCOMPARE(b.takeRequests(), QStringList{sent});
+    QVERIFY(!b.screen.TimeOut && !b.screen.CrcError);
+    QVERIFY(b.desktop().boxes.isEmpty());
+    if (address >= 0)
+        QCOMPARE(int(b.device().peek(address)), stored);
+}
+
+void TestMemoryPrimitives::blockReadFillsItsBytesOnly_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("count");
+    QTest::newRow("766, 2") << 766 << 2;
+    QTest::newRow("255, 4") << 255 << 4;
+    QTest::newRow("64, 20") << 64 << 20;
+    QTest::newRow("last byte") << 1024 << 1;
+}
+
+void TestMemoryPrimitives::blockReadFillsItsBytesOnly() {
+    QFETCH(int, index);
+    QFETCH(int, count);
+    ScreenBench b;
+    for (int a = 0; a < 1025; ++a)
+        b.device().poke(a, std::uint8_t(a * 7 + 3));
+    QCOMPARE(int(b.screen.LitEEpromFast(0, true, 1)), 1); // the image is this device's now
+    auto& image = b.probe.image();
+    image.fill(0xAA);
+    QCOMPARE(int(b.screen.LitEEpromFast(index, true, count)), count);
+    for (int a = 0; a < 1025; ++a) {
+        const bool inBlock = a >= index && a < index + count;
+        QCOMPARE(int(image[std::size_t(a)]), inBlock ? int(std::uint8_t(a * 7 + 3)) : 0xAA);
+    }
+}
+
+void TestMemoryPrimitives::writesLeaveTheImage() {
+    ScreenBench b;
+    QCOMPARE(int(b.screen.LitEEpromFast(26, true, 1)), 1);
+    QCOMPARE(int(b.probe.image()[26]), 90);
+    b.screen.EcritEEprom(26, 50);
+    QCOMPARE(int(b.probe.image()[26]), 90);
+    // A later block read shows the new value.
+    b.screen.LitEEpromFast(26, true, 1);
+    QCOMPARE(int(b.probe.image()[26]), 50);
+}
+
+void TestMemoryPrimitives::silentDevice() {
+    ScreenBench b;
+    QCOMPARE(int(b.screen.LitEEpromFast(32, true, 4)), 4);
+    const auto before = b.probe.image();
+    b.device().setSilent(true);
+    QCOMPARE(int(b.screen.LitEEpromFast(32, false, 4)), 0);
+    QVERIFY(b.screen.TimeOut);
+    QCOMPARE(b.probe.image(), before);
+    QCOMPARE(b.desktop().boxes.size(), 1);
+    QVERIFY(b.desktop().boxes[0].text.endsWith(QLatin1String("Tarvix Absent (Time Out)")));
+    // ErrorSignal False still shows the box: a failed request always does.
+    QCOMPARE(int(b.screen.LitEEprom(26, false)), 0);
+    QVERIFY(b.screen.TimeOut);
+    QCOMPARE(b.desktop().boxes.size(), 2);
+}
+
+void TestMemoryPrimitives::crcErrors() {
+    ScreenBench b;
+    b.screen.LitEEpromFast(0, true, 1);
+    const auto before = b.probe.image();
+    b.device().corruptNextReplies(3);
+    QCOMPARE(int(b.screen.LitEEpromFast(32, true, 4)), 0);
+    QVERIFY(b.screen.CrcError);
+    QVERIFY(!b.screen.TimeOut);
+    QCOMPARE(b.probe.image(), before);
+    QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (CRC error)")});
+}
+
+void TestMemoryPrimitives::requestFromTheNestedLoop() {
+    // A box runs a nested event loop in which timers tick: a primitive called from there is
+    // refused by the link, and must leave the failing exchange's flags to its caller.
+    class BoxHook : public FakeDesktop {
+    public:
+        std::function<void()> onBox;
+        platform::Answer message(const platform::MessageBox& box) override {
+            const platform::Answer answer = FakeDesktop::message(box);
+            if (onBox)
+                std::exchange(onBox, nullptr)();
+            return answer;
+        }
+    };
+    ScreenBench b;
+    BoxHook hooked;
+    FakeDesktop::Installed installed(hooked);
+    int nested = -1;
+    hooked.onBox = [&] { nested = b.screen.LitEEprom(26); };
+    b.device().setSilent(true);
+    QCOMPARE(int(b.screen.LitEEpromFast(32, true, 4)), 0);
+    QCOMPARE(nested, 0);
+    QVERIFY(b.screen.TimeOut);
+    QCOMPARE(hooked.boxes.size(), 1);
+}
+
+void TestMemoryPrimitives::replyWithoutEcho() {
+    ScreenBench b;
+    b.screen.LitEEpromFast(0, true, 1);
+    const auto before = b.probe.image();
+    // A two-byte reply holding only its own CRC passes the link's check but has no echo.
+    b.device().shortenNextReply(2, true);
+    QCOMPARE(int(b.screen.LitEEpromFast(32, true, 4)), 0);
+    QVERIFY(!b.screen.TimeOut && !b.screen.CrcError);
+    QCOMPARE(b.probe.image(), before);
+    QVERIFY(b.desktop().boxes.isEmpty());
+}
+
+void TestMemoryPrimitives::refused_data() {
+    QTest::addColumn<int>("op");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("internal read at 256") << int(Read) << 256 << QVariant() << "Address 256";
+    QTest::newRow("internal read at -1") << int(Read) << -1 << QVariant() << "Address -1";
+    QTest::newRow("internal write at 300") << int(Write) << 300 << QVariant(1) << "Address 300";
+    QTest::newRow("external read at 511") << int(ReadExt) << 511 << QVariant() << "Address 511";
+    QTest::newRow("external read at 768") << int(ReadExt) << 768 << QVariant() << "Address 768";
+    QTest::newRow("external write at 40") << int(WriteExt) << 40 << QVariant(1) << "Address 40";
+    QTest::newRow("block past 1024") << int(ReadBlock) << 1024 << QVariant(2) << "1024";
+    QTest::newRow("block of 256 bytes") << int(ReadBlock) << 0 << QVariant(256) << "256 bytes";
+    QTest::newRow("empty block") << int(ReadBlock) << 10 << QVariant(0) << "0 bytes";
+    QTest::newRow("block before 0") << int(ReadBlock) << -2 << QVariant(4) << "-2";
+    QTest::newRow("value not a number")
+        << int(Write) << 26 << QVariant(QStringLiteral("abc")) << "abc";
+    QTest::newRow("value 256") << int(Write) << 26 << QVariant(256) << "256";
+    QTest::newRow("value 255.5 rounds to 256") << int(Write) << 26 << QVariant(255.5) << "255.5";
+    QTest::newRow("value -1") << int(WriteExt) << 600 << QVariant(-1) << "-1";
+    QTest::newRow("empty text") << int(WriteExt) << 600 << QVariant(QString()) << "";
+}
+
+void TestMemoryPrimitives::refused() {
+    QFETCH(int, op);
+    QFETCH(int, index);
+    QFETCH(QVariant, value);
+    QFETCH(QString, says);
+    ScreenBench b;
+    const QByteArray memory = b.device().memory();
+    QCOMPARE(call(b.screen, op, index, value), 0);
+    QVERIFY(b.takeRequests().isEmpty());
+    QCOMPARE(b.device().memory(), memory);
+    // Callers that stop at the first failed exchange stop here as well.
+    QVERIFY(b.screen.TimeOut);
+    QCOMPARE(b.desktop().boxes.size(), 1);
+    QVERIFY2(b.desktop().boxes[0].text.contains(says), qPrintable(b.desktop().boxes[0].text));
+}
+
+void TestMemoryPrimitives::anotherDeviceStartsFromZeros() {
+    emu::DeviceConfig second;
+    second.id = 8;
+    second.type = 6;
+    second.major = 2;
+    second.minor = 80;
+    ScreenBench b({emu::DeviceConfig{}, second});
+    QCOMPARE(int(b.screen.LitEEpromFast(32, true, 4)), 4);
+    QCOMPARE(int(b.probe.image()[32]), 24);
+    b.screen.UsbId = 8;
+    b.bench.device(8).setSilent(true);
+    QCOMPARE(int(b.screen.LitEEpromFast(32, true, 4)), 0);
+    // Nothing of the first device is left to be taken for the second one's.
+    QCOMPARE(b.probe.image(), (std::array<std::uint8_t, 1025>{}));
+    b.bench.device(8).setSilent(false);
+    QCOMPARE(int(b.screen.LitEEpromFast(32, true, 4)), 4);
+    QCOMPARE(int(b.probe.image()[32]), 6);
+}
+
+void TestMemoryPrimitives::byteSplitters_data() {
+    QTest::addColumn<double>("v");
+    QTest::addColumn<int>("high");
+    QTest::addColumn<int>("low");
+    QTest::newRow("-256") << -256.0 << 255 << 0;
+    QTest::newRow("-1") << -1.0 << 255 << 255;
+    QTest::newRow("2.5") << 2.5 << 0 << 2;
+    QTest::newRow("3.5") << 3.5 << 0 << 4;
+    QTest::newRow("65535") << 65535.0 << 255 << 255;
+    QTest::newRow("766") << 766.0 << 2 << 254;
+    QTest::newRow("-32768") << -32768.0 << 128 << 0;
+}
+
+void TestMemoryPrimitives::byteSplitters() {
+    QFETCH(double, v);
+    QFETCH(int, high);
+    QFETCH(int, low);
+    QCOMPARE(int(MainScreenProbe::octetHaut(v)), high);
+    QCOMPARE(int(MainScreenProbe::octetBas(v)), low);
+}
+
+QTEST_MAIN(TestMemoryPrimitives)
+#include "tst_memoryprimitives.moc"

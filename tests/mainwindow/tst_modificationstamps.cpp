@@ -1,0 +1,269 @@
+// Modification stamps against the emulated device: the date of the last modification and
+// the five TraceModification records, written and read byte by byte and by blocks.
+
+#include "app/link/gestion_date.h"
+#include "app/mainwindow/memorymap.h"
+#include "tests/mainwindow/screenbench.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+// A fake desktop that runs a hook at every pause: the link pauses before each write and
+// each read, so the hook can silence the device in the middle of a sequence.
+class HookedDesktop : public FakeDesktop {
+public:
+    std::function<void(int)> onPause; // gets the number of the pause, from 1
+    int count = 0;
+    void pause(int milliseconds) override {
+        FakeDesktop::pause(milliseconds);
+        if (onPause)
+            onPause(++count);
+    }
+};
+
+QByteArray stampBytes(const QDateTime& when, const QByteArray& name) {
+    const auto date = memmap::u32Bytes(std::uint32_t(DateVersSecondes(when)));
+    QByteArray bytes(reinterpret_cast<const char*>(date.data()), 4);
+    return bytes + name + QByteArray(28 - name.size(), ' ');
+}
+
+QString dateText(const QDateTime& when) {
+    return SecondesVersDate(double(DateVersSecondes(when)));
+}
+
+} // namespace
+
+class TestModificationStamps : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { b.reset(); }
+    void userComputer();
+    void writeRecord();
+    void readRecord();
+    void emptyRecords_data();
+    void emptyRecords();
+    void writesStopAtTheFirstTimeOut();
+    void writeOnSilentDevice();
+    void failedReadsKeepTheLabel();
+    void nameThatDoesNotArrive();
+    void datesBeyond2038_data();
+    void datesBeyond2038();
+    void modificationDate();
+    void modificationDateFailure();
+
+private:
+    std::unique_ptr<ScreenBench> b;
+};
+
+void TestModificationStamps::init() {
+    // One bench at a time: each puts back the desktop and the device folder it found.
+    b.reset();
+    b = std::make_unique<ScreenBench>();
+    b->desktop().computer = QStringLiteral("WS01");
+    b->desktop().user = QStringLiteral("tech");
+}
+
+void TestModificationStamps::userComputer() {
+    QCOMPARE(b->screen.UserComputer(), QStringLiteral("WS01_tech"));
+    b->desktop().computer = QStringLiteral("A-VERY-LONG-WORKSHOP-NAME");
+    QCOMPARE(b->screen.UserComputer(), QStringLiteral("A-VERY-LONG-WORKSHOP-NAME_te"));
+}
+
+void TestModificationStamps::writeRecord() {
+    b->probe.ecritTraceEXT(576);
+    const QByteArray expected = stampBytes(b->desktop().clock, "WS01_tech");
+    QCOMPARE(b->device().memory().mid(576, 32), expected);
+    // The date bytes in order, then the name and its blanks, one request each.
+    QStringList sent;
+    for (int i = 0; i < 32; ++i)
+        sent.append(requestOf(QByteArray::fromHex("fb01") + char(64 + i) + expected[i]));
+    QCOMPARE(b->takeRequests(), sent);
+    QVERIFY(b->desktop().boxes.isEmpty());
+    // The neighbouring records are untouched.
+    QCOMPARE(b->device().memory().mid(544, 32), emu::defaultMemoryImage({}).mid(544, 32));
+    QCOMPARE(b->device().memory().mid(608, 32), emu::defaultMemoryImage({}).mid(608, 32));
+}
+
+void TestModificationStamps::readRecord() {
+    b->probe.ecritTraceEXT(640);
+    b->takeRequests();
+    const QString caption =
+        dateText(b->desktop().clock) + QStringLiteral(" WS01_tech") + QString(19, ' ');
+    QLabel fast;
+    b->probe.litTraceFast(640, &fast);
+    QCOMPARE(fast.text(), caption);
+    QCOMPARE(b->takeRequests(), (QStringList{request("f3800204"), request("f384021d")}));
+    QLabel bytes;
+    b->probe.litTraceEXT(640, &bytes);
+    QCOMPARE(bytes.text(), caption);
+    QCOMPARE(b->takeRequests().size(), 4 + 28);
+}
+
+void TestModificationStamps::emptyRecords_data() {
+    QTest::addColumn<int>("fill");
+    QTest::newRow("never written") << 0x00;
+    QTest::newRow("erased") << 0xFF;
+}
+
+void TestModificationStamps::emptyRecords() {
+    QFETCH(int, fill);
+    for (int a = 672; a < 704; ++a)
+        b->device().poke(a, std::uint8_t(fill));
+    QLabel fast, bytes;
+    b->probe.litTraceFast(672, &fast);
+    QCOMPARE(fast.text(), QStringLiteral(".."));
+    QCOMPARE(b->takeRequests().size(), 1); // no name read for an empty record
+    b->probe.litTraceEXT(672, &bytes);
+    QCOMPARE(bytes.text(), QStringLiteral(".."));
+    QCOMPARE(b->takeRequests().size(), 4);
+}
+
+void TestModificationStamps::writesStopAtTheFirstTimeOut() {
+    HookedDesktop hooked;
+    hooked.computer = QStringLiteral("WS01");
+    hooked.user = QStringLiteral("tech");
+    FakeDesktop::Installed installed(hooked);
+    // Each exchange pauses before its write and its read: write 7 starts at pause 13.
+    hooked.onPause = [this](int n) {
+        if (n == 13)
+            b->device().setSilent(true);
+    };
+    const QByteArray before = b->device().memory();
+    b->probe.ecritTraceEXT(608);
+    QVERIFY(b->screen.TimeOut);
+    QCOMPARE(hooked.boxes.size(), 1);
+    // The date and two name characters went out; nothing after the failed write.
+    const QByteArray after = b->device().memory();
+    QCOMPARE(after.mid(608, 6), stampBytes(hooked.clock, "WS01_tech").left(6));
+    QCOMPARE(after.mid(614), before.mid(614));
+    const QStringList sent = b->takeRequests();
+    QCOMPARE(sent.size(), 6 + 3); // six writes, then three attempts of the seventh
+    QCOMPARE(sent.last(), requestOf(QByteArray::fromHex("fb0166") + '0'));
+}
+
+void TestModificationStamps::writeOnSilentDevice() {
+    b->device().setSilent(true);
+    const QByteArray before = b->device().memory();
+    b->probe.ecritTraceEXT(544);
+    QCOMPARE(b->desktop().boxes.size(), 1);
+    QCOMPARE(b->takeRequests().size(), 3); // the first byte's attempts only
+    b->probe.ecritDateModification();
+    QCOMPARE(b->desktop().boxes.size(), 2);
+    const QStringList sent = b->takeRequests();
+    QCOMPARE(sent.size(), 3);
+    QVERIFY(sent[0].startsWith(QLatin1String("ff44")));
+    QCOMPARE(b->device().memory(), before);
+}
+
+void TestModificationStamps::failedReadsKeepTheLabel() {
+    QLabel label;
+    label.setText(QStringLiteral("shown before"));
+    // The image holds the record from an earlier read; the new block does not arrive.
+    b->screen.LitEEpromFast(576, true, 32);
+    b->device().corruptNextReplies(3);
+    b->probe.litTraceFast(576, &label);
+    QCOMPARE(label.text(), QStringLiteral("shown before"));
+    QCOMPARE(b->desktop().boxes.size(), 1);
+    // Byte by byte: the first byte that does not arrive ends the read, with one box.
+    b->device().setSilent(true);
+    b->probe.litTraceEXT(576, &label);
+    QCOMPARE(label.text(), QStringLiteral("shown before"));
+    QCOMPARE(b->desktop().boxes.size(), 2);
+}
+
+void TestModificationStamps::nameThatDoesNotArrive() {
+    const QByteArray memory = b->device().memory();
+    const QString date = SecondesVersDate(double(memmap::u32(
+        memmap::Bytes(reinterpret_cast<const std::uint8_t*>(memory.constData()), 1025), 544)));
+    HookedDesktop hooked;
+    FakeDesktop::Installed installed(hooked);
+    // Each block read pauses once, then the link before its write and its read: the name
+    // block starts at pause 4.
+    hooked.onPause = [this](int n) {
+        if (n == 4)
+            b->device().setSilent(true);
+    };
+    QLabel label;
+    b->probe.litTraceFast(544, &label);
+    QCOMPARE(label.text(), date + QLatin1Char(' '));
+    QCOMPARE(hooked.boxes.size(), 1);
+
+    // Byte by byte the name holds the characters that arrived before the failure.
+    b->device().setSilent(false);
+    hooked.count = 0;
+    hooked.onPause = [this](int n) {
+        if (n == 2 * (4 + 5) + 1) // the sixth name character
+            b->device().setSilent(true);
+    };
+    b->probe.litTraceEXT(544, &label);
+    QCOMPARE(label.text(), date + QStringLiteral(" BENCH"));
+}
+
+void TestModificationStamps::datesBeyond2038_data() {
+    QTest::addColumn<QDateTime>("clock");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("2040") << QDateTime(QDate(2040, 3, 14), QTime(8, 0)) << true;
+    QTest::newRow("2105") << QDateTime(QDate(2105, 1, 2), QTime(23, 59, 59)) << true;
+    QTest::newRow("2107") << QDateTime(QDate(2107, 1, 1), QTime(0, 0)) << false;
+    QTest::newRow("1969") << QDateTime(QDate(1969, 12, 31), QTime(23, 0)) << false;
+}
+
+void TestModificationStamps::datesBeyond2038() {
+    QFETCH(QDateTime, clock);
+    QFETCH(bool, written);
+    b->desktop().clock = clock;
+    const QByteArray before = b->device().memory();
+    b->probe.ecritTraceEXT(576);
+    b->probe.ecritDateModification();
+    if (!written) {
+        // Told once per stamp; nothing reaches the device.
+        QCOMPARE(b->desktop().boxes.size(), 2);
+        QCOMPARE(b->desktop().boxes[0].icon, platform::Icon::Critical);
+        QVERIFY(b->takeRequests().isEmpty());
+        QCOMPARE(b->device().memory(), before);
+        return;
+    }
+    QVERIFY(b->desktop().boxes.isEmpty());
+    QLabel label;
+    b->probe.litTraceFast(576, &label);
+    QVERIFY(label.text().startsWith(dateText(clock) + QStringLiteral(" WS01_tech")));
+    QVERIFY(label.text().contains(QString::number(clock.date().year())));
+    QCOMPARE(b->probe.litDateModificationFast(), dateText(clock));
+}
+
+void TestModificationStamps::modificationDate() {
+    b->probe.ecritDateModification();
+    QCOMPARE(b->device().memory().mid(68, 4), stampBytes(b->desktop().clock, "").left(4));
+    QCOMPARE(b->takeRequests().size(), 4);
+    QCOMPARE(b->probe.litDateModification(), dateText(b->desktop().clock));
+    QCOMPARE(b->screen.DateModification->text(), dateText(b->desktop().clock));
+    for (int a = 68; a < 72; ++a)
+        b->device().poke(a, 0);
+    // A zero date still shows: 1 January 1970.
+    const QString epoch = b->probe.litDateModificationFast();
+    QCOMPARE(epoch, SecondesVersDate(0));
+    QVERIFY(epoch.contains(QLatin1String("1970")) && epoch.endsWith(QLatin1String(" 00:00:00")));
+    QCOMPARE(b->screen.DateModification->text(), epoch);
+}
+
+void TestModificationStamps::modificationDateFailure() {
+    b->probe.litDateModificationFast();
+    const QString shown = b->screen.DateModification->text();
+    b->screen.EcritEEprom(68, 1);
+    b->screen.LitEEpromFast(68, true, 4); // the image now holds the changed byte
+    b->device().corruptNextReplies(3);
+    QCOMPARE(b->probe.litDateModificationFast(), QString());
+    QCOMPARE(b->screen.DateModification->text(), shown);
+    b->device().setSilent(true);
+    QCOMPARE(b->probe.litDateModification(), QString());
+    QCOMPARE(b->screen.DateModification->text(), shown);
+    QCOMPARE(b->desktop().boxes.size(), 2);
+}
+
+QTEST_MAIN(TestModificationStamps)
+#include "tst_modificationstamps.moc"
