@@ -4,8 +4,11 @@
 #include "app/link/multiusb.h"
 #include "app/link/xml.h"
 #include "app/mainwindow/activation.h"
+#include "app/mainwindow/frmconnect.h"
+#include "app/mainwindow/frmsplash.h"
 #include "platform/ui/desktop.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -22,6 +25,8 @@ MainScreen::MainScreen(QWidget* parent)
     buildForm();
     activation = new ActivationTracker(this, [this] { Form_Activate(); });
     connect(Sortir, &QPushButton::clicked, this, &MainScreen::Sortir_Click);
+    connect(mnuConnect, &QAction::triggered, this, &MainScreen::mnuConnect_Click);
+    connect(mnuApropos, &QAction::triggered, this, &MainScreen::mnuApropos_Click);
 }
 
 MainScreen::~MainScreen() = default;
@@ -111,8 +116,9 @@ void MainScreen::Form_Load() {
 
     // 16. ChargeTableIdProduits loads the product table (product table, not built yet).
     // 17. TablesGuidage 0-3 (units and guidance, not built yet).
-    // 18. frmConnect shown modally; it leaves UsbId, bUsbConnected, etype,
-    //     version_numerique and TimeOut behind (connection dialog, not built yet).
+    // 18. The connection dialog, modally; it leaves UsbId, bUsbConnected, etype,
+    //     version_numerique and TimeOut behind.
+    showConnectionDialog(*this);
 }
 
 void MainScreen::Form_Activate() {
@@ -122,10 +128,11 @@ void MainScreen::Form_Activate() {
         return;
     activationRunning = true;
 
-    // 1. Splash, once, unless the configuration turns it off: frmSplash shown modeless with
-    //    Timer1 at 2000 ms (splash window, not built yet).
-    if (LitSplash() && !SplashAffiche)
+    // 1. Splash, once, unless the configuration turns it off.
+    if (LitSplash() && !SplashAffiche) {
+        showSplash(this);
         SplashAffiche = true;
+    }
 
     // 2-4.
     ModeEtalonnage = false;

@@ -77,6 +77,8 @@ public:
     void Form_Activate();
     void Form_Unload();
     void Sortir_Click();
+    void mnuConnect_Click(); // frmconnect.cpp
+    void mnuApropos_Click(); // frmabout.cpp
 
     // The current language: the text of ListeLangues.
     QString currentLanguage() const;
