@@ -1,6 +1,6 @@
 // The factory state of an emulated device: its memory image and its live values.
 
-#include "emulator/emulator.h"
+#include "emulator/device.h"
 
 #include <QDateTime>
 
@@ -60,6 +60,17 @@ int rounded(double v) {
 
 } // namespace
 
+void writeVersionRecord(QByteArray& memory, int type, int major, int minor) {
+    // Old firmware keeps the minor as two digits (2.70: 7, 0), current firmware keeps it
+    // whole in the units byte (3.11: 0, 11).
+    const bool from300 = major * 100 + minor >= 300;
+    Image m(memory);
+    m.u8(32, type);
+    m.u8(33, major);
+    m.u8(34, from300 ? 0 : minor / 10);
+    m.u8(35, from300 ? minor : minor % 10);
+}
+
 QByteArray defaultMemoryImage(const DeviceConfig& c) {
     QByteArray bytes(1025, '\0');
     Image m(bytes);
@@ -85,12 +96,7 @@ QByteArray defaultMemoryImage(const DeviceConfig& c) {
     m.u8(28, 0x01);
     m.u8(29, 2);
     m.u8(30, 2);
-    // Version record: old firmware keeps the minor as two digits (2.70: 7, 0), current
-    // firmware keeps it whole in the units byte (3.11: 0, 11).
-    m.u8(32, c.type);
-    m.u8(33, c.major);
-    m.u8(34, from300 ? 0 : c.minor / 10);
-    m.u8(35, from300 ? c.minor : c.minor % 10);
+    writeVersionRecord(bytes, c.type, c.major, c.minor);
     // Motor commands and their total duration.
     m.i32(36, 15234);
     m.i32(40, 2437440);
