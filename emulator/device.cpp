@@ -2,6 +2,7 @@
 
 #include "app/link/general.h"
 #include "app/link/multiusb.h"
+#include "platform/bootlink/bootframe.h"
 
 namespace emu {
 
@@ -27,7 +28,13 @@ void appendCrc(QByteArray& reply) {
 
 EmulatedDevice::EmulatedDevice(const DeviceConfig& config)
     : cfg(config), mem(defaultMemoryImage(config)), live(defaultLiveBlock(config)),
-      silent(config.silent), corrupt(config.corruptReplies), shortBytes(config.shortReply) {}
+      silent(config.silent), corrupt(config.corruptReplies), shortBytes(config.shortReply),
+      boot(config.boot) {}
+
+DeviceConfig EmulatedDevice::config() const {
+    std::lock_guard lock(mutex);
+    return cfg;
+}
 
 std::uint8_t EmulatedDevice::byteAt(int address) const {
     return address >= 0 && address < mem.size() ? std::uint8_t(mem[address]) : 0;
@@ -38,9 +45,22 @@ std::optional<QByteArray> EmulatedDevice::receive(const QByteArray& packet, int*
     received.append(packet);
     if (delayMs)
         *delayMs = delay;
+    if (answersLeft == 0) {
+        silent = true;
+        answersLeft = -1;
+    } else if (answersLeft > 0) {
+        --answersLeft;
+    }
     if (silent)
         return std::nullopt;
-    auto reply = answer(packet);
+    // Bootloader frames go to the firmware's bootload command or to the bootloader; the
+    // protocol is answered only while the firmware runs.
+    const auto now = BootloaderLogic::Clock::now();
+    std::optional<QByteArray> reply;
+    if (bootlink::isBootFrame(packet))
+        reply = boot.receive(packet, {cfg.type, cfg.major, cfg.minor}, now);
+    else if (boot.mode(now) == Mode::Firmware)
+        reply = answer(packet);
     if (!reply)
         return std::nullopt;
     if (shortBytes >= 0) {
@@ -64,6 +84,18 @@ void EmulatedDevice::deliver(const QByteArray& reply, const std::function<void()
     std::lock_guard lock(mutex);
     transmit();
     sent.append(reply);
+}
+
+void EmulatedDevice::connectionClosed() {
+    std::lock_guard lock(mutex);
+    const auto version = boot.connectionClosed(BootloaderLogic::Clock::now());
+    // The new firmware reports the version the loader gave in its bootload command (none
+    // given: 0.00, and the version stays).
+    if (!version || (version->major == 0 && version->minor == 0))
+        return;
+    cfg.major = version->major;
+    cfg.minor = version->minor;
+    writeVersionRecord(mem, cfg.type, cfg.major, cfg.minor);
 }
 
 std::optional<QByteArray> EmulatedDevice::answer(const QByteArray& packet) {
@@ -175,6 +207,11 @@ void EmulatedDevice::setSilent(bool value) {
     silent = value;
 }
 
+void EmulatedDevice::silentAfter(int requests) {
+    std::lock_guard lock(mutex);
+    answersLeft = std::max(-1, requests);
+}
+
 void EmulatedDevice::corruptNextReplies(int k) {
     std::lock_guard lock(mutex);
     corrupt = std::max(0, k);
@@ -205,6 +242,46 @@ void EmulatedDevice::clearRequests() {
     std::lock_guard lock(mutex);
     received.clear();
     sent.clear();
+}
+
+Bootloader::Mode EmulatedDevice::mode() const {
+    std::lock_guard lock(mutex);
+    return boot.mode(BootloaderLogic::Clock::now());
+}
+
+QByteArray EmulatedDevice::programMemory() const {
+    std::lock_guard lock(mutex);
+    return boot.programMemory();
+}
+
+QByteArray EmulatedDevice::configBytes() const {
+    std::lock_guard lock(mutex);
+    return boot.configBytes();
+}
+
+QByteArray EmulatedDevice::eeprom() const {
+    std::lock_guard lock(mutex);
+    return boot.eeprom();
+}
+
+QList<std::uint32_t> EmulatedDevice::erasedBlocks() const {
+    std::lock_guard lock(mutex);
+    return boot.erasedBlocks();
+}
+
+void EmulatedDevice::setProgramMemory(std::uint32_t address, const QByteArray& bytes) {
+    std::lock_guard lock(mutex);
+    boot.setProgramMemory(address, bytes);
+}
+
+void EmulatedDevice::failCommand(int command, int times) {
+    std::lock_guard lock(mutex);
+    boot.failCommand(command, times);
+}
+
+void EmulatedDevice::goSilentAfter(int packets) {
+    std::lock_guard lock(mutex);
+    boot.goSilentAfter(packets);
 }
 
 } // namespace emu

@@ -2,6 +2,7 @@
 // One emulated device: its memory, its answers to the protocol and its faults, apart from
 // the transport that carries them (server.cpp).
 
+#include "emulator/bootloader.h"
 #include "emulator/emulator.h"
 
 #include <functional>
@@ -9,7 +10,10 @@
 
 namespace emu {
 
-class EmulatedDevice : public Device {
+// Writes the version record (bytes 32-35) of a memory image.
+void writeVersionRecord(QByteArray& memory, int type, int major, int minor);
+
+class EmulatedDevice : public Device, public Bootloader {
 public:
     explicit EmulatedDevice(const DeviceConfig& config);
 
@@ -19,19 +23,32 @@ public:
     // Sends a reply through transmit and records it, as one step for the readers of
     // replies(): a reply a client has received is always in the list.
     void deliver(const QByteArray& reply, const std::function<void()>& transmit);
+    // A connection to the device has closed (the bootloader may hand back to the firmware).
+    void connectionClosed();
 
-    DeviceConfig config() const override { return cfg; }
+    DeviceConfig config() const override;
     std::uint8_t peek(int address) const override;
     void poke(int address, std::uint8_t value) override;
     QByteArray memory() const override;
     void setLiveBlock(const QByteArray& block) override;
     void setSilent(bool silent) override;
+    void silentAfter(int requests) override;
     void corruptNextReplies(int k) override;
     void shortenNextReply(int bytes, bool keepCrc) override;
     void setReplyDelay(int milliseconds) override;
     QList<QByteArray> requests() const override;
     QList<QByteArray> replies() const override;
     void clearRequests() override;
+    Bootloader& bootloader() override { return *this; }
+
+    Mode mode() const override;
+    QByteArray programMemory() const override;
+    QByteArray configBytes() const override;
+    QByteArray eeprom() const override;
+    QList<std::uint32_t> erasedBlocks() const override;
+    void setProgramMemory(std::uint32_t address, const QByteArray& bytes) override;
+    void failCommand(int command, int times) override;
+    void goSilentAfter(int packets) override;
 
     static constexpr int MemorySize = 1025;
 
@@ -39,17 +56,19 @@ private:
     std::optional<QByteArray> answer(const QByteArray& packet);
     std::uint8_t byteAt(int address) const;
 
-    const DeviceConfig cfg;
+    DeviceConfig cfg; // its version changes when new firmware is loaded
     mutable std::mutex mutex;
     QByteArray mem;
     QByteArray live;
     bool silent = false;
+    int answersLeft = -1; // requests answered before falling silent; -1: no limit
     int corrupt = 0;
     int shortBytes = -1;
     bool shortKeepsCrc = false;
     int delay = 0;
     QList<QByteArray> received;
     QList<QByteArray> sent;
+    mutable BootloaderLogic boot;
 };
 
 } // namespace emu

@@ -42,6 +42,10 @@ const std::vector<NumberKey>& numberKeys() {
          [](DeviceConfig& c, qint64 v) { c.corruptReplies = int(v); }},
         {"short", 0, 4096, "a count of bytes",
          [](DeviceConfig& c, qint64 v) { c.shortReply = int(v); }},
+        {"chipid", 0, 0xFFFF, "a whole number from 0 to 65535",
+         [](DeviceConfig& c, qint64 v) { c.boot.deviceId = std::uint16_t(v); }},
+        {"restart", 0, 60000, "a time in ms from 0 to 60000",
+         [](DeviceConfig& c, qint64 v) { c.boot.restartMs = int(v); }},
     };
     return keys;
 }
@@ -67,6 +71,26 @@ std::optional<DeviceConfig> parseDeviceArgument(const QString& text, QString* er
                 return refuse(
                     QStringLiteral("silent takes no value, or 1 or 0, not \"%1\"").arg(value));
             config.silent = equals < 0 || value == QLatin1String("1");
+            continue;
+        }
+        if (key == QLatin1String("oldmode") && equals < 0) {
+            config.boot.runModeAtTop = true;
+            continue;
+        }
+        if (key == QLatin1String("refuse")) {
+            // "refuse", or "refuse=2.5": the loader version the firmware requires.
+            static const QRegularExpression form(QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})$"));
+            const auto match = form.match(value);
+            if (equals >= 0 && (!match.hasMatch() || match.captured(1).toInt() > 255 ||
+                                match.captured(2).toInt() > 255))
+                return refuse(QStringLiteral("refuse takes no value, or the loader version "
+                                             "required, as 2.5, not \"%1\"")
+                                  .arg(value));
+            config.boot.refuse = true;
+            if (equals >= 0) {
+                config.boot.requiredLoaderMajor = match.captured(1).toInt();
+                config.boot.requiredLoaderMinor = match.captured(2).toInt();
+            }
             continue;
         }
         if (equals < 0 || value.isEmpty())

@@ -7,11 +7,38 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
 namespace emu {
+
+// The device's bootloader and its PIC18-style memory. Addresses are byte addresses: program
+// memory from 0, user ID at 0x200000, configuration bytes at 0x300000, the device ID word at
+// 0x3FFFFE (low byte first), the EEPROM reached by its own write command (reads at
+// 0xF00000). The running firmware starts the bootloader when it receives the bootload
+// command with the unlock sequence; the bootloader hands back to the firmware when the link
+// closes after a run-mode byte other than 0xFF was written and firmware is present (0xEF at
+// 0x000201, the GOTO at the reset vector of the application).
+struct BootloaderConfig {
+    std::uint16_t deviceId = 1361 * 32 + 1; // device code 1361 (PIC18F67K22), revision 1
+    int programSize = 0x20000;
+    int eraseBlock = 64;
+    int eepromSize = 0x8000;
+    bool runModeAtTop = false; // the run-mode byte at 0x7FFF (old devices) instead of 0xFF
+    int restartMs = 300;       // from the bootload command to the bootloader, and back
+    int commandValue = 23;     // first byte of the bootload command
+    // Unlock sequence (bytes 1-3 of the bootload command); unset: read from Programmer.INI in
+    // the program folder when the device is made.
+    std::optional<std::array<std::uint8_t, 3>> unlock;
+    // Refusal: the firmware answers the bootload command with its version, product code
+    // (the device type) and the loader version it requires, and stays.
+    bool refuse = false;
+    int requiredLoaderMajor = 2;
+    int requiredLoaderMinor = 5;
+    int refusalBytes = 7; // fewer: a reply cut short
+};
 
 struct DeviceConfig {
     std::uint32_t id = 7; // unique id, the node's name
@@ -23,14 +50,20 @@ struct DeviceConfig {
     bool silent = false;
     int corruptReplies = 0;
     int shortReply = -1; // the first reply cut to this many bytes; -1: none
+    BootloaderConfig boot;
 
     int versionNumber() const { return major * 100 + minor; }
 };
 
 // Parses "id=7,type=24,version=3.11,serial=12345" (any subset, any order; the others keep
-// their defaults). Fault keys: "silent" (or silent=1), "corrupt=K", "short=N". nullopt and
-// an error text naming the bad part otherwise.
+// their defaults). Fault keys: "silent" (or silent=1), "corrupt=K", "short=N". Bootloader
+// keys: "chipid=N" (device ID word), "restart=MS", "oldmode", "refuse" or "refuse=M.m"
+// (the loader version required). nullopt and an error text naming the bad part otherwise.
 std::optional<DeviceConfig> parseDeviceArgument(const QString& text, QString* error = nullptr);
+
+// The unlock sequence of the bootload command that the loader's parameter file
+// (Programmer.INI in the program folder) holds; nullopt when it has none.
+std::optional<std::array<std::uint8_t, 3>> sharedUnlockSequence();
 
 // The memory a new device starts with: 1025 bytes laid out as the device memory map, with
 // plausible values in every field (version record, serial number, set range, counters,
@@ -39,6 +72,26 @@ std::optional<DeviceConfig> parseDeviceArgument(const QString& text, QString* er
 QByteArray defaultMemoryImage(const DeviceConfig& config);
 // The 28 bytes of the live-values block a new device answers with.
 QByteArray defaultLiveBlock(const DeviceConfig& config);
+
+// The bootloader side of a device, for tests and tools to look at and to make fail.
+class Bootloader {
+public:
+    enum class Mode { Firmware, Restarting, Bootloader };
+    virtual ~Bootloader() = default;
+    virtual Mode mode() const = 0;
+
+    virtual QByteArray programMemory() const = 0;
+    virtual QByteArray configBytes() const = 0; // from 0x300000
+    virtual QByteArray eeprom() const = 0;
+    // The first address of each erase block erased, in the order of the erase commands.
+    virtual QList<std::uint32_t> erasedBlocks() const = 0;
+    virtual void setProgramMemory(std::uint32_t address, const QByteArray& bytes) = 0;
+
+    // Faults: answer command number `command` with a failure status, the next `times` times
+    // (-1: always); answer `packets` more bootloader packets, then none.
+    virtual void failCommand(int command, int times = -1) = 0;
+    virtual void goSilentAfter(int packets) = 0;
+};
 
 class Device {
 public:
@@ -57,6 +110,9 @@ public:
     // bytes are the CRC of the bytes before them, so the short reply still checks); answer
     // every request ms late.
     virtual void setSilent(bool silent) = 0;
+    // Answers the next `requests` requests, then stays silent, as a device unplugged half
+    // way through a sequence; a negative count cancels it. setSilent(false) wakes it.
+    virtual void silentAfter(int requests) = 0;
     virtual void corruptNextReplies(int k) = 0;
     virtual void shortenNextReply(int bytes, bool keepCrc = false) = 0;
     virtual void setReplyDelay(int milliseconds) = 0;
@@ -65,6 +121,8 @@ public:
     virtual QList<QByteArray> requests() const = 0;
     virtual QList<QByteArray> replies() const = 0;
     virtual void clearRequests() = 0; // forgets both lists
+
+    virtual Bootloader& bootloader() = 0;
 };
 
 class Emulator {

@@ -1,6 +1,7 @@
 // tarvix-emulator: serves emulated actuators in the device folder until SIGINT or SIGTERM.
 
 #include "emulator/emulator.h"
+#include "loader/parameterfile.h"
 #include "platform/usb/usbintfc.h"
 
 #include <QCommandLineParser>
@@ -40,6 +41,13 @@ int main(int argc, char* argv[]) {
             "  silent       never answer\n"
             "  corrupt=K    damage the CRC of the first K replies\n"
             "  short=N      cut the first reply to N bytes\n"
+            "  chipid=N     device ID word its bootloader reports (default %6: PIC18F67K22)\n"
+            "  restart=MS   time to restart into the bootloader and back (default %7)\n"
+            "  oldmode      the run-mode byte at EEPROM 0x7FFF instead of 0xFF\n"
+            "  refuse[=M.m] refuse the bootload command, requiring loader version M.m\n"
+            "               (default 2.5)\n"
+            "The bootload command's unlock sequence is read from Programmer.INI beside the\n"
+            "program (or in $TARVIX_DATA_DIR), as the loader reads it.\n"
             "Keys left out keep the defaults: id=%1, type=%2, version=%3.%4, serial=%5.\n"
             "With no DEVICE, one such default device (a Tarvix-34 at 3.11, id %1) is served.\n"
             "Runs until interrupted (SIGINT or SIGTERM), then removes its nodes.")
@@ -47,7 +55,9 @@ int main(int argc, char* argv[]) {
             .arg(defaults.type)
             .arg(defaults.major)
             .arg(defaults.minor, 2, 10, QLatin1Char('0'))
-            .arg(defaults.serial));
+            .arg(defaults.serial)
+            .arg(defaults.boot.deviceId)
+            .arg(defaults.boot.restartMs));
     parser.addHelpOption();
     const QCommandLineOption dirOption(
         QStringLiteral("dir"),
@@ -113,6 +123,10 @@ int main(int argc, char* argv[]) {
                               .arg(config.minor, 2, 10, QLatin1Char('0'))
                               .arg(config.serial));
         }
+        if (!emu::sharedUnlockSequence())
+            print(stderr, QStringLiteral("tarvix-emulator: no bootload unlock sequence in %1: "
+                                         "the devices will not start their bootloader")
+                              .arg(loader::parameterFilePath()));
         print(stdout, QStringLiteral("serving in %1").arg(emulator.folder()));
         int received = 0;
         sigwait(&stopSignals, &received);

@@ -1,6 +1,6 @@
 // The factory state of an emulated device: its memory image and its live values.
 
-#include "emulator/emulator.h"
+#include "emulator/device.h"
 
 #include <QDateTime>
 
@@ -60,6 +60,17 @@ int rounded(double v) {
 
 } // namespace
 
+void writeVersionRecord(QByteArray& memory, int type, int major, int minor) {
+    // Old firmware keeps the minor as two digits (2.70: 7, 0), current firmware keeps it
+    // whole in the units byte (3.11: 0, 11).
+    const bool from300 = major * 100 + minor >= 300;
+    Image m(memory);
+    m.u8(32, type);
+    m.u8(33, major);
+    m.u8(34, from300 ? 0 : minor / 10);
+    m.u8(35, from300 ? minor : minor % 10);
+}
+
 QByteArray defaultMemoryImage(const DeviceConfig& c) {
     QByteArray bytes(1025, '\0');
     Image m(bytes);
@@ -67,8 +78,9 @@ QByteArray defaultMemoryImage(const DeviceConfig& c) {
     const bool from300 = v >= 300;
     const bool ieee = v >= 160;
 
-    // Dead band 0.1 mA with a gain of 1.
-    m.i16(0, rounded(0.1 * (from300 ? 177 : 40.96)));
+    // Dead band with a gain of 1: 0.2 mA from 3.00 (0.1 mA would fall below the raw minimum
+    // of 20 that the program writes there), 0.1 mA below.
+    m.i16(0, from300 ? rounded(0.2 * 177) : rounded(0.1 * 40.96));
     // Live position of old firmware: 12 mA.
     m.i32(2, rounded(12 * 40.96));
     // High point at 5 turns.
@@ -84,12 +96,7 @@ QByteArray defaultMemoryImage(const DeviceConfig& c) {
     m.u8(28, 0x01);
     m.u8(29, 2);
     m.u8(30, 2);
-    // Version record: old firmware keeps the minor as two digits (2.70: 7, 0), current
-    // firmware keeps it whole in the units byte (3.11: 0, 11).
-    m.u8(32, c.type);
-    m.u8(33, c.major);
-    m.u8(34, from300 ? 0 : c.minor / 10);
-    m.u8(35, from300 ? c.minor : c.minor % 10);
+    writeVersionRecord(bytes, c.type, c.major, c.minor);
     // Motor commands and their total duration.
     m.i32(36, 15234);
     m.i32(40, 2437440);
@@ -125,7 +132,7 @@ QByteArray defaultMemoryImage(const DeviceConfig& c) {
     // End-of-course detections low and high, extra tops.
     m.i16(124, 3);
     m.i16(126, 5);
-    m.i16(128, 0);
+    m.i16(128, 2);
 
     // External area: processor counters (power-on resets, CRC, framing, overrun, buffer
     // overflow, brown-out, watchdog, soft resets), the five stamps, tops and Cmax errors.
@@ -137,8 +144,8 @@ QByteArray defaultMemoryImage(const DeviceConfig& c) {
         m.i32(at, deviceDate(2025, 6, 2 + 2 * i, 9 + i, 15));
         m.text(at + 4, "BENCH-PC technician", 28);
     }
-    m.i32(704, 0);
-    m.i32(708, 0);
+    m.i32(704, 2);
+    m.i32(708, 1);
     // Bootloader 1.05.
     m.u8(766, 5);
     m.u8(767, 1);

@@ -95,7 +95,10 @@ struct Emulator::Impl {
     void logPacket(const char* direction, std::uint32_t id, const QByteArray& bytes) {
         if (!log)
             return;
-        std::fprintf(log, "%s %u %s\n", direction, id, bytes.toHex(' ').toUpper().constData());
+        // Bootloader frames are followed by what they say, for the reader of the log.
+        const QString words = BootloaderLogic::describe(bytes);
+        std::fprintf(log, "%s %u %s%s%s\n", direction, id, bytes.toHex(' ').toUpper().constData(),
+                     words.isEmpty() ? "" : " ; ", qPrintable(words));
         std::fflush(log);
     }
 
@@ -104,7 +107,9 @@ struct Emulator::Impl {
         if (it == connections.end())
             return;
         ::close(it->second.fd);
+        const auto device = it->second.device;
         connections.erase(it);
+        device->connectionClosed();
         std::erase_if(pending, [serial](const Pending& p) { return p.connection == serial; });
     }
 

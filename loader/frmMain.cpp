@@ -1,7 +1,9 @@
 #include "loader/frmMain.h"
 
+#include "loader/programmingrun.h"
 #include "platform/ui/desktop.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -29,6 +31,8 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     ProgressBar1->hide();
 }
 
+frmMain::~frmMain() = default;
+
 bool frmMain::Form_Load(const QString& commandLine) {
     const std::optional<loader::ProfileFile> file =
         loader::IniFileMissing() ? std::nullopt
@@ -53,6 +57,19 @@ void frmMain::Form_Activate() {
     if (started)
         return;
     started = true;
-    // The programming run (bootload command, identification, erase, programming, run-mode
-    // byte) starts here from options and parameterFile.
+    run = std::make_unique<loader::ProgrammingRun>(*this);
+    exitStatus = run->Run() ? 0 : 1;
+    finished = true;
+    close();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    closing = true;
+    Form_Unload();
+    QWidget::closeEvent(event);
+}
+
+void frmMain::Form_Unload() {
+    if (run)
+        run->CloseLink();
 }

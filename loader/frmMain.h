@@ -8,13 +8,20 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QProgressBar;
+
+namespace loader {
+class ProgrammingRun;
+}
 
 class frmMain : public QWidget {
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
 
     // Reads the option line and the parameter file and shows their messages. False when
     // the window must close before it is shown: the program then ends.
@@ -24,6 +31,13 @@ public:
     // however often the window is activated again.
     void Form_Activate();
     bool runStarted() const { return started; }
+    bool runFinished() const { return finished; }
+    // The window closes: the link to the bootloader is closed, and a run still going ends at
+    // its next wait or step.
+    void Form_Unload();
+    bool closeRequested() const { return closing; }
+    // The program's exit status: 0 after a run that ended as asked, 1 otherwise.
+    int exitCode() const { return exitStatus; }
 
     // The run options the load step prepared.
     loader::RunOptions options;
@@ -35,7 +49,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     bool started = false;
+    bool finished = false;
+    bool closing = false;
+    int exitStatus = 1;
+    std::unique_ptr<loader::ProgrammingRun> run;
 };

@@ -244,6 +244,27 @@ HexConversion convertHexText(const QByteArray& content) {
     return result;
 }
 
+std::optional<RegionLine> parseRegionLine(const QByteArray& line) {
+    // "AAAAAA BB BB ... BB ": the address, then sixteen bytes each followed by a blank.
+    constexpr int length = RegionLineLength - 2;
+    if (line.size() < length - 1)
+        return std::nullopt;
+    RegionLine out;
+    for (int i = 0; i < 3; ++i) {
+        const int byte = hexByte(line.constData() + 2 * i);
+        if (byte < 0)
+            return std::nullopt;
+        out.address = out.address << 8 | std::uint32_t(byte);
+    }
+    for (int k = 0; k < 16; ++k) {
+        const int byte = hexByte(line.constData() + 7 + 3 * k);
+        if (byte < 0 || line[6 + 3 * k] != ' ')
+            return std::nullopt;
+        out.bytes[std::size_t(k)] = std::uint8_t(byte);
+    }
+    return out;
+}
+
 bool isPlainFileName(const QString& name) {
     return !name.trimmed().isEmpty() && !name.contains('/') && !name.contains('\\') &&
            !name.contains(QLatin1String("..")) && name != QLatin1String(".") &&

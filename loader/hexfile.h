@@ -10,7 +10,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <optional>
 
 namespace loader {
 
@@ -54,6 +56,13 @@ HexConversion convertHexText(const QByteArray& content);
 // A region file name must be a plain name in the program folder: not empty, no path
 // separator, no "..".
 bool isPlainFileName(const QString& name);
+
+// One line of a region file read back (its line end optional); nullopt when the line is none.
+struct RegionLine {
+    std::uint32_t address = 0;
+    std::array<std::uint8_t, 16> bytes{};
+};
+std::optional<RegionLine> parseRegionLine(const QByteArray& line);
 
 // Checks the HEX file at path and writes the four region files in the program folder,
 // each whole or not at all. Returns the number of program-memory lines, the negative check

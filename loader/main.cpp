@@ -18,5 +18,7 @@ int main(int argc, char* argv[]) {
     if (!form.Form_Load(loader::optionLineFromArguments(arguments)))
         return EXIT_FAILURE;
     form.show();
-    return app.exec();
+    app.exec();
+    // 0 only after a run that ended as asked, so that scripts can tell.
+    return form.exitCode();
 }

@@ -2,10 +2,15 @@
 
 #include "app/curve/courbe.h"
 #include "app/link/multiusb.h"
+#include "app/link/numbers.h"
 #include "app/link/xml.h"
 #include "app/mainwindow/activation.h"
+#include "app/mainwindow/frmconnect.h"
+#include "app/mainwindow/frmsplash.h"
+#include "app/settings/units.h"
 #include "platform/ui/desktop.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -23,6 +28,9 @@ MainScreen::MainScreen(QWidget* parent)
     connectLanguageAndTabs();
     activation = new ActivationTracker(this, [this] { Form_Activate(); });
     connect(Sortir, &QPushButton::clicked, this, &MainScreen::Sortir_Click);
+    connect(mnuConnect, &QAction::triggered, this, &MainScreen::mnuConnect_Click);
+    connect(mnuApropos, &QAction::triggered, this, &MainScreen::mnuApropos_Click);
+    connectReadingHandlers();
 }
 
 MainScreen::~MainScreen() = default;
@@ -95,8 +103,12 @@ void MainScreen::Form_Load() {
     ValeurAction->setText(QStringLiteral("0"));
     ValeurRepos->setText(QStringLiteral("0"));
 
-    // 11. ValeurEtalonnageHaut(0) and ValeurEtalonnageBas(0) show 0 in the display format of
-    //     the selected unit pair (TableUnites, units and guidance, not built yet).
+    // 11. The second-unit set-range boxes show 0 in the format of the selected unit pair.
+    if (const int pair = ListeUnites->currentIndex(); pair >= 0) {
+        const QString& format = TableUnites.format[std::size_t(pair)][1];
+        ValeurEtalonnageHaut[0]->setText(formatNumber(0, format));
+        ValeurEtalonnageBas[0]->setText(formatNumber(0, format));
+    }
 
     // 12-13.
     EtatSortie1 = false;
@@ -109,12 +121,14 @@ void MainScreen::Form_Load() {
     Courbe->moveTwips(270, 1100);
 
     // 15. First valve size.
-    ListeVanne->setCurrentIndex(0);
+    units::assignListIndex(ListeVanne, 0);
 
     // 16. ChargeTableIdProduits loads the product table (product table, not built yet).
-    // 17. TablesGuidage 0-3 (units and guidance, not built yet).
-    // 18. frmConnect shown modally; it leaves UsbId, bUsbConnected, etype,
-    //     version_numerique and TimeOut behind (connection dialog, not built yet).
+    // 17. Valve guidance tables.
+    TablesGuidage = units::guidanceTables();
+    // 18. The connection dialog, modally; it leaves UsbId, bUsbConnected, etype,
+    //     version_numerique and TimeOut behind.
+    showConnectionDialog(*this);
 }
 
 void MainScreen::Form_Activate() {
@@ -124,15 +138,17 @@ void MainScreen::Form_Activate() {
         return;
     activationRunning = true;
 
-    // 1. Splash, once, unless the configuration turns it off: frmSplash shown modeless with
-    //    Timer1 at 2000 ms (splash window, not built yet).
-    if (LitSplash() && !SplashAffiche)
+    // 1. Splash, once, unless the configuration turns it off.
+    if (LitSplash() && !SplashAffiche) {
+        showSplash(this);
         SplashAffiche = true;
+    }
 
     // 2-4.
     ModeEtalonnage = false;
-    // Donne_ListeUnites, then Donne_ListeCalibration refill the unit and calibration-mode
-    // lists (units and calibration mode, not built yet).
+    Donne_ListeUnites();
+    // Donne_ListeCalibration refills the calibration-mode list (calibration mode, not built
+    // yet).
     if (ListeUnites->count() > 1)
         ListeUnites->setCurrentIndex(1);
 
@@ -155,8 +171,7 @@ void MainScreen::Form_Activate() {
     // 11-12.
     MessagesMasques = false;
     if (!TimeOut) {
-        // Lire_Click reads the device type, the version and every page (read-all
-        // sequence, not built yet).
+        Lire_Click();
     } else {
         // Nothing is read: the curve shows its defaults. A step the curve refuses (a box that
         // holds no number) changes nothing there.

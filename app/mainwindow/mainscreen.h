@@ -69,6 +69,13 @@ public:
     void LitVersionFast();
     void LitVersion();
 
+    // ---- Read-all sequence and units (readall.cpp, units handlers in app/settings) ---------
+    // Reads the device's identity and whole parameter memory into every page; stops at the
+    // first exchange that fails, after its one box.
+    void Lire_Click();
+    // Fills ListeUnites and TableUnites; the caller selects an item afterwards.
+    void Donne_ListeUnites();
+
     // ---- Steps of the window -------------------------------------------------------------
     // Runs once at start; returns after the connection dialog has closed.
     void Form_Load();
@@ -77,6 +84,8 @@ public:
     void Form_Activate();
     void Form_Unload();
     void Sortir_Click();
+    void mnuConnect_Click(); // frmconnect.cpp
+    void mnuApropos_Click(); // frmabout.cpp
 
     // The current language: the text of ListeLangues.
     QString currentLanguage() const;
@@ -301,6 +310,51 @@ private:
     // Calibration coefficients 0-5.
     float LitCoefficientV2(int numero);
     float LitCoefficientV3(int numero);
+
+    // ---- Read-all sequence, counters and timing, units and valve data -----------------------
+    // Readers of the read-all sequence: byte reads below firmware 3.00, block reads from 3.00.
+    void LitPlageReglage();
+    void LitPlageReglageFast();
+    void LitPointHaut();
+    void LitPointHautFast();
+    void AfficheCompteursV2();
+    // True: the maintenance data only (stamps, bootloader version, CPU counters 0-7).
+    // False: everything else.
+    void AfficheCompteursV3(bool AvecMaintenance);
+    void LitNumeroSerie();
+    void LitNumeroSerieFast();
+    // The dead band in mA ("0.000") of a raw value; reads coefficients 0 and 1.
+    QString BrutVersBandeMorte(double Brut, bool ModeOffset);
+    void ListeUnites_Click();
+    void ListeVanne_Click();
+    void Brushless_Click();
+
+    void connectReadingHandlers();
+    // The set-range reader of either generation; false when an exchange failed.
+    void readSetRange(bool blocks);
+    bool setRangeFromBlock(std::uint8_t marker);
+    bool setRangeFromBytes(std::uint8_t marker);
+    // The last exchange failed (no reply, bad CRC or refused).
+    bool linkFailed() const { return TimeOut || CrcError; }
+    void clearDeviceFields();
+    void showCurveScales();
+    void showSetRangeBox(QLineEdit* box, int stored, int divisor, const QString& format);
+    void showDeadBand(std::int16_t raw);
+    void showCommandCounts(std::int32_t count, std::int32_t total);
+    void showTemperatures(int rawMax, int rawMin, int rawCurrent, bool tenths);
+    void showTimeCaptions(bool newEncoding);
+    void showTimes(std::int16_t rawAction, std::int16_t rawRepos, std::uint8_t marker);
+    void migrateTimes(std::int16_t rawAction, std::int16_t rawRepos);
+    void showLossOfSignal(std::uint8_t byte23);
+    void showAlarms(const std::array<std::uint8_t, 5>& bytes26to30);
+    void showEndOfCourse(std::int16_t low, std::int16_t high, std::int16_t extraTops);
+    bool readBytes(int address, int count, bool external, std::array<std::uint8_t, 4>& out);
+    bool readInt(int address, int count, bool external, std::int32_t& value);
+    bool readingAll = false;
+    // The device whose values the pages show, and the one whose dead band bytes 0-1 the
+    // image holds from a block that arrived.
+    std::optional<std::uint32_t> pagesDevice;
+    std::optional<std::uint32_t> deadBandDevice;
 
     // ---- Private page state --------------------------------------------------------------
     int VersionSup160 = -1; // 1 from firmware 1.60, 0 below, -1 unknown

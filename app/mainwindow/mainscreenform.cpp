@@ -6,6 +6,7 @@
 #include "app/mainwindow/inputcheck.h"
 #include "app/mainwindow/language.h"
 #include "app/mainwindow/mainscreen.h"
+#include "app/settings/units.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -429,6 +430,10 @@ void MainScreen::buildConfigurationPage(QWidget* p) {
         ConfigurationNotes[i]->setReadOnly(true);
     }
     ConfigurationNotes[1]->hide();
+    // Designed guidance texts, until the catalogue's translations replace them.
+    texteSpring->setPlainText(units::springGuidanceText());
+    ConfigurationNotes[0]->setPlainText(units::configurationNotesTqv33());
+    ConfigurationNotes[1]->setPlainText(units::configurationNotesBrushless());
     for (QPlainTextEdit* text : {texteSpring, TextChoice2})
         text->setReadOnly(true);
 }

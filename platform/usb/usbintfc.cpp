@@ -1,11 +1,12 @@
 #include "platform/usb/usbintfc.h"
 
+#include "platform/usb/devicenode.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -13,10 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace usb {
@@ -30,11 +28,7 @@ struct Connection {
     int handles = 0;
 };
 
-struct Registry {
-    std::mutex mutex;
-    Handle nextHandle = 1;
-    std::map<Handle, std::shared_ptr<Connection>> handles;
-};
+using Registry = HandleRegistry<Handle, Connection>;
 
 Registry& registry() {
     static Registry instance;
@@ -44,10 +38,7 @@ Registry& registry() {
 std::atomic<int> timeoutMs{250};
 
 std::shared_ptr<Connection> connectionOf(Handle handle) {
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    const auto it = r.handles.find(handle);
-    return it == r.handles.end() ? nullptr : it->second;
+    return registry().find(handle);
 }
 
 // A node's name is the decimal id as the emulator and the device service write it: digits only,
@@ -84,27 +75,6 @@ std::vector<std::uint32_t> deviceIds() {
     return ids;
 }
 
-int connectTo(std::uint32_t id) {
-    const QByteArray path = QFile::encodeName(QDir(deviceFolder()).filePath(QString::number(id)));
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= int(sizeof address.sun_path))
-        return -1;
-    std::copy(path.begin(), path.end(), address.sun_path);
-    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    int rc;
-    do {
-        rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 } // namespace
 
 QString deviceFolder() {
@@ -134,13 +104,13 @@ Handle _USB_OpenDevice(std::uint32_t uniqueId) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     std::shared_ptr<Connection> connection;
-    for (const auto& [handle, existing] : r.handles)
+    for (const auto& [handle, existing] : r.entries)
         if (existing->id == uniqueId) {
             connection = existing;
             break;
         }
     if (!connection) {
-        const int fd = connectTo(uniqueId);
+        const int fd = connectNode(uniqueId);
         if (fd < 0)
             return InvalidHandle;
         connection = std::make_shared<Connection>();
@@ -149,7 +119,7 @@ Handle _USB_OpenDevice(std::uint32_t uniqueId) {
     }
     ++connection->handles;
     const Handle handle = r.nextHandle++;
-    r.handles.emplace(handle, connection);
+    r.entries.emplace(handle, connection);
     return handle;
 }
 
@@ -159,37 +129,17 @@ bool WriteFile(Handle handle, const std::uint8_t* data, int length) {
         return false;
     // A reply that came after its reader gave up would otherwise be taken for the answer to
     // this request: drop whatever is waiting before a new request goes out.
-    std::uint8_t scrap[64];
-    while (::recv(connection->fd, scrap, sizeof scrap, MSG_DONTWAIT) > 0) {
-    }
-    ssize_t sent;
-    do {
-        sent = ::send(connection->fd, data, std::size_t(length), MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
-    return sent == length;
+    dropWaitingPackets(connection->fd);
+    return sendPacket(connection->fd, data, std::size_t(length));
 }
 
 int ReadFile(Handle handle, std::uint8_t* buffer, int length) {
     const auto connection = connectionOf(handle);
     if (!connection || length <= 0 || !buffer)
         return 0;
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(readTimeoutMs());
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        pollfd watched{connection->fd, POLLIN, 0};
-        const int ready = ::poll(&watched, 1, int(std::max<long long>(left, 0)));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0 || !(watched.revents & POLLIN))
-            return 0;
-        // One packet; a longer one is cut to the buffer (the rest is discarded).
-        const ssize_t received = ::recv(connection->fd, buffer, std::size_t(length), MSG_DONTWAIT);
-        if (received < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        return received > 0 ? int(received) : 0;
-    }
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(readTimeoutMs());
+    return std::max(0, receivePacket(connection->fd, buffer, std::size_t(length), deadline));
 }
 
 bool CancelIo(Handle handle) {
@@ -200,11 +150,11 @@ bool CancelIo(Handle handle) {
 bool CloseHandle(Handle handle) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    const auto it = r.handles.find(handle);
-    if (it == r.handles.end())
+    const auto it = r.entries.find(handle);
+    if (it == r.entries.end())
         return false;
     const auto connection = it->second;
-    r.handles.erase(it);
+    r.entries.erase(it);
     if (--connection->handles == 0) {
         ::close(connection->fd);
         connection->fd = -1;

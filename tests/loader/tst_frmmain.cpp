@@ -35,11 +35,15 @@ void tst_frmmain::init() {
     installed = std::make_unique<FakeDesktop::Installed>(fake);
     platform::setProgramFolder(folder.path());
     QFile::remove(folder.filePath("Programmer.INI"));
+    // Showing the window starts the run: it must find no device, not one that an emulator
+    // of the developer's serves in the usual folder.
+    qputenv("TARVIX_USB_DIR", QFile::encodeName(folder.filePath("no-devices")));
 }
 
 void tst_frmmain::cleanup() {
     installed.reset();
     platform::setProgramFolder(QString());
+    qunsetenv("TARVIX_USB_DIR");
 }
 
 void tst_frmmain::writeParameterFile() {

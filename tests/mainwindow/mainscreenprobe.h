@@ -39,6 +39,26 @@ public:
     float litCoefficientV2(int k) { return s.LitCoefficientV2(k); }
     float litCoefficientV3(int k) { return s.LitCoefficientV3(k); }
 
+    // Read-all sequence, counters and timing, units.
+    void litPlageReglage() { s.LitPlageReglage(); }
+    void litPlageReglageFast() { s.LitPlageReglageFast(); }
+    void litPointHaut() { s.LitPointHaut(); }
+    void litPointHautFast() { s.LitPointHautFast(); }
+    void afficheCompteursV2() { s.AfficheCompteursV2(); }
+    void afficheCompteursV3(bool avecMaintenance) { s.AfficheCompteursV3(avecMaintenance); }
+    void litNumeroSerie() { s.LitNumeroSerie(); }
+    void litNumeroSerieFast() { s.LitNumeroSerieFast(); }
+    QString brutVersBandeMorte(double brut, bool offset) {
+        return s.BrutVersBandeMorte(brut, offset);
+    }
+    int& codeProduit() { return s.CodeProduit; }
+    int& indexFocus() { return s.IndexFocus; }
+    const std::array<QString, 4>& tablesGuidage() const { return s.TablesGuidage; }
+    double unitFactor(int pair) const { return s.TableUnites.factor[std::size_t(pair)]; }
+    QString unitFormat(int pair, int column) const {
+        return s.TableUnites.format[std::size_t(pair)][std::size_t(column)];
+    }
+
 private:
     MainScreen& s;
 };

@@ -4,6 +4,7 @@
 // device.
 
 #include "app/mainwindow/mainscreen.h"
+#include "app/mainwindow/modal.h"
 #include "platform/ui/desktop.h"
 #include "tests/mainwindow/catalogue.h"
 #include "tests/mainwindow/mainscreenprobe.h"
@@ -24,11 +25,17 @@ public:
     explicit ScreenBench(const QList<emu::DeviceConfig>& devices = {emu::DeviceConfig{}},
                          const QMap<QString, QString>& keys = {})
         : bench(devices) {
+        // The program's modal forms are not waited on: the connection dialog of the load
+        // step is left as it is, which counts as Cancel.
+        previousShower = setModalShower([](QDialog&) {});
         writeConfig(dataDir.path(), keys);
         platform::setProgramFolder(dataDir.path());
         screen.UsbId = bench.id();
     }
-    ~ScreenBench() { platform::setProgramFolder(QString()); }
+    ~ScreenBench() {
+        platform::setProgramFolder(QString());
+        setModalShower(previousShower);
+    }
     ScreenBench(const ScreenBench&) = delete;
     ScreenBench& operator=(const ScreenBench&) = delete;
 
@@ -44,6 +51,7 @@ public:
         return out;
     }
 
+    ModalShower previousShower;
     EmulatedBench bench;
     QTemporaryDir dataDir;
     MainScreen screen;

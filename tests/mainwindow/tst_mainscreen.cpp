@@ -293,8 +293,10 @@ void TestMainScreen::loadStep() {
     }
     QCOMPARE(!b.screen.ListeVanne->isHidden(), brushless);
     QCOMPARE(b.screen.ListeVanne->currentIndex(), 0);
+    // The connection dialog (left as it is: Cancel) puts UsbId back and leaves etype as its
+    // probe of the bench's Tarvix-34 found it.
     QCOMPARE(b.screen.UsbId, 1u);
-    QCOMPARE(b.screen.etype, 0);
+    QCOMPARE(b.screen.etype, 24);
     QVERIFY(!b.screen.bUsbConnected);
     QCOMPARE(b.probe.versionSup160(), -1);
     QCOMPARE(b.probe.versionSup197(), -1);
@@ -307,7 +309,11 @@ void TestMainScreen::loadStep() {
     QVERIFY(b.screen.PerteSignal[1]->isChecked());
     QCOMPARE(b.screen.ValeurAction->text(), QStringLiteral("0"));
     QCOMPARE(b.screen.ValeurRepos->text(), QStringLiteral("0"));
-    QVERIFY(b.takeRequests().isEmpty());
+    // The load step reads nothing of the device; the connection dialog only asks for its
+    // version and serial number (bytes 64-67).
+    for (const QString& r : b.takeRequests())
+        QVERIFY2(r.startsWith(QLatin1String("f0")) || r.startsWith(QLatin1String("fe4")),
+                 qPrintable(r));
     QVERIFY(b.desktop().boxes.isEmpty());
 }
 
@@ -338,8 +344,15 @@ void TestMainScreen::activationStep() {
         keys.insert(QStringLiteral("Maintenance"), maintenance);
     if (!testRandom.isEmpty())
         keys.insert(QStringLiteral("TestRandom"), testRandom);
-    ScreenBench b({emu::DeviceConfig{}}, keys);
+    // Firmware below 3.00: the read-all of each activation does not read the type back.
+    emu::DeviceConfig tarvix;
+    tarvix.type = 6;
+    tarvix.major = 2;
+    tarvix.minor = 70;
+    ScreenBench b({tarvix}, keys);
     b.screen.Form_Load();
+    // The connection dialog would leave the chosen device; each activation reads it.
+    b.screen.UsbId = b.bench.id();
     for (int activation = 1; activation <= 2; ++activation) {
         b.screen.etype = 24;
         b.probe.modeEtalonnage() = true;
@@ -378,6 +391,7 @@ void TestMainScreen::curveDefaultsAfterATimeOut() {
     // The connection was cancelled: nothing is read, the curve gets its default thresholds,
     // 90 % with the alarm above and 10 % with the alarm below, hysteresis 2 %.
     b.screen.TimeOut = true;
+    b.takeRequests(); // the connection dialog's probes
     b.screen.Form_Activate();
     QVERIFY(b.takeRequests().isEmpty());
     const ::Courbe& curve = *b.screen.Courbe;

@@ -64,11 +64,12 @@ void TestVersionReading::versionRequest() {
     QCOMPARE(b.probe.versionSup160(), 1);
     QCOMPARE(b.probe.versionSup197(), 1);
     QVERIFY(b.screen.Tabulations->isTabEnabled(3));
-    // The motor type follows the reply's type byte; the layout follows etype, still 0.
+    // The motor type follows the reply's type byte; the layout follows etype, still 0, and
+    // then the brushless motor's own layout (Brushless_Click) when the reply checks it.
     QCOMPARE(b.screen.Brushless->isChecked(), brushless);
     QCOMPARE(b.screen.etype, 0);
-    QVERIFY(!b.screen.texteSpring->isHidden());
-    QVERIFY(b.screen.ListeVanne->isHidden());
+    QCOMPARE(b.screen.texteSpring->isHidden(), brushless);
+    QCOMPARE(b.screen.ListeVanne->isHidden(), !brushless);
     QVERIFY(b.desktop().boxes.isEmpty());
 }
 

@@ -1,0 +1,27 @@
+// Reading the serial number back (and, from firmware 3.00, the Modbus address).
+
+#include "app/mainwindow/mainscreen.h"
+#include "app/mainwindow/memorymap.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+void MainScreen::LitNumeroSerie() {
+    std::int32_t serial = 0;
+    // A byte that did not arrive leaves the page with its previous serial number.
+    if (!readInt(memmap::SerialNumber, 4, false, serial))
+        return;
+    NumeroSerie->setText(QString::number(serial));
+    ValeurNumeroSerie->setText(NumeroSerie->text());
+}
+
+void MainScreen::LitNumeroSerieFast() {
+    if (LitEEpromFast(memmap::SerialNumber, true, 4) != 4)
+        return;
+    NumeroSerie->setText(QString::number(memmap::i32(ImageEEprom, memmap::SerialNumber)));
+    ValeurNumeroSerie->setText(NumeroSerie->text());
+    // Only an address that has just arrived is shown.
+    if (LitEEpromFast(memmap::ModbusAddress, true, 1) != 1)
+        return;
+    TextModbusAddress->setText(QString::number(ImageEEprom[memmap::ModbusAddress]));
+}

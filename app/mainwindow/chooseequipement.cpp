@@ -1,0 +1,92 @@
+#include "app/mainwindow/chooseequipement.h"
+
+#include "app/mainwindow/mainscreen.h"
+#include "app/mainwindow/modal.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+QPointer<ChooseEquipement>& instance() {
+    static QPointer<ChooseEquipement> dialog;
+    return dialog;
+}
+} // namespace
+
+ChooseEquipement::ChooseEquipement(MainScreen& mainScreen)
+    : QDialog(&mainScreen), main(mainScreen) {
+    setObjectName(QStringLiteral("ChooseEquipement"));
+    // A fixed dialog frame with its close button only.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Choose Equipement"));
+    setFixedSize(300, 150);
+
+    const char* captions[3] = {"Tarvix", "Tarvix34", "Quelmar"};
+    for (int i = 0; i < 3; ++i) {
+        etype[i] = new QRadioButton(QString::fromLatin1(captions[i]), this);
+        etype[i]->setObjectName(QStringLiteral("etype"));
+        etype[i]->setGeometry(20, 15 + 30 * i, 150, 24);
+        connect(etype[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                etype_Click(i);
+        });
+    }
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setGeometry(190, 15, 95, 30);
+    OKButton->setDefault(true);
+    Cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    Cancel->setObjectName(QStringLiteral("Cancel"));
+    Cancel->setGeometry(190, 55, 95, 30);
+    connect(OKButton, &QPushButton::clicked, this, &ChooseEquipement::OKButton_Click);
+    connect(Cancel, &QPushButton::clicked, this, &ChooseEquipement::Cancel_Click);
+}
+
+ChooseEquipement& ChooseEquipement::load(MainScreen& main) {
+    if (!instance())
+        instance() = new ChooseEquipement(main);
+    return *instance();
+}
+
+ChooseEquipement* ChooseEquipement::loaded() {
+    return instance();
+}
+
+void ChooseEquipement::showFor(MainScreen& main) {
+    ChooseEquipement& dialog = load(main);
+    dialog.Form_Activate();
+    showModal(dialog);
+}
+
+void ChooseEquipement::Form_Activate() {
+    main.etype = OptionTypes[0];
+    etype[0]->setChecked(true);
+}
+
+void ChooseEquipement::etype_Click(int Index) {
+    main.etype = OptionTypes[std::size_t(Index)];
+}
+
+void ChooseEquipement::OKButton_Click() {
+    hide();
+}
+
+void ChooseEquipement::Cancel_Click() {
+    hide();
+    main.etype = 0;
+}
+
+void ChooseEquipement::reject() {
+    Cancel_Click();
+}
+
+void ChooseEquipement::closeEvent(QCloseEvent* event) {
+    event->accept();
+    // Unloaded from now on: the next showing loads a new dialog.
+    if (instance() == this)
+        instance() = nullptr;
+    deleteLater();
+}

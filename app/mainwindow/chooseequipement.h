@@ -1,0 +1,50 @@
+#pragma once
+// ChooseEquipement: the technician names the device type by hand when the firmware update
+// does not know it. The choice is left in the main window's etype (0 when cancelled).
+//
+// The dialog is loaded on its first showing; OK and Cancel hide it, so it keeps its state
+// between showings, while closing it by its close button unloads it and the next showing
+// loads it again.
+
+#include <QDialog>
+#include <array>
+
+class MainScreen;
+class QPushButton;
+class QRadioButton;
+
+class ChooseEquipement : public QDialog {
+    Q_OBJECT
+public:
+    // The loaded dialog of the main window, loaded now when it is not.
+    static ChooseEquipement& load(MainScreen& main);
+    // The loaded dialog, or nullptr while it is unloaded.
+    static ChooseEquipement* loaded();
+    // Shows the dialog modally (loading it first when needed); returns once it has closed.
+    static void showFor(MainScreen& main);
+
+    // At each showing: etype 6, option 0 selected.
+    void Form_Activate();
+    // Options 0, 1, 2: device types 6, 24, 8.
+    void etype_Click(int Index);
+    void OKButton_Click();
+    void Cancel_Click();
+
+    // The device type of each option.
+    static constexpr std::array<int, 3> OptionTypes{6, 24, 8};
+
+    std::array<QRadioButton*, 3> etype{};
+    QPushButton* OKButton = nullptr;
+    QPushButton* Cancel = nullptr;
+
+public slots:
+    void reject() override; // Escape: Cancel
+
+protected:
+    // The close button unloads the dialog and leaves etype as the options set it.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    explicit ChooseEquipement(MainScreen& main);
+    MainScreen& main;
+};

@@ -1,0 +1,332 @@
+#include "app/mainwindow/frmconnect.h"
+
+#include "app/link/general.h"
+#include "app/link/multiusb.h"
+#include "app/mainwindow/firmwareversion.h"
+#include "app/mainwindow/mainscreen.h"
+#include "app/mainwindow/memorymap.h"
+#include "app/mainwindow/modal.h"
+#include "platform/ui/desktop.h"
+#include "platform/usb/usbintfc.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+const QString BoxTitle = QStringLiteral("Tarvix/QUELMAR");
+const QString Need311 = QStringLiteral(
+    "This version number is lower than version Number 3.11, you need TARVIX_V3.11.hex or higher");
+
+// The types the old protocol serves, and those the current one adds.
+bool oldProtocolType(int type) {
+    return type >= TYPE_TARVIX && type <= TYPE_QUELM_PB;
+}
+bool acceptedType(int type) {
+    return oldProtocolType(type) || type == TYPE_TARVIX_34;
+}
+
+// "Tarvix : (6) 3.11": the product name of the type, then the version label.
+QString versionText(const VersionEquipement& v) {
+    return NomEquipement(v.type) + QStringLiteral(" : ") + versionLabel(v);
+}
+
+// The hourglass for the life of the object.
+class Hourglass {
+public:
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
+
+} // namespace
+
+struct frmConnect::Probe {
+    QString text;
+    VersionEquipement version;
+    bool tarvix = false;
+};
+
+frmConnect::frmConnect(MainScreen& mainScreen) : QDialog(&mainScreen), main(mainScreen) {
+    setObjectName(QStringLiteral("frmConnect"));
+    // No control box, no minimise or maximise button: the dialog is left through a choice
+    // in the list or through Cancel.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QStringLiteral("Nolvane"));
+    setFixedSize(480, 290);
+
+    ListeTarvix = new QListWidget(this);
+    ListeTarvix->setObjectName(QStringLiteral("ListeTarvix"));
+    ListeTarvix->setGeometry(10, 10, 460, 230);
+    ListeTarvix->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    ViewAll = new QCheckBox(QStringLiteral("View All"), this);
+    ViewAll->setObjectName(QStringLiteral("ViewAll"));
+    ViewAll->setGeometry(10, 252, 200, 26);
+
+    ExitEtalonnage = new QPushButton(QStringLiteral("Cancel"), this);
+    ExitEtalonnage->setObjectName(QStringLiteral("ExitEtalonnage"));
+    ExitEtalonnage->setGeometry(370, 250, 100, 30);
+    // Enter in the list must not mean Cancel.
+    ExitEtalonnage->setAutoDefault(false);
+
+    // A selection made by the mouse or the keyboard is the choice. Clicking (or pressing
+    // Enter on) the entry that is selected already chooses it too, as the previous device
+    // stands selected when the dialog opens. A list taking the focus makes an entry current
+    // without selecting it: that is no choice.
+    connect(ListeTarvix, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!ListeTarvix->selectedItems().isEmpty())
+            ListeTarvix_Click();
+    });
+    connect(ListeTarvix, &QListWidget::itemClicked, this, [this] { ListeTarvix_Click(); });
+    connect(ListeTarvix, &QListWidget::itemActivated, this, [this] { ListeTarvix_Click(); });
+    connect(ViewAll, &QCheckBox::toggled, this, [this] { ViewAll_Click(); });
+    connect(ExitEtalonnage, &QPushButton::clicked, this, &frmConnect::ExitEtalonnage_Click);
+}
+
+frmConnect::~frmConnect() = default;
+
+frmConnect::Probe frmConnect::probeOld(std::uint32_t id) {
+    // Old firmware knows only this probe: twelve bytes, no CRC, one attempt.
+    OuvreUsb(id);
+    UsbWriteSansCrc(TrameRequete{REQ_VERSION}, 12);
+    platform::desktop().pause(10);
+    const TrameReponse reply = UsbReadSansCrc(5, QString(), false, QString());
+    FermeUsb();
+    Probe p;
+    p.version = versionFromReply(reply.value(1), reply.value(2), reply.value(3), reply.value(4));
+    p.tarvix = oldProtocolType(p.version.type);
+    if (p.tarvix)
+        p.text = versionText(p.version);
+    return p;
+}
+
+frmConnect::Probe frmConnect::probeCurrent(std::uint32_t id) {
+    TrameReponse reply;
+    EchangeUsb(id, TrameRequete{REQ_VERSION}, 16, reply, 5, QString(), false, QString());
+    // A device that did not answer gives the all-zero reply, and its text is built from it.
+    Probe p;
+    p.version = versionFromReply(reply.value(1), reply.value(2), reply.value(3), reply.value(4));
+    p.text = versionText(p.version);
+    p.tarvix = acceptedType(p.version.type);
+    main.version_numerique = versionNumber(p.version);
+    if (p.tarvix)
+        main.etype = p.version.type;
+    return p;
+}
+
+QString frmConnect::LitVersionAvantV270(std::uint32_t UsbId, bool& Tarvix) {
+    const Probe p = probeOld(UsbId);
+    Tarvix = p.tarvix;
+    return p.text;
+}
+
+QString frmConnect::LitVersion(std::uint32_t UsbId, bool& Tarvix) {
+    const Probe p = probeCurrent(UsbId);
+    Tarvix = p.tarvix;
+    return p.text;
+}
+
+QString frmConnect::NumeroSerieListe() {
+    // The serial number of the device the main window addresses, byte by byte; a failed
+    // read has shown the link's box and gives no serial number.
+    Octets bytes;
+    for (int k = 0; k < 4; ++k) {
+        bytes.append(main.LitEEprom(memmap::SerialNumber + k, false));
+        if (main.TimeOut || main.CrcError)
+            return QString();
+    }
+    return QString::number(OctetsVersLong(bytes));
+}
+
+void frmConnect::addEntry(const QString& text, const Entry& entry, std::uint32_t previousId) {
+    ListeTarvix->addItem(text);
+    listed.append(entry);
+    if (entry.id == previousId)
+        ListeTarvix->setCurrentRow(ListeTarvix->count() - 1);
+}
+
+void frmConnect::RemplitListeEquipements(bool toutes) {
+    ListeTarvix->clear();
+    listed.clear();
+    const Hourglass hourglass;
+    // No timer exchange slips in between the probes (the serial number's error box runs an
+    // event loop), as the main window's UsbId addresses each device in turn.
+    const LinkSequence sequence;
+    const std::uint32_t previousId = main.UsbId;
+    deviceCount = usb::_USB_GetDeviceCount();
+
+    // First pass: firmware below 2.70 answers only the old probe.
+    bool oldFound = false;
+    for (int index = 0; index < deviceCount; ++index) {
+        const std::uint32_t id = usb::_USB_GetDeviceUniqueID(index);
+        main.UsbId = id;
+        main.TimeOut = false;
+        const Probe p = probeOld(id);
+        if (p.text.isEmpty() || main.TimeOut || !p.tarvix)
+            continue;
+        Entry entry;
+        entry.id = id;
+        entry.version = versionNumber(p.version);
+        entry.type = p.version.type;
+        QString text;
+        if (entry.type == TYPE_QUELM && entry.version < 205) {
+            entry.kind = Entry::Kind::Unsupported;
+            text = main.translated(QStringLiteral("Warning: ")) + p.text + QLatin1Char(' ') +
+                   main.translated(
+                       QStringLiteral(" unsupported hardware. Please contact Ovarda for support"));
+        } else {
+            entry.kind = Entry::Kind::Update;
+            text = main.translated(
+                       QStringLiteral("Warning : you must Upgrade to Firmware V2.70 or higher ")) +
+                   QLatin1Char(' ') + p.text;
+        }
+        addEntry(text, entry, previousId);
+        oldFound = true;
+    }
+
+    // Second pass, only when no old device answered: the list then holds old devices alone.
+    if (!oldFound) {
+        for (int index = 0; index < deviceCount; ++index) {
+            const std::uint32_t id = usb::_USB_GetDeviceUniqueID(index);
+            main.UsbId = id;
+            main.TimeOut = false;
+            const Probe p = probeCurrent(id);
+            QString serial;
+            if (!main.TimeOut && p.tarvix)
+                serial = NumeroSerieListe();
+            if (main.TimeOut)
+                continue;
+            if (!toutes && !p.tarvix)
+                continue;
+            Entry entry;
+            entry.id = id;
+            entry.version = versionNumber(p.version);
+            entry.type = p.version.type;
+            addEntry(serial.isEmpty() ? p.text : p.text + QStringLiteral("-->") + serial, entry,
+                     previousId);
+        }
+    }
+    // Whatever happens next, the main window addresses the device it did before the fill.
+    main.UsbId = previousId;
+}
+
+void frmConnect::setMainConnected(bool connected) {
+    main.bUsbConnected = connected;
+    main.Lire->setEnabled(connected);
+    main.Tabulations->setEnabled(connected);
+}
+
+void frmConnect::Form_Load() {
+    Remplissage = true;
+    ViewAll->setChecked(false);
+    RemplitListeEquipements(false);
+    Remplissage = false;
+    setMainConnected(false);
+}
+
+void frmConnect::ViewAll_Click() {
+    Remplissage = true;
+    RemplitListeEquipements(ViewAll->isChecked());
+    Remplissage = false;
+}
+
+void frmConnect::offerUpdate(const Entry& entry, const QString& question) {
+    if (platform::messageBox(main.translated(question), platform::Buttons::OkCancel,
+                             platform::Icon::Critical, BoxTitle) == platform::Answer::Ok &&
+        UpdateFirmware)
+        UpdateFirmware(false, entry.id);
+}
+
+void frmConnect::ListeTarvix_Click() {
+    if (Remplissage || left)
+        return;
+    const int row = ListeTarvix->currentRow();
+    if (row < 0 || row >= listed.size())
+        return;
+    const Entry chosen = listed[row];
+    // The choice is made: the rest of this click (or a box's event loop) chooses nothing more.
+    left = true;
+
+    switch (chosen.kind) {
+    case Entry::Kind::Update:
+        main.nmuBootLoad->setEnabled(true);
+        offerUpdate(chosen, QStringLiteral(" The connected device firmware must be updated to "
+                                           "v2.70 or higher. Would you like to proceed with "
+                                           "firmware update?"));
+        main.TimeOut = true;
+        break;
+    case Entry::Kind::Unsupported:
+        platform::messageBox(
+            main.translated(QStringLiteral(" Unsupported hardware. Please contact Ovarda")),
+            platform::Buttons::Ok, platform::Icon::Critical, BoxTitle);
+        main.nmuBootLoad->setEnabled(false);
+        main.TimeOut = true;
+        break;
+    case Entry::Kind::Current:
+        if (firmware::refusedUntilUpdated(chosen.version)) {
+            offerUpdate(chosen, Need311);
+            main.TimeOut = true;
+            break;
+        }
+        main.UsbId = chosen.id;
+        main.nmuBootLoad->setEnabled(true);
+        setMainConnected(true);
+        main.version_numerique = chosen.version;
+        if (acceptedType(chosen.type))
+            main.etype = chosen.type;
+        main.TimeOut = false;
+        break;
+    }
+    unload();
+}
+
+void frmConnect::ExitEtalonnage_Click() {
+    if (left)
+        return;
+    left = true;
+    main.TimeOut = true;
+    setMainConnected(false);
+    unload();
+}
+
+void frmConnect::reject() {
+    ExitEtalonnage_Click();
+}
+
+void frmConnect::closeEvent(QCloseEvent* event) {
+    ExitEtalonnage_Click();
+    event->accept();
+}
+
+void frmConnect::unload() {
+    done(QDialog::Accepted);
+}
+
+void showConnectionDialog(MainScreen& main) {
+    frmConnect dialog(main);
+    // dialog.UpdateFirmware: the firmware-update launch of the maintenance page (not built
+    // yet) with the chosen device's id.
+    dialog.Form_Load();
+    showModal(dialog);
+    // A showing that ended without any way out of the dialog counts as Cancel.
+    dialog.ExitEtalonnage_Click();
+}
+
+void MainScreen::mnuConnect_Click() {
+    showConnectionDialog(*this);
+    if (TimeOut)
+        return;
+    if (!firmware::refusedUntilUpdated(version_numerique)) {
+        Lire_Click();
+    } else {
+        platform::messageBox(translated(Need311), platform::Buttons::Ok,
+                             platform::Icon::Exclamation);
+    }
+}

@@ -1,0 +1,70 @@
+#include "app/mainwindow/frmsplash.h"
+
+#include "app/mainwindow/picture.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+
+frmSplash::frmSplash(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("frmSplash"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
+    const QSize size(420, 260);
+    setFixedSize(size);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(rect());
+    Image1->setPixmap(programPicture(size));
+    Image1->installEventFilter(this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
+}
+
+void frmSplash::Form_KeyPress(int /*KeyAscii*/) {
+    FermeSplash();
+}
+
+void frmSplash::Image1_Click() {
+    FermeSplash();
+}
+
+void frmSplash::Timer1_Timer() {
+    FermeSplash();
+}
+
+void frmSplash::FermeSplash() {
+    Timer1->stop();
+    close();
+}
+
+void frmSplash::keyPressEvent(QKeyEvent* event) {
+    Form_KeyPress(event->text().isEmpty() ? 0 : event->text().at(0).unicode());
+}
+
+bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        Image1_Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+frmSplash* showSplash(QWidget* owner) {
+    auto* splash = new frmSplash(owner);
+    const QWidget* over = owner && owner->isVisible() ? owner : nullptr;
+    const QRect area = over ? over->frameGeometry() : splash->screen()->availableGeometry();
+    splash->move(area.center() - splash->rect().center());
+    splash->show();
+    splash->raise();
+    splash->activateWindow();
+    splash->Timer1->setInterval(2000);
+    splash->Timer1->start();
+    return splash;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// frmSplash, the picture shown once when the main window first becomes active. It closes
+// itself after 2000 ms, or at once on a key press or a click on its picture.
+
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+class frmSplash : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmSplash(QWidget* owner);
+
+    void Form_KeyPress(int KeyAscii);
+    void Image1_Click();
+    void Timer1_Timer();
+
+    QLabel* Image1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Unloads the splash.
+    void FermeSplash();
+};
+
+// Shows a new splash modeless over the owner with Timer1 started at 2000 ms, as the main
+// window's activation step does.
+frmSplash* showSplash(QWidget* owner);

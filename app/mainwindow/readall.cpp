@@ -1,0 +1,285 @@
+// The read-all sequence: the device's identity and whole parameter memory into every page,
+// with the set-range and high-point readers of both firmware generations.
+
+#include "app/curve/courbe.h"
+#include "app/link/multiusb.h"
+#include "app/link/numbers.h"
+#include "app/mainwindow/firmwareversion.h"
+#include "app/mainwindow/mainscreen.h"
+#include "app/mainwindow/memorymap.h"
+#include "app/mainwindow/readingfields.h"
+#include "app/settings/units.h"
+#include "platform/ui/desktop.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+
+#include <functional>
+#include <span>
+
+namespace {
+
+// The hourglass for the time of a sequence; the pointer shown before comes back after.
+class Hourglass {
+public:
+    Hourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QGuiApplication::restoreOverrideCursor(); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
+
+} // namespace
+
+void MainScreen::connectReadingHandlers() {
+    connect(Lire, &QPushButton::clicked, this, &MainScreen::Lire_Click);
+    connect(ListeUnites, &QComboBox::currentIndexChanged, this, &MainScreen::ListeUnites_Click);
+    connect(ListeVanne, &QComboBox::currentIndexChanged, this, &MainScreen::ListeVanne_Click);
+    connect(Brushless, &QCheckBox::toggled, this, &MainScreen::Brushless_Click);
+}
+
+void MainScreen::Lire_Click() {
+    // An error box runs a nested event loop; a second read-all from there would interleave
+    // its exchanges with this one.
+    if (readingAll)
+        return;
+    const QScopedValueRollback running(readingAll, true);
+    const LinkSequence sequence;
+    const Hourglass hourglass;
+
+    // Values of another device must not stay beside this one's.
+    if (pagesDevice != UsbId) {
+        clearDeviceFields();
+        pagesDevice = UsbId;
+    }
+
+    const bool blocks = firmware::usesBlockReads(version_numerique);
+    const std::function<void()> byteSteps[] = {
+        [this] { LitNumeroSerie(); },
+        [this] { LitCoefficientV2(0); },
+        [this] {
+            // The version request shows no box of its own; the sequence stops here, so
+            // the user is told once.
+            LitVersion();
+            if (linkFailed())
+                platform::messageBox(
+                    translated(QStringLiteral("Tarvix Absent")) +
+                    (TimeOut ? QStringLiteral(" (Time Out)") : QStringLiteral(" (CRC error)")));
+        },
+        [this] { AfficheCompteursV2(); },
+        [this] { LitDateModification(); },
+        [this] { LitPlageReglage(); },
+        [this] { LitPointHaut(); },
+    };
+    const std::function<void()> blockSteps[] = {
+        [this] { LitNumeroSerieFast(); },      [this] { LitCoefficientV3(0); },
+        [this] { LitVersionFast(); },          [this] { AfficheCompteursV3(false); },
+        [this] { LitDateModificationFast(); }, [this] { LitPlageReglageFast(); },
+        [this] { LitPointHautFast(); },
+    };
+    // A device that stops answering ends the sequence at its first failed exchange: one
+    // box, and no field takes a value that did not come from the device.
+    const std::span<const std::function<void()>> steps =
+        blocks ? std::span(blockSteps) : std::span(byteSteps);
+    for (const auto& step : steps) {
+        step();
+        if (linkFailed())
+            break;
+    }
+
+    // Donne_Resume(True): the summary of the values just read (configuration summary, not
+    // built yet).
+}
+
+void MainScreen::clearDeviceFields() {
+    for (QLabel* label :
+         {Version, NumeroSerie, DateModification, NbCommandesMoteur, DureeTotaleCommande,
+          DureeMoyenne, TempMax, TempMin, LabelNbFDC, LabelExtraTops, LabelDeadBand})
+        label->clear();
+    for (QLabel* label : Labelvaldatemod)
+        label->clear();
+    for (QLineEdit* box : ctn_text)
+        box->clear();
+    for (QLineEdit* box :
+         {ValeurNumeroSerie, TextModbusAddress, ValeurCourantMax, ValeurAction, ValeurRepos,
+          BandeMorte, ValeurSeuilHaut, ValeurSeuilBas, ValeurHysHaut, ValeurHysBas, ValeurPointHaut,
+          ValeurEtalonnageBas[0], ValeurEtalonnageBas[1], ValeurEtalonnageHaut[0],
+          ValeurEtalonnageHaut[1]})
+        box->clear();
+    showLossOfSignal(memmap::withLossOfSignalAction(0, memmap::NoAction));
+    // The bootloader version belongs to the device too.
+    const QString frame = FrameCPUCTN->title();
+    const qsizetype bootloader = frame.indexOf(QStringLiteral(" (Bootloader V"));
+    if (bootloader >= 0)
+        FrameCPUCTN->setTitle(frame.left(bootloader));
+}
+
+void MainScreen::showSetRangeBox(QLineEdit* box, int stored, int divisor, const QString& format) {
+    box->setText(reading::setRangeText(stored, divisor, format));
+}
+
+void MainScreen::showCurveScales() {
+    // Scale 0 holds the second unit, scale 1 the first; the curve is left on scale 1. An
+    // end that is not a number is skipped.
+    for (int index : {0, 1}) {
+        Courbe->setIndexUnite(index);
+        Courbe->setValeurMax(ValeurEtalonnageHaut[std::size_t(index)]->text());
+        Courbe->setValeurMin(ValeurEtalonnageBas[std::size_t(index)]->text());
+    }
+}
+
+void MainScreen::showDeadBand(std::int16_t raw) {
+    const QString milliamps = BrutVersBandeMorte(raw, false);
+    if (linkFailed())
+        return;
+    BandeMorte->setText(formatNumber(textToNumber(milliamps).value_or(0), QStringLiteral("0.00")));
+    LabelDeadBand->setText(BandeMorte->text());
+}
+
+void MainScreen::LitPlageReglageFast() {
+    readSetRange(true);
+}
+
+void MainScreen::LitPlageReglage() {
+    readSetRange(false);
+}
+
+void MainScreen::readSetRange(bool blocks) {
+    MessagesMasques = true;
+    const auto unmask = qScopeGuard([this] { MessagesMasques = false; });
+    const std::uint8_t marker = LitEEprom(memmap::SetRangeLayoutMarker);
+    if (linkFailed())
+        return;
+    if (!(blocks ? setRangeFromBlock(marker) : setRangeFromBytes(marker)))
+        return;
+    showCurveScales();
+    // PositionneSeuil: the thresholds on the curve (alarms page, not built yet).
+}
+
+bool MainScreen::setRangeFromBlock(std::uint8_t marker) {
+    using namespace memmap;
+    if (LitEEpromFast(64, true, 20) != 20)
+        return false;
+    units::assignListIndex(ListeUnites, ImageEEprom[SetRangeUnitPair]);
+    const int u = ListeUnites->currentIndex();
+    // Without a pair no factor applies and the boxes keep their texts.
+    if (const auto f = setRangeFactors(setRangeLayout(marker, true), u)) {
+        const auto& format = TableUnites.format[std::size_t(u)];
+        showSetRangeBox(ValeurEtalonnageHaut[0], i16(ImageEEprom, SetRangeHighA), f->a, format[1]);
+        showSetRangeBox(ValeurEtalonnageBas[0], i16(ImageEEprom, SetRangeLowA), f->a, format[1]);
+        showSetRangeBox(ValeurEtalonnageHaut[1], i16(ImageEEprom, SetRangeHighB), f->b, format[0]);
+        showSetRangeBox(ValeurEtalonnageBas[1], i16(ImageEEprom, SetRangeLowB), f->b, format[0]);
+    }
+
+    // Bytes 0-1 come from the counter page's block read of this device.
+    if (deadBandDevice == UsbId) {
+        showDeadBand(i16(ImageEEprom, DeadBand));
+        if (linkFailed())
+            return false;
+    }
+
+    std::int32_t product = 0;
+    if (!readInt(ProductCode, 2, false, product))
+        return false;
+    CodeProduit = product;
+    // ListID selects IndexIdProduit(CodeProduit), which runs the product choice, then
+    // AdapteChoixProduit (product table, not built yet).
+    return true;
+}
+
+bool MainScreen::setRangeFromBytes(std::uint8_t marker) {
+    using namespace memmap;
+    std::int32_t code = 0;
+    if (!readInt(SetRangeUnitPair, 1, false, code))
+        return false;
+    units::assignListIndex(ListeUnites, code);
+    const SetRangeLayout layout = setRangeLayout(marker, false);
+    std::int32_t stored = 0;
+
+    if (layout != SetRangeLayout::Legacy) {
+        const int u = ListeUnites->currentIndex();
+        const auto f = setRangeFactors(layout, u);
+        const struct {
+            QLineEdit* box;
+            int address;
+            bool secondUnit;
+        } fields[4] = {{ValeurEtalonnageHaut[0], SetRangeHighA, true},
+                       {ValeurEtalonnageBas[0], SetRangeLowA, true},
+                       {ValeurEtalonnageHaut[1], SetRangeHighB, false},
+                       {ValeurEtalonnageBas[1], SetRangeLowB, false}};
+        for (const auto& field : fields) {
+            if (!readInt(field.address, 2, false, stored))
+                return false;
+            if (f)
+                showSetRangeBox(field.box, stored, field.secondUnit ? f->a : f->b,
+                                TableUnites.format[std::size_t(u)][field.secondUnit ? 1 : 0]);
+        }
+        if (!readInt(DeadBand, 2, false, stored))
+            return false;
+        showDeadBand(std::int16_t(stored));
+        return !linkFailed();
+    }
+
+    // Legacy layout: one value pair in tenths, in the unit the legacy code names: 0 bar, 1
+    // PSI (pair 1), 2 GPM (pair 0); 3 and 4 name pairs with nothing to fill.
+    int pair = -1;
+    int filled = -1;
+    switch (ListeUnites->currentIndex()) {
+    case 0:
+        pair = 1;
+        filled = 0;
+        break;
+    case 1:
+        pair = 1;
+        filled = 1;
+        break;
+    case 2:
+        pair = 0;
+        filled = 1;
+        break;
+    default:
+        return true;
+    }
+    units::assignListIndex(ListeUnites, pair);
+    const QString& format = TableUnites.format[std::size_t(pair)][filled == 0 ? 1 : 0];
+    if (!readInt(SetRangeHighA, 2, false, stored))
+        return false;
+    showSetRangeBox(ValeurEtalonnageHaut[std::size_t(filled)], stored, 10, format);
+    if (!readInt(SetRangeLowA, 2, false, stored))
+        return false;
+    showSetRangeBox(ValeurEtalonnageBas[std::size_t(filled)], stored, 10, format);
+    IndexFocus = filled;
+    // ValeurEtalonnageHaut_Change(filled), ValeurEtalonnageBas_Change(filled): the set-range
+    // page converts the filled boxes into the other unit (set range page, not built yet).
+    return true;
+}
+
+void MainScreen::LitPointHautFast() {
+    if (LitEEpromFast(memmap::HighPointCount, true, 4) != 4) {
+        LectureContinu->setChecked(false);
+        return;
+    }
+    const std::int32_t count = memmap::i32(ImageEEprom, memmap::HighPointCount);
+    const bool brushless = Brushless->isChecked();
+    ValeurPointHaut->setText(reading::highPointTurns(
+        count, reading::gearRatio(brushless, firmware::usesBlockReads(version_numerique)),
+        !brushless));
+}
+
+void MainScreen::LitPointHaut() {
+    std::int32_t count = 0;
+    if (!readInt(memmap::HighPointCount, 4, false, count)) {
+        LectureContinu->setChecked(false);
+        return;
+    }
+    ValeurPointHaut->setText(
+        reading::highPointTurns(count, reading::gearRatio(Brushless->isChecked(), false), false));
+}

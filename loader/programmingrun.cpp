@@ -1,0 +1,482 @@
+#include "loader/programmingrun.h"
+
+#include "loader/bootloadcommand.h"
+#include "loader/configbitstable.h"
+#include "loader/frmMain.h"
+#include "loader/hexfile.h"
+#include "platform/bootlink/bootlink.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <algorithm>
+
+namespace loader {
+
+namespace {
+
+using platform::Icon;
+
+// Command numbers of the bootloader.
+constexpr std::uint8_t ReadMemory = 1;
+constexpr std::uint8_t WriteProgram = 2;
+constexpr std::uint8_t EraseBlock = 3;
+constexpr std::uint8_t WriteEeprom = 5;
+constexpr std::uint8_t ReadByte = 6;
+constexpr std::uint8_t WriteConfig = 7;
+
+constexpr std::int32_t DeviceIdAddress = 0x3FFFFE;
+constexpr std::int32_t FirmwareCheckAddress = 0x000201;
+constexpr int FirmwarePresent = 0xEF;
+constexpr std::int32_t RunModeAddress = 0xFF;
+constexpr std::int32_t RunModeAddressAtTop = 0x7FFF;
+constexpr std::uint8_t MarkerByte = 0x55;
+constexpr std::uint8_t RunFirmware = 0x00;
+constexpr std::uint8_t RunFirmwareConfigured = 0x55; // configuration-only run
+constexpr std::uint8_t StayInBootloader = 0xFF;
+
+constexpr int LineBytes = 16;
+// The packet buffer; the bootloader's reply always fits, as the link is told.
+constexpr int PacketBufferSize = 255;
+constexpr int RawReplyBufferSize = 257;
+constexpr std::uint8_t RawReplyWanted = 8;
+
+using Packet = std::array<std::uint8_t, PacketBufferSize>;
+
+Packet packetOf(std::uint8_t command, std::int32_t address) {
+    Packet p{};
+    p[0] = command;
+    p[1] = 1;
+    p[2] = std::uint8_t(address);
+    p[3] = std::uint8_t(address >> 8);
+    p[4] = std::uint8_t(address >> 16);
+    return p;
+}
+
+QString hex(std::int64_t value) {
+    return QString::number(value, 16).toUpper();
+}
+
+} // namespace
+
+ProgrammingRun::ProgrammingRun(frmMain& window) : form(window) {}
+
+ProgrammingRun::~ProgrammingRun() {
+    CloseLink();
+}
+
+// --- window --------------------------------------------------------------------------------
+
+void ProgrammingRun::status(const QString& text) {
+    form.txtOpStatus->setText(text);
+    letEventsRun();
+}
+
+void ProgrammingRun::letEventsRun() {
+    QCoreApplication::processEvents();
+}
+
+bool ProgrammingRun::closing() const {
+    return form.closeRequested();
+}
+
+bool ProgrammingRun::wait(int ms) {
+    platform::Desktop& desktop = platform::desktop();
+    const qint64 end = desktop.monotonicMs() + ms;
+    for (;;) {
+        if (closing())
+            return false;
+        const qint64 left = end - desktop.monotonicMs();
+        if (left <= 0)
+            return true;
+        desktop.pauseResponsive(int(std::min<qint64>(left, 50)));
+    }
+}
+
+void ProgrammingRun::message(const QString& text, Icon icon) {
+    // Once the window is closed the run only winds down: no more boxes.
+    if (!closing())
+        platform::messageBox(text, platform::Buttons::Ok, icon, ApplicationTitle);
+}
+
+bool ProgrammingRun::fail(const QString& text, Icon icon) {
+    message(text, icon);
+    return false;
+}
+
+// --- the run -------------------------------------------------------------------------------
+
+bool ProgrammingRun::Run() {
+    RunOptions& o = form.options;
+    if (o.SpyMode) {
+        spy();
+        return false;
+    }
+    if (!o.NoProgram) {
+        status(QStringLiteral("Chargement du fichier en cours ..."));
+        if (o.HexFileName.isEmpty()) {
+            platform::FileDialog dialog;
+            dialog.title = QStringLiteral("Open HEX File");
+            dialog.filter = QStringLiteral("INHEX32 Files (*.HEX *.hex);;All Files (*)");
+            const QString chosen = platform::desktop().openFile(dialog);
+            if (chosen.isEmpty() || closing())
+                return false;
+            o.HexFileName = chosen;
+        }
+    }
+    if (o.BootLoop) {
+        bootLoop();
+        return false;
+    }
+    if (!startBootloader())
+        return false;
+
+    status(QStringLiteral("Waiting on connection ..."));
+    if (!ConnectAndIdentify())
+        return false;
+
+    std::int32_t lines = 0;
+    if (!o.NoProgram) {
+        lines = HexToRegionFiles(o.HexFileName, o.RegionFiles);
+        if (lines < 1)
+            return fail(QStringLiteral("Error loading file: ") + o.HexFileName);
+    }
+
+    const QString configText = configReport();
+    if (closing())
+        return false;
+    if (!o.IdOnly && !writeConfigBits())
+        return false;
+
+    if (!o.NoProgram) {
+        form.ProgressBar1->show();
+        status(QStringLiteral("Erasing FLASH ..."));
+        if (EraseFlash(chip.pmrangelow, chip.pmrangehigh) != 1)
+            return fail(QStringLiteral("Erreur effacement"));
+        status(QStringLiteral("Programming ..."));
+        const std::int16_t written = ProgramRegionFile(chip.writeblock, chip.bytesperaddr,
+                                                       WriteProgram, o.RegionFiles.progmem, lines);
+        if (written != 1)
+            return fail(written == RegionFileUnreadable || written == RegionLineUnreadable
+                            ? regionError
+                            : QStringLiteral("Write error!"));
+    }
+
+    // Firmware check: the application's reset vector holds a GOTO when firmware is present.
+    QString failure;
+    std::uint8_t runMode = StayInBootloader;
+    const std::int16_t check = ReadByteAt(FirmwareCheckAddress);
+    if (check < 0) {
+        failure = QStringLiteral("The firmware check at 0x000201 could not be read (error %1): "
+                                 "the device stays in its boot loader.")
+                      .arg(check);
+    } else if (check == FirmwarePresent) {
+        status(QStringLiteral("Leaving boot loader"));
+        if (!o.NoProgram && !o.OldMode) {
+            const std::int16_t marked =
+                WriteMarkerLine(chip.writeblock, chip.bytesperaddr, WriteProgram);
+            if (marked < 0)
+                return fail(QStringLiteral("The end marker of the program memory could not be "
+                                           "written (error %1): the device stays in its boot "
+                                           "loader.")
+                                .arg(marked));
+        }
+        runMode = o.NoProgram ? RunFirmwareConfigured : RunFirmware;
+    } else {
+        status(QStringLiteral("FLASH empty or corrupt"));
+        failure = QStringLiteral("FLASH empty or corrupt: no firmware was found at 0x000201; "
+                                 "the device stays in its boot loader.");
+    }
+    const std::int16_t runModeWritten = WriteRunModeByte(runMode);
+    if (runModeWritten < 0 && failure.isEmpty())
+        failure = QStringLiteral("The run-mode byte could not be written (error %1).")
+                      .arg(runModeWritten);
+    if (closing())
+        return false;
+
+    if (o.IdOnly)
+        message(QStringLiteral("Device = ") + ChipName + QStringLiteral(" (Code = ") +
+                    hex(DeviceCode.toLongLong()) + QStringLiteral(") REV ") + DeviceRevision +
+                    QStringLiteral("\r") + configText,
+                Icon::None);
+    CloseLink();
+    return finish(failure);
+}
+
+bool ProgrammingRun::finish(const QString& failure) {
+    if (!failure.isEmpty())
+        return fail(failure);
+    if (!form.options.IdOnly)
+        message(QStringLiteral("Programming complete."), Icon::Information);
+    return !closing();
+}
+
+void ProgrammingRun::spy() {
+    const RunOptions& o = form.options;
+    int handle = bootlink::OpenPIC(o.UsbID, 0, BootloadLinkTimeout);
+    std::array<std::uint8_t, RawReplyBufferSize> buffer{};
+    // Runs until the window closes. What arrives is read and dropped.
+    while (!closing()) {
+        letEventsRun();
+        if (handle < 1) {
+            if (!wait(BootloadLinkTimeout))
+                break;
+            handle = bootlink::OpenPIC(o.UsbID, 0, BootloadLinkTimeout);
+            continue;
+        }
+        std::uint8_t length = 0;
+        bootlink::ReadRawData(handle, buffer, length);
+    }
+    if (handle >= 1)
+        bootlink::ClosePIC(handle);
+}
+
+void ProgrammingRun::bootLoop() {
+    const RunOptions& o = form.options;
+    const auto command = BootloadCommand(o);
+    // Runs until a connection fails or the window closes.
+    for (;;) {
+        const int handle = bootlink::OpenPIC(o.UsbID, 0, BootloadLinkTimeout);
+        if (handle < 1) {
+            fail(QStringLiteral("Cannot connect. Please check the USB cable"));
+            return;
+        }
+        bootlink::SendRawData(handle, command, o.CommandLength);
+        bootlink::ClosePIC(handle);
+        if (!wait(BootLoopWaitMs))
+            return;
+    }
+}
+
+bool ProgrammingRun::startBootloader() {
+    const RunOptions& o = form.options;
+    status(QStringLiteral("Starting boot loader ..."));
+    const int handle = bootlink::OpenPIC(o.UsbID, 0, BootloadLinkTimeout);
+    if (handle < 1)
+        return fail(QStringLiteral("Cannot connect. Please check the USB cable"), Icon::None);
+    bootlink::SendRawData(handle, BootloadCommand(o), o.CommandLength);
+    std::array<std::uint8_t, RawReplyBufferSize> reply{};
+    std::uint8_t length = RawReplyWanted;
+    const std::int16_t received = bootlink::ReadRawData(handle, reply, length);
+    bootlink::ClosePIC(handle);
+    if (received >= RefusalMinimumLength)
+        return fail(refusalMessage(reply, received));
+    // The firmware restarts into its bootloader.
+    return wait(RestartWaitMs);
+}
+
+QString ProgrammingRun::configReport() {
+    const auto value = [this](std::int32_t address) {
+        const std::int16_t read = ReadByteAt(address);
+        return read < 0 ? QStringLiteral("unreadable (error %1)").arg(read) : hex(read);
+    };
+    const QString a = value(0x300002);
+    const QString b = value(0x300003);
+    const QString c = value(0x300006);
+    return QStringLiteral("CONFIG bits: \r\n   0x300002 - ") + a +
+           QStringLiteral("\r\n   0x300003 - ") + b + QStringLiteral("\r\n   0x300006 - ") + c;
+}
+
+bool ProgrammingRun::writeConfigBits() {
+    status(QStringLiteral("Programming CONFIG bits ..."));
+    const ConfigBitsRow row = ConfigBitsTable(form.options.DeviceKey, ChipName);
+    std::int16_t code = 0;
+    int step = 0;
+    for (int i = 0; i < row.writes.size(); ++i) {
+        if (step != 0 && row.stopAtFailure)
+            break;
+        const std::int16_t result = WriteConfigByte(row.writes[i].address, row.writes[i].value);
+        if (closing())
+            return false;
+        // The first failure is the one reported.
+        if (result < 0 && step == 0) {
+            code = result;
+            step = i + 1;
+        }
+    }
+    if (step == 0)
+        return true;
+    return fail(QStringLiteral("Error programming CONFIG bits, code %1/%2").arg(code).arg(step));
+}
+
+// --- the steps -----------------------------------------------------------------------------
+
+bool ProgrammingRun::ConnectAndIdentify() {
+    const RunOptions& o = form.options;
+    if (LinkHandle <= 0) {
+        const int handle = bootlink::OpenPIC(o.UsbID, 0, BootloaderLinkTimeout);
+        if (handle < 1)
+            return fail(QStringLiteral("USB connection impossible"));
+        LinkHandle = handle;
+    }
+    const std::int32_t id = ReadDeviceId();
+    if (id < 0)
+        return fail(QStringLiteral("Communication error"));
+    DeviceCode = QString::number(id / 32);
+    DeviceRevision = QString::number(id % 32);
+    ChipName = form.parameterFile.ReadIniValue(QStringLiteral("DEVICELIST"), DeviceCode);
+    if (ChipName.isEmpty())
+        ChipName = QStringLiteral("UNKNOWN");
+    if (o.IdOnly)
+        return true;
+    if (ChipName == QLatin1String("UNKNOWN"))
+        return fail(QStringLiteral("Device code ") + hex(id / 32) + QStringLiteral(" Rev ") +
+                        DeviceRevision + QStringLiteral(" not defined"),
+                    Icon::Exclamation);
+    if (!o.TargetList.contains(ChipName, Qt::CaseSensitive))
+        return fail(o.TargetList + QStringLiteral(":") + ChipName +
+                        QStringLiteral(" not defined for this hardware"),
+                    Icon::None);
+    QString error;
+    const auto parameters = readChipSection(form.parameterFile, ChipName, &error);
+    if (!parameters)
+        return fail(error);
+    chip = *parameters;
+    return true;
+}
+
+std::int16_t ProgrammingRun::EraseFlash(std::int32_t first, std::int32_t last) {
+    form.ProgressBar1->setRange(0, int(last - first));
+    for (std::int64_t address = first; address <= last; address += chip.eraseblock) {
+        form.ProgressBar1->setValue(int(address - first));
+        letEventsRun();
+        if (closing())
+            return bootlink::NoLink;
+        Packet packet = packetOf(EraseBlock, std::int32_t(address));
+        const std::int16_t result =
+            bootlink::SendGetPacket(LinkHandle, packet, 5, PacketBufferSize, 5);
+        if (result < 0)
+            return result;
+    }
+    return 1;
+}
+
+std::int16_t ProgrammingRun::ProgramRegionFile(std::uint8_t blockSize, std::uint8_t bytesPerAddress,
+                                               std::uint8_t command, const QString& fileName,
+                                               std::int32_t lineCount) {
+    const QString path = QDir(platform::programFolder()).filePath(fileName);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        regionError = QStringLiteral("The region file %1 cannot be read: %2")
+                          .arg(QDir::toNativeSeparators(path), file.errorString());
+        return RegionFileUnreadable;
+    }
+    form.ProgressBar1->setRange(0, std::max(0, lineCount));
+    const std::uint8_t perAddress = std::max<std::uint8_t>(1, bytesPerAddress);
+    int number = 0;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        if (file.error() != QFileDevice::NoError)
+            break;
+        ++number;
+        form.ProgressBar1->setValue(std::min(number, lineCount));
+        letEventsRun();
+        if (closing())
+            return bootlink::NoLink;
+        if (line.trimmed().isEmpty())
+            continue;
+        const std::optional<RegionLine> parsed = parseRegionLine(line);
+        if (!parsed) {
+            regionError = QStringLiteral("Line %1 of the region file %2 cannot be read")
+                              .arg(number)
+                              .arg(QDir::toNativeSeparators(path));
+            return RegionLineUnreadable;
+        }
+        const bootlink::CommandRecord record{command, LineBytes, parsed->address / perAddress,
+                                             blockSize, bytesPerAddress};
+        const std::int16_t result = bootlink::WritePIC(LinkHandle, record, parsed->bytes);
+        if (result < 0)
+            return result;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        regionError = QStringLiteral("The region file %1 cannot be read: %2")
+                          .arg(QDir::toNativeSeparators(path), file.errorString());
+        return RegionFileUnreadable;
+    }
+    return 1;
+}
+
+std::int16_t ProgrammingRun::WriteConfigByte(std::int32_t address, std::uint8_t value) {
+    const RunOptions& o = form.options;
+    int retries = ConfigWriteRetries;
+    for (;;) {
+        // An attempt whose reconnection failed counts as a failed attempt.
+        std::int16_t result = bootlink::NoLink;
+        if (LinkHandle > 0) {
+            Packet packet = packetOf(WriteConfig, address);
+            packet[5] = value;
+            result = bootlink::SendGetPacket(LinkHandle, packet, 6, PacketBufferSize, 1);
+            if (result >= 0)
+                return 1;
+        }
+        if (retries == 0 || closing())
+            return result;
+        --retries;
+        CloseLink();
+        if (!wait(ReconnectWaitMs))
+            return result;
+        const int handle = bootlink::OpenPIC(o.UsbID, 0, BootloaderLinkTimeout);
+        LinkHandle = handle > 0 ? handle : 0;
+    }
+}
+
+std::int16_t ProgrammingRun::ReadByteAt(std::int32_t address) {
+    Packet packet = packetOf(ReadByte, address);
+    const std::int16_t result = bootlink::SendGetPacket(LinkHandle, packet, 5, PacketBufferSize, 1);
+    if (result < 0)
+        return result;
+    // A reply too short to hold the byte read holds no byte.
+    if (result < 6)
+        return bootlink::BadReply;
+    return packet[5];
+}
+
+std::int32_t ProgrammingRun::ReadDeviceId() {
+    const bootlink::CommandRecord record{ReadMemory, 2, DeviceIdAddress, 1, 1};
+    std::array<std::uint8_t, 2> data{};
+    if (bootlink::ReadPIC(LinkHandle, record, data) < 2)
+        return -1;
+    return data[1] * 256 + data[0];
+}
+
+std::int16_t ProgrammingRun::WriteMarkerLine(std::uint8_t blockSize, std::uint8_t bytesPerAddress,
+                                             std::uint8_t command) {
+    const std::uint32_t lastLine = std::uint32_t(chip.pmrangehigh) & 0xFFFFF0;
+    const bootlink::CommandRecord record{command, LineBytes,
+                                         lastLine / std::max<std::uint8_t>(1, bytesPerAddress),
+                                         blockSize, bytesPerAddress};
+    std::array<std::uint8_t, LineBytes> data;
+    data.fill(MarkerByte);
+    return bootlink::WritePIC(LinkHandle, record, data);
+}
+
+std::int16_t ProgrammingRun::WriteRunModeByte(std::uint8_t value) {
+    const RunOptions& o = form.options;
+    const auto write = [&](std::int32_t address) {
+        const bootlink::CommandRecord record{WriteEeprom, 1, std::uint32_t(address), 1, 1};
+        const std::array<std::uint8_t, 1> data{value};
+        return bootlink::WritePIC(LinkHandle, record, data);
+    };
+    const std::int32_t first = o.OldMode ? RunModeAddressAtTop : RunModeAddress;
+    const std::int32_t other = o.OldMode ? RunModeAddress : RunModeAddressAtTop;
+    std::int16_t result = write(first);
+    if (o.TryBoth) {
+        // Either write failing is a failure: the first is not hidden by the second.
+        const std::int16_t second = write(other);
+        if (result >= 0)
+            result = second;
+    }
+    return result;
+}
+
+void ProgrammingRun::CloseLink() {
+    if (LinkHandle > 0) {
+        bootlink::ClosePIC(LinkHandle);
+        LinkHandle = 0;
+    }
+}
+
+} // namespace loader

@@ -1,0 +1,159 @@
+// The splash window (shown once by the activation step, closed by its timer, a key or a
+// click) and the about box of the menu entry mnuApropos.
+
+#include "app/mainwindow/frmabout.h"
+#include "app/mainwindow/frmsplash.h"
+#include "tests/mainwindow/formbench.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+class TestSplashAbout : public QObject {
+    Q_OBJECT
+private slots:
+    void splashAtFirstActivationOnly_data();
+    void splashAtFirstActivationOnly();
+    void splashCloses_data();
+    void splashCloses();
+    void aboutBox_data();
+    void aboutBox();
+    void aboutSystemInfoUnavailable();
+    void aboutFromMenuIsNewEachTime();
+};
+
+void TestSplashAbout::splashAtFirstActivationOnly_data() {
+    QTest::addColumn<QString>("splash"); // empty: no key
+    QTest::addColumn<int>("shown");
+    QTest::newRow("True") << "True" << 1;
+    QTest::newRow("missing") << "" << 1;
+    QTest::newRow("False") << "False" << 0;
+}
+
+void TestSplashAbout::splashAtFirstActivationOnly() {
+    QFETCH(QString, splash);
+    QFETCH(int, shown);
+    QMap<QString, QString> keys;
+    if (!splash.isEmpty())
+        keys.insert("Splash", splash);
+    FormBench b(QList<emu::DeviceConfig>{}, keys);
+    MainScreen& m = b.main;
+    m.TimeOut = true; // nothing to read
+
+    m.Form_Activate();
+    const QList<frmSplash*> splashes = m.findChildren<frmSplash*>();
+    QCOMPARE(splashes.size(), shown);
+    if (shown) {
+        frmSplash* s = splashes.front();
+        QVERIFY(s->isVisible());
+        QVERIFY(s->isWindow());
+        QCOMPARE(s->Timer1->interval(), 2000);
+        QVERIFY(s->Timer1->isActive());
+        QVERIFY(!s->Image1->pixmap().isNull());
+    }
+    // The next activation shows none, also once the first one has gone.
+    m.Form_Activate();
+    QCOMPARE(m.findChildren<frmSplash*>().size(), shown);
+    for (frmSplash* s : m.findChildren<frmSplash*>())
+        s->Timer1_Timer();
+    runDeferredDeletes();
+    m.Form_Activate();
+    QCOMPARE(m.findChildren<frmSplash*>().size(), 0);
+    QVERIFY(b.desktop.boxes.isEmpty());
+}
+
+void TestSplashAbout::splashCloses_data() {
+    QTest::addColumn<QString>("by");
+    QTest::newRow("first tick of Timer1") << "timer";
+    QTest::newRow("key press") << "key";
+    QTest::newRow("click on the picture") << "click";
+}
+
+void TestSplashAbout::splashCloses() {
+    QFETCH(QString, by);
+    FormBench b(QList<emu::DeviceConfig>{});
+    QPointer<frmSplash> splash = showSplash(&b.main);
+    QVERIFY(QTest::qWaitForWindowExposed(splash));
+    // Nothing but the timer, a key or a click closes it: other events leave it.
+    QCoreApplication::processEvents();
+    runDeferredDeletes();
+    QVERIFY(splash && splash->isVisible());
+    if (by == "timer")
+        // The tick the timer gives once its 2000 ms are up.
+        QVERIFY(QMetaObject::invokeMethod(splash->Timer1, "timeout"));
+    else if (by == "key")
+        QTest::keyClick(splash, Qt::Key_A);
+    else
+        QTest::mouseClick(splash->Image1, Qt::LeftButton);
+    runDeferredDeletes();
+    QVERIFY(!splash);
+}
+
+void TestSplashAbout::aboutBox_data() {
+    QTest::addColumn<QString>("programVersion");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("file version with leading zeros") << "4.08.0003"
+                                                     << "Version 4.8.3";
+    QTest::newRow("project version") << "1.0.0"
+                                     << "Version 1.0.0";
+    QTest::newRow("two parts") << "2.7"
+                               << "Version 2.7.0";
+}
+
+void TestSplashAbout::aboutBox() {
+    QFETCH(QString, programVersion);
+    QFETCH(QString, caption);
+    const QString before = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(programVersion);
+    frmAbout box(nullptr);
+    QCoreApplication::setApplicationVersion(before);
+
+    QCOMPARE(box.windowTitle(), QString("About Tarvix & Quelm"));
+    QCOMPARE(box.findChild<QLabel*>("lblTitle")->text(), QString("Tarvix and Quelm"));
+    QCOMPARE(box.findChild<QLabel*>("lblVersion")->text(), caption);
+    QVERIFY(box.findChild<QLabel*>("lblDescription")->text().isEmpty());
+    QVERIFY(box.findChild<QLabel*>("lblDisclaimer")->text().isEmpty());
+    QVERIFY(!box.findChild<QLabel*>("Image1")->pixmap().isNull());
+    QCOMPARE(box.findChild<QPushButton*>("cmdSysInfo")->text(), QString("&System Info..."));
+
+    box.show();
+    box.cmdOK->click();
+    QVERIFY(!box.isVisible());
+    QCOMPARE(box.result(), int(QDialog::Accepted));
+}
+
+void TestSplashAbout::aboutSystemInfoUnavailable() {
+    FakeDesktop desktop;
+    FakeDesktop::Installed installed(desktop);
+    frmAbout box(nullptr);
+    box.show();
+    box.cmdSysInfo->click();
+    QCOMPARE(desktop.boxes.size(), 1);
+    QCOMPARE(desktop.boxes[0].text, QString("System Information Is Unavailable At This Time"));
+    QCOMPARE(desktop.boxes[0].buttons, platform::Buttons::Ok);
+    QCOMPARE(desktop.boxes[0].title, platform::applicationTitle());
+    QVERIFY(desktop.started.isEmpty());
+    QVERIFY(box.isVisible());
+}
+
+void TestSplashAbout::aboutFromMenuIsNewEachTime() {
+    FormBench b(QList<emu::DeviceConfig>{});
+    for (int i = 0; i < 2; ++i) {
+        b.onModal([&](QDialog& shown) {
+            auto* box = qobject_cast<frmAbout*>(&shown);
+            QVERIFY(box);
+            QCOMPARE(box->parent(), &b.main);
+            QVERIFY(!box->property("seen").isValid());
+            box->setProperty("seen", true);
+            box->cmdOK->click();
+        });
+        b.main.mnuApropos->trigger();
+    }
+    QCOMPARE(b.shown.size(), 2);
+    QCOMPARE(b.main.findChildren<frmAbout*>().size(), 0);
+}
+
+QTEST_MAIN(TestSplashAbout)
+#include "tst_splashabout.moc"
