@@ -5,6 +5,7 @@
 #include "app/link/xml.h"
 #include "app/mainwindow/controls.h"
 #include "app/mainwindow/mainscreen.h"
+#include "app/settings/units.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -34,15 +35,6 @@ bool captionLeftAlone(const QString& controlName) {
         QStringLiteral("LabelDeadBand"), QStringLiteral("LabelUnitePoint"),
         QStringLiteral("LabelUniteSortie"), QStringLiteral("Message")};
     return names.contains(controlName);
-}
-
-QString withLineEnds(const QString& text) {
-    if (text.isEmpty())
-        return text;
-    QString out;
-    for (const QString& piece : text.split(QLatin1Char('\n')))
-        out += piece + QStringLiteral("\r\n");
-    return out;
 }
 
 void MainScreen::connectLanguageAndTabs() {
@@ -81,7 +73,7 @@ void MainScreen::AppliqueLangue(const QString& langue, bool remplit) {
     // The spring guidance takes the place of its placeholder.
     Shape4->hide();
     texteSpring->move(Shape4->pos());
-    texteSpring->setPlainText(withLineEnds(translated(QStringLiteral("TexteSpring"))));
+    texteSpring->setPlainText(units::linesWithCrLf(translated(QStringLiteral("TexteSpring"))));
 
     LabelPosition[0]->setText(Traduit(langue, QStringLiteral("Entrée"), QString()));
     LabelPosition[2]->setText(Traduit(langue, QStringLiteral("Sortie"), QString()));
@@ -96,19 +88,19 @@ void MainScreen::AppliqueLangue(const QString& langue, bool remplit) {
     fixedKeys(LabelRangeAction, RangeActionKeys);
 
     ConfigurationNotes[1]->setPlainText(
-        withLineEnds(translated(QStringLiteral("ConfigurationNotes_Quelm"))));
+        units::linesWithCrLf(translated(QStringLiteral("ConfigurationNotes_Quelm"))));
     ConfigurationNotes[0]->setPlainText(
-        withLineEnds(translated(QStringLiteral("ConfigurationNotes_TQV33"))));
+        units::linesWithCrLf(translated(QStringLiteral("ConfigurationNotes_TQV33"))));
 }
 
 void MainScreen::ListeLangues_Click() {
     AppliqueLangue(currentLanguage(), false);
     EcritConfig(QStringLiteral("Langue"), currentLanguage());
 
-    // Donne_ListeUnites, then Donne_ListeCalibration refill the unit and calibration-mode
-    // lists in the new language (units and calibration mode, once they land).
-    if (ListeUnites->count() > 1)
-        ListeUnites->setCurrentIndex(1);
+    Donne_ListeUnites();
+    // Donne_ListeCalibration refills the calibration-mode list in the new language
+    // (calibration mode, once it lands).
+    units::assignListIndex(ListeUnites, 1);
 
     captionLossOfSignal();
     captionPages();

@@ -10,10 +10,6 @@
 // message), which a catalogue text must not replace.
 bool captionLeftAlone(const QString& controlName);
 
-// A catalogue text as a multi-line box shows it: cut at every line feed and rebuilt with
-// each piece followed by a carriage return and a line feed (empty stays empty).
-QString withLineEnds(const QString& text);
-
 // Fixed catalogue keys, which are also the design captions of their controls.
 inline constexpr std::array<const char*, 5> PageKeys{"Display", "Set Range", "Configuration",
                                                      "Alarms", "Maintenance"};

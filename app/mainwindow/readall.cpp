@@ -95,8 +95,7 @@ void MainScreen::Lire_Click() {
             break;
     }
 
-    // Donne_Resume(True): the summary of the values just read (configuration summary, not
-    // built yet).
+    Donne_Resume(true);
 }
 
 void MainScreen::clearDeviceFields() {

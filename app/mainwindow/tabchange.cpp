@@ -95,7 +95,8 @@ void MainScreen::Tabulations_Click(int PreviousTab) {
         break;
     case MaintenancePage: {
         const bool v3 = version_numerique >= 300;
-        // With v3: AfficheCompteursV3(True) refreshes the counters, once it lands.
+        if (v3)
+            AfficheCompteursV3(true);
         for (QWidget* control : std::initializer_list<QWidget*>{Valeur4, Valeur20, Output4,
                                                                 Output20, pente_o, ordonnee_o})
             control->setVisible(v3);

@@ -120,6 +120,9 @@ QString configurationNotesTqv33() {
 }
 
 QString linesWithCrLf(const QString& text) {
+    // Nothing to split: no lines at all.
+    if (text.isEmpty())
+        return text;
     QString rebuilt;
     for (const QString& piece : text.split(QLatin1Char('\n')))
         rebuilt += piece + CrLf;
@@ -180,7 +183,7 @@ void MainScreen::ListeUnites_Click() {
     Courbe->setTexteUnite(names.first);
     Courbe->setFormatUnite(firstFormat);
 
-    // Donne_Resume: the configuration summary (not built yet).
+    Donne_Resume();
 }
 
 void MainScreen::ListeVanne_Click() {
@@ -224,5 +227,5 @@ void MainScreen::Brushless_Click() {
         units::linesWithCrLf(translated(brushless ? QStringLiteral("ConfigurationNotes_Quelm")
                                                   : QStringLiteral("ConfigurationNotes_TQV33"))));
 
-    // Donne_Resume: the configuration summary (not built yet).
+    Donne_Resume();
 }

@@ -64,7 +64,8 @@ QString springGuidanceText();
 QString configurationNotesBrushless();
 QString configurationNotesTqv33();
 
-// A catalogue text split at LF and rebuilt as each piece followed by CR LF.
+// A catalogue text split at LF and rebuilt as each piece followed by CR LF (empty stays
+// empty).
 QString linesWithCrLf(const QString& text);
 
 // Assigns a list's selection as the program does: the list's click handler (connected to

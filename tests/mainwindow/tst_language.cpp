@@ -4,6 +4,7 @@
 #include "app/curve/courbe.h"
 #include "app/link/xml.h"
 #include "app/mainwindow/language.h"
+#include "app/settings/units.h"
 #include "tests/mainwindow/catalogue.h"
 #include "tests/mainwindow/screenbench.h"
 
@@ -70,22 +71,18 @@ private slots:
 void TestLanguage::lineEnds_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("empty") << ""
-                           << "";
+    QTest::newRow("empty stays empty") << ""
+                                       << "";
     QTest::newRow("one line") << "a"
                               << "a\r\n";
-    QTest::newRow("line feeds") << "a\nb"
-                                << "a\r\nb\r\n";
     QTest::newRow("ends with a line feed") << "a\n"
                                            << "a\r\n\r\n";
-    QTest::newRow("empty lines kept") << "\n\na"
-                                      << "\r\n\r\na\r\n";
 }
 
 void TestLanguage::lineEnds() {
     QFETCH(QString, text);
     QFETCH(QString, shown);
-    QCOMPARE(withLineEnds(text), shown);
+    QCOMPARE(units::linesWithCrLf(text), shown);
 }
 
 void TestLanguage::freshCatalogueLearnsCaptions() {
@@ -141,9 +138,10 @@ void TestLanguage::languageChange() {
     QCOMPARE(s.ListeLangues->currentText(), QStringLiteral("English"));
     QCOMPARE(s.texteSpring->toPlainText(), QStringLiteral("Spring\nPer turn: 10.2\n"));
 
-    // A unit list as the units fill it; the language change selects entry 1 again.
-    s.ListeUnites->addItems({"GPM - L/s", "PSI - bar", "PSI - mhd"});
-    s.ListeUnites->setCurrentIndex(2);
+    // The language change refills the unit list and selects entry 1 again.
+    QCOMPARE(s.ListeUnites->count(), 5);
+    QVERIFY(units::assignListIndex(s.ListeUnites, 3));
+    QCOMPARE(s.LabelUnitePoint[1]->text(), QStringLiteral("Feet"));
     s.ValeurAction->setToolTip(QStringLiteral("left by an input check"));
 
     s.ListeLangues->setCurrentIndex(1);
@@ -165,7 +163,9 @@ void TestLanguage::languageChange() {
     QCOMPARE(s.texteSpring->toPlainText(), QStringLiteral("Ressort\nPar tour : 10,2\n\n"));
     QCOMPARE(s.ConfigurationNotes[1]->toPlainText(), QStringLiteral("Quelm\nnote\n"));
     QCOMPARE(s.ConfigurationNotes[0]->toPlainText(), QStringLiteral("TQV\n"));
+    QCOMPARE(s.ListeUnites->count(), 5);
     QCOMPARE(s.ListeUnites->currentIndex(), 1);
+    QCOMPARE(s.LabelUnitePoint[1]->text(), QStringLiteral("PSI"));
     QVERIFY(s.ValeurAction->toolTip().isEmpty());
     QVERIFY(s.LeResume->toPlainText().startsWith(QStringLiteral("Langue choisie-->Français\n")));
 

@@ -1,6 +1,7 @@
 // The configuration summary LeResume: its lines, which appear when, its colour, and what a
 // language change does to it.
 
+#include "app/settings/units.h"
 #include "tests/mainwindow/catalogue.h"
 #include "tests/mainwindow/screenbench.h"
 
@@ -18,10 +19,8 @@ namespace {
 
 // The pages as a device read leaves them.
 void fillPages(MainScreen& s) {
-    s.ListeUnites->addItems({"GPM - L/s", "PSI - bar"});
-    s.ListeUnites->setCurrentIndex(1);
-    s.LabelUnitePoint[1]->setText(QStringLiteral("PSI"));
-    s.LabelUnitePoint[0]->setText(QStringLiteral("bar"));
+    // PSI-bar: the unit captions follow.
+    QVERIFY(units::assignListIndex(s.ListeUnites, 1));
     s.ModeCalibration->addItems({"Static Calibration", "Dynamic Calibration"});
     s.ModeCalibration->setCurrentIndex(0);
     s.ValeurEtalonnageBas[1]->setText(QStringLiteral("14.50"));
@@ -73,7 +72,7 @@ void TestSummary::wholeText() {
                                             "\n"
                                             "Set Range\n"
                                             "Brushless motor-->No\n"
-                                            "Selected Units-->PSI - bar\n"
+                                            "Selected Units-->PSI-bar\n"
                                             "4 mA Output in PSI-->14.50\n"
                                             "4 mA Output in bar-->1.00\n"
                                             "20 mA Output in PSI-->145.04\n"
@@ -221,7 +220,8 @@ void TestSummary::languageChangeKeepsValues() {
     QVERIFY(lines.contains(QStringLiteral("Lecture continue-->Non")));
     QVERIFY(lines.contains(QStringLiteral("Alarme haute active au-dessus (%)-->90")));
     // Values are the controls' texts, untranslated.
-    QVERIFY(lines.contains(QStringLiteral("4 mA Output in PSI-->14.50")));
+    QVERIFY(lines.contains(QStringLiteral("High Alarm Hysteresys (%)-->2")));
+    QVERIFY(lines.contains(QStringLiteral("Dead band (mA)-->0.20")));
     QVERIFY(lines.contains(QStringLiteral("Loss of signal-->Retour position 20 mA")));
 }
 

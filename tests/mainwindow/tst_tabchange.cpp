@@ -28,6 +28,8 @@ public:
                                                       {"Alarms", "Alarmes"},
                                                       {"Display", "Affichage"}})}});
         screen.Form_Load();
+        // As if the connection dialog had chosen the bench's device.
+        screen.UsbId = bench.id();
     }
     // A change of tab as the user makes it.
     void go(int tab) { screen.Tabulations->setCurrentIndex(tab); }
@@ -159,9 +161,13 @@ void TestTabChange::maintenancePage() {
     for (QWidget* control : controls)
         control->setVisible(!outputCalibration);
     s.version_numerique = version;
+    b.takeRequests();
     b.go(4);
     for (QWidget* control : controls)
         QCOMPARE(!control->isHidden(), outputCalibration);
+    // Firmware 3.00 and later refreshes the counters from the device.
+    QCOMPARE(!b.takeRequests().isEmpty(), outputCalibration);
+    QVERIFY(b.desktop().boxes.isEmpty());
 }
 
 void TestTabChange::setRangeCheck_data() {
