@@ -229,6 +229,8 @@ void EmulatedDevice::setReplyDelay(int milliseconds) {
 }
 
 QList<QByteArray> EmulatedDevice::requests() const {
+    if (waitForServer)
+        waitForServer();
     std::lock_guard lock(mutex);
     return received;
 }

@@ -52,6 +52,10 @@ public:
 
     static constexpr int MemorySize = 1025;
 
+    // Called by requests() before it answers, so that every packet a client has already
+    // sent is in the list even when the server thread has not been scheduled yet.
+    void setCatchUp(std::function<void()> catchUp) { waitForServer = std::move(catchUp); }
+
 private:
     std::optional<QByteArray> answer(const QByteArray& packet);
     std::uint8_t byteAt(int address) const;
@@ -69,6 +73,7 @@ private:
     QList<QByteArray> received;
     QList<QByteArray> sent;
     mutable BootloaderLogic boot;
+    std::function<void()> waitForServer;
 };
 
 } // namespace emu

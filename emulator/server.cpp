@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -85,6 +86,8 @@ struct Emulator::Impl {
     std::uint64_t nextSerial = 1;
     int wake = -1;
     std::atomic<bool> stopping{false};
+    std::condition_variable roundDone;
+    std::uint64_t rounds = 0; // poll rounds completed, under mutex
     std::thread thread;
 
     void wakeUp() const {
@@ -237,6 +240,24 @@ struct Emulator::Impl {
                 }
             }
             sendDueReplies();
+            ++rounds;
+            roundDone.notify_all();
+        }
+    }
+
+    // Returns once the server has taken in every packet sent before the call: each woken
+    // round serves all readable connections, and a connection accepted in one round is
+    // read in the next. Never called from the server thread.
+    void catchUp() {
+        if (std::this_thread::get_id() == thread.get_id())
+            return;
+        std::unique_lock lock(mutex);
+        for (int round = 0; round < 3 && !stopping; ++round) {
+            const std::uint64_t target = rounds + 1;
+            wakeUp();
+            if (!roundDone.wait_for(lock, std::chrono::seconds(5),
+                                    [&] { return rounds >= target || stopping; }))
+                return;
         }
     }
 };
@@ -264,6 +285,8 @@ Emulator::~Emulator() {
     d->wakeUp();
     d->thread.join();
     std::lock_guard lock(d->mutex);
+    for (auto& [id, node] : d->nodes)
+        node.device->setCatchUp(nullptr); // a device kept by a test outlives its server
     while (!d->nodes.empty())
         d->closeNode(d->nodes.begin());
     ::close(d->wake);
@@ -300,6 +323,7 @@ Device& Emulator::addDevice(const DeviceConfig& config) {
                           .arg(path, QString::fromLocal8Bit(std::strerror(error))));
     }
     auto device = std::make_shared<EmulatedDevice>(config);
+    device->setCatchUp([impl = d.get()] { impl->catchUp(); });
     d->nodes[config.id] = Impl::Node{device, fd, path, d->nextSerial++};
     d->wakeUp();
     return *device;

@@ -120,9 +120,12 @@ private slots:
         QCOMPARE(bench.device().bootloader().mode(), Mode::Restarting);
         const int h = OpenPIC(7, 0, 20);
         QCOMPARE(readByte(h, 0x300002), int(NoReply));
-        QTRY_COMPARE(bench.device().bootloader().mode(), Mode::Bootloader);
-        QCOMPARE(readByte(h, 0x300002), 0x7F);
         ClosePIC(h);
+        QTRY_COMPARE(bench.device().bootloader().mode(), Mode::Bootloader);
+        // A generous wait: only the restart's own delay is under test.
+        const int ready = OpenPIC(7, 0, 2000);
+        QCOMPARE(readByte(ready, 0x300002), 0x7F);
+        ClosePIC(ready);
     }
 
     void refusal_data() {
