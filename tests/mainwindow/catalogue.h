@@ -84,18 +84,16 @@ inline CatalogueEntries withWindowTexts(const CatalogueEntries& entries) {
                       "Low Alarm Active Above (%)",
                       "Low Alarm Active Below(%)",
                       "Low Alarm Hysteresys (%)"};
-    for (const char* key : PageKeys)
-        fixed.append(QString::fromLatin1(key));
-    for (const char* key : LossOfSignalKeys)
-        fixed.append(QString::fromLatin1(key));
-    for (const char* key : QuelmKeys)
-        fixed.append(QString::fromLatin1(key));
-    for (const char* key : StampKeys)
-        fixed.append(QString::fromLatin1(key));
-    for (const char* key : CounterKeys)
-        fixed.append(QString::fromLatin1(key));
-    for (const char* key : RangeActionKeys)
-        fixed.append(QString::fromLatin1(key));
+    const auto append = [&fixed](const auto& keys) {
+        for (const char* key : keys)
+            fixed.append(QString::fromLatin1(key));
+    };
+    append(PageKeys);
+    append(LossOfSignalKeys);
+    append(QuelmKeys);
+    append(StampKeys);
+    append(CounterKeys);
+    append(RangeActionKeys);
     for (const QString& key : fixed)
         add(key, key);
     return all;

@@ -58,8 +58,6 @@ const CatalogueEntries English{
 class TestLanguage : public QObject {
     Q_OBJECT
 private slots:
-    void lineEnds_data();
-    void lineEnds();
     void freshCatalogueLearnsCaptions();
     void languageChange();
     void valueLabelsKeepTheirValues();
@@ -67,23 +65,6 @@ private slots:
     void englishMissing();
     void helpMode();
 };
-
-void TestLanguage::lineEnds_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("empty stays empty") << ""
-                                       << "";
-    QTest::newRow("one line") << "a"
-                              << "a\r\n";
-    QTest::newRow("ends with a line feed") << "a\n"
-                                           << "a\r\n\r\n";
-}
-
-void TestLanguage::lineEnds() {
-    QFETCH(QString, text);
-    QFETCH(QString, shown);
-    QCOMPARE(units::linesWithCrLf(text), shown);
-}
 
 void TestLanguage::freshCatalogueLearnsCaptions() {
     ScreenBench b;

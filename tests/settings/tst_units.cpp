@@ -195,6 +195,10 @@ void TestUnits::catalogueLines_data() {
                                 << "one\r\n\r\ntwo\r\n";
     QTest::newRow("CR LF gets an extra CR") << "one\r\ntwo"
                                             << "one\r\r\ntwo\r\n";
+    QTest::newRow("ends with LF") << "one\n"
+                                  << "one\r\n\r\n";
+    QTest::newRow("empty stays empty") << ""
+                                       << "";
 }
 
 void TestUnits::catalogueLines() {
