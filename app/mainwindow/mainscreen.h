@@ -447,4 +447,22 @@ private:
     void Tabulations_Click(int PreviousTab);
     void placeCurveOnPage(int page);
     int ongletPrecedent = 0; // the current tab, for the next change
+
+    // ---- Live reading, signal conversions, override set point and end of course ----------------
+    // ---- end of live reading
+
+    // ---- Calibration mode, calibration points, input calibration and motor jog -----------------
+    // ---- end of calibration mode
+
+    // ---- Set Range page and product table ------------------------------------------------------
+    // ---- end of set range page and product table
+
+    // ---- Configuration write and Alarms page ---------------------------------------------------
+    // ---- end of configuration write and alarms page
+
+    // ---- Maintenance commands, memory dump and production report -------------------------------
+    // ---- end of maintenance commands
+
+    // ---- Output calibration, quick set and firmware update launch ------------------------------
+    // ---- end of output calibration
 };
