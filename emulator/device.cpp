@@ -124,6 +124,7 @@ std::optional<QByteArray> EmulatedDevice::answer(const QByteArray& packet) {
         return std::nullopt;
     }
 
+    motorMoves();
     const int code = at(0);
     QByteArray reply(1, char(code));
     switch (code) {
@@ -161,15 +162,23 @@ std::optional<QByteArray> EmulatedDevice::answer(const QByteArray& packet) {
     case REQ_TEMPS_REEL:
         reply.append(live);
         break;
-    case REQ_MODE_ETALONNAGE: // leaving calibration mode succeeds: reply byte 0 is 1
+    case REQ_MODE_ETALONNAGE:
+        reply = calibrationMode(packet);
+        break;
     case REQ_POINT_HAUT:
     case REQ_POINT_BAS:
+        reply = calibrationPoint(packet);
+        break;
     case REQ_MOTEUR:
+        reply = calibrationMotor(packet);
+        break;
     case REQ_TOURS_POINTS:
+        reply = calibrationTurns(packet);
+        break;
     case REQ_AUTOTEST:
         break;
     case REQ_ETALONNAGE:
-        reply = packet.left(8);
+        reply = inputCalibration(packet).value_or(packet.left(8));
         break;
     case REQ_FORCAGE:
         reply = packet.left(3);

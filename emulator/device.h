@@ -60,6 +60,30 @@ private:
     std::optional<QByteArray> answer(const QByteArray& packet);
     std::uint8_t byteAt(int address) const;
 
+    // Calibration (calibrationcommands.cpp): calibration mode, taught points, turns, motor
+    // jog and input calibration, acting on the device's memory. Each gives its reply (code
+    // echo first).
+    struct CalibrationState {
+        bool on = false;           // in calibration mode (LED blinking red/green)
+        int motor = 0;             // 0 stopped, 1 plus, 2 minus
+        std::int32_t position = 0; // motor position count
+        std::int32_t low = 0;      // low and high points, motor counts
+        std::int32_t high = 0;
+        bool pointsGiven = false;      // points taught or turns sent since entering
+        std::optional<float> inputLow; // currents told for the input calibration, mA
+        std::optional<float> inputHigh;
+    };
+    QByteArray calibrationMode(const QByteArray& packet);
+    QByteArray calibrationPoint(const QByteArray& packet);
+    QByteArray calibrationMotor(const QByteArray& packet);
+    QByteArray calibrationTurns(const QByteArray& packet);
+    // Sub-codes 4-6 of the calibration request; nullopt for the others.
+    std::optional<QByteArray> inputCalibration(const QByteArray& packet);
+    // A running motor moves the valve a little between two requests.
+    void motorMoves();
+    std::int32_t heldHighPoint() const; // the high point in memory, bytes 6-9
+    CalibrationState calib;
+
     DeviceConfig cfg; // its version changes when new firmware is loaded
     mutable std::mutex mutex;
     QByteArray mem;

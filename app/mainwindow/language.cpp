@@ -98,8 +98,7 @@ void MainScreen::ListeLangues_Click() {
     EcritConfig(QStringLiteral("Langue"), currentLanguage());
 
     Donne_ListeUnites();
-    // Donne_ListeCalibration refills the calibration-mode list in the new language
-    // (calibration mode, once it lands).
+    Donne_ListeCalibration();
     units::assignListIndex(ListeUnites, 1);
 
     captionLossOfSignal();

@@ -31,6 +31,7 @@ MainScreen::MainScreen(QWidget* parent)
     connect(mnuConnect, &QAction::triggered, this, &MainScreen::mnuConnect_Click);
     connect(mnuApropos, &QAction::triggered, this, &MainScreen::mnuApropos_Click);
     connectReadingHandlers();
+    connectCalibrationHandlers();
 }
 
 MainScreen::~MainScreen() = default;
@@ -147,8 +148,7 @@ void MainScreen::Form_Activate() {
     // 2-4.
     ModeEtalonnage = false;
     Donne_ListeUnites();
-    // Donne_ListeCalibration refills the calibration-mode list (calibration mode, not built
-    // yet).
+    Donne_ListeCalibration();
     if (ListeUnites->count() > 1)
         ListeUnites->setCurrentIndex(1);
 

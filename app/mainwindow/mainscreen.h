@@ -452,6 +452,33 @@ private:
     // ---- end of live reading
 
     // ---- Calibration mode, calibration points, input calibration and motor jog -----------------
+public:
+    // Enters calibration mode, or leaves it when it is on (ModeEtalonnage is inverted first;
+    // callers that want a given branch set it to the opposite value before the call).
+    void Etalonnage_Click();
+    // Cancels the calibration: leaves calibration mode without sending the turns or writing
+    // the set range.
+    void ExitEtalonnage_Click();
+    // Fills the calibration-mode list ("Static Calibration", "Dynamic Calibration") and
+    // selects the first.
+    void Donne_ListeCalibration();
+
+private:
+    void connectCalibrationHandlers();
+    void ModeCalibration_Click();
+    // Sends the numbers of turns to the low and high points (static calibration).
+    void EcritToursPoints();
+    // True when both set-range boxes of the second unit hold numbers.
+    bool VerifiePointsEtalonnage();
+    // The calibration controls as they stand outside calibration mode, or in it.
+    void showCalibrationButtons(bool inCalibration);
+    // The box the link shows for a failed exchange that showed none of its own.
+    void reportLinkFailure();
+    bool calibrationRunning = false; // Etalonnage_Click is under way
+    // One calibration request with the "Tarvix Absent" box; false when it failed.
+    bool calibrationExchange(const QList<QVariant>& request, int replyLength,
+                             QList<std::uint8_t>& reply);
+
     // ---- end of calibration mode
 
     // ---- Set Range page and product table ------------------------------------------------------

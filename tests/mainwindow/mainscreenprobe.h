@@ -13,6 +13,10 @@ public:
     int& versionSup160() { return s.VersionSup160; }
     int& versionSup197() { return s.VersionSup197; }
     bool& modeEtalonnage() { return s.ModeEtalonnage; }
+    bool& etalonnageAnnule() { return s.EtalonnageAnnule; }
+    bool& reglageRapideEnCours() { return s.ReglageRapideEnCours; }
+    void ecritToursPoints() { s.EcritToursPoints(); }
+    bool verifiePointsEtalonnage() { return s.VerifiePointsEtalonnage(); }
     bool& messagesMasques() { return s.MessagesMasques; }
     bool& controleSaisie() { return s.ControleSaisie; }
     bool& splashAffiche() { return s.SplashAffiche; }

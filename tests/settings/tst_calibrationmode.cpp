@@ -1,0 +1,518 @@
+// Calibration mode against the emulated device: entering it, leaving it with the numbers of
+// turns or with taught points, cancelling it, the device refusing to leave or falling
+// silent half way, and the calibration-mode list.
+
+#include "app/link/xml.h"
+#include "app/settings/units.h"
+#include "tests/mainwindow/catalogue.h"
+#include "tests/mainwindow/devicepokes.h"
+#include "tests/mainwindow/screenbench.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+class CalibBench : public ScreenBench {
+public:
+    explicit CalibBench(const QList<emu::DeviceConfig>& devices = {emu::DeviceConfig{}})
+        : ScreenBench(devices, {{QStringLiteral("Rapport"), QStringLiteral("864")}}) {
+        screen.Form_Load();
+        screen.UsbId = bench.id();
+        screen.Donne_ListeCalibration();
+        screen.ValeurEtalonnageBas[0]->setText(QStringLiteral("0"));
+        screen.ValeurEtalonnageHaut[0]->setText(QStringLiteral("10"));
+    }
+    // Enters calibration mode (the confirmation answered OK) and forgets what it took.
+    void enter() {
+        screen.Etalonnage_Click();
+        QVERIFY(probe.modeEtalonnage());
+        forget();
+    }
+    void forget() {
+        takeRequests();
+        desktop().boxes.clear();
+    }
+    void chooseLoss(int option) {
+        for (int i = 0; i < 3; ++i) {
+            QRadioButton* button = screen.PerteSignal[std::size_t(i)];
+            button->setAutoExclusive(false);
+            button->setChecked(i == option);
+            button->setAutoExclusive(true);
+        }
+    }
+};
+
+// The calibration requests among those given (codes 01 to 06), without the reads and writes
+// of the stamp and the read-back.
+QStringList calibrationRequests(const QStringList& requests) {
+    QStringList out;
+    for (const QString& r : requests) {
+        const int code = r.left(2).toInt(nullptr, 16);
+        if (code >= 0x01 && code <= 0x06)
+            out.append(r);
+    }
+    return out;
+}
+
+QStringList requests(std::initializer_list<const char*> hex) {
+    QStringList out;
+    for (const char* h : hex)
+        out.append(request(h));
+    return out;
+}
+
+std::int32_t peek32(emu::Device& d, int address) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | d.peek(address + i);
+    return std::int32_t(v);
+}
+
+const QString TimedOut = QStringLiteral("Tarvix Absent (Time Out)");
+const QString Done = QStringLiteral("Calibration done");
+const QString Refused = QStringLiteral("Error quitting calibration, please retry");
+const QString Confirm =
+    QStringLiteral("You are going to put the Tarvix in calibration mode (Led Blink Red/green) ");
+
+} // namespace
+
+class TestCalibrationMode : public QObject {
+    Q_OBJECT
+private slots:
+    void entry_data();
+    void entry();
+    void leave_data();
+    void leave();
+    void silentWhileLeaving_data();
+    void silentWhileLeaving();
+    void refusedLeaveThenCancel();
+    void cancelDeclined();
+    void cancelWithoutSetRange();
+    void turnsRequest_data();
+    void turnsRequest();
+    void calibrationList();
+    void modeCalibration_data();
+    void modeCalibration();
+    void setRangePageEntersCalibration();
+};
+
+void TestCalibrationMode::entry_data() {
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<bool>("quickSet");
+    QTest::addColumn<int>("answered"); // requests the device answers; -1 all
+    QTest::addColumn<QString>("high");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<bool>("entered");
+
+    const QStringList version = requests({"f0"});
+    const QStringList enter = requests({"f0", "0101"});
+    QTest::newRow("confirmed") << true << false << -1 << "10" << QStringList{Confirm} << enter
+                               << true;
+    QTest::newRow("declined") << false << false << -1 << "10" << QStringList{Confirm}
+                              << QStringList{} << false;
+    QTest::newRow("quick set asks nothing")
+        << true << true << -1 << "10" << QStringList{} << enter << true;
+    QTest::newRow("high value not a number")
+        << true << false << -1 << "abc" << QStringList{"Le point haut n'est pas valide"}
+        << QStringList{} << false;
+    // The transaction tries three times before it gives up.
+    QTest::newRow("silent device") << true << false << 0 << "10" << QStringList{Confirm, TimedOut}
+                                   << version + version + version << false;
+    QTest::newRow("silent after the version")
+        << true << false << 1 << "10" << QStringList{Confirm, TimedOut}
+        << requests({"f0", "0101", "0101", "0101"}) << false;
+}
+
+void TestCalibrationMode::entry() {
+    QFETCH(bool, confirmed);
+    QFETCH(bool, quickSet);
+    QFETCH(int, answered);
+    QFETCH(QString, high);
+    QFETCH(QStringList, boxes);
+    QFETCH(QStringList, sent);
+    QFETCH(bool, entered);
+    CalibBench b;
+    MainScreen& s = b.screen;
+    s.ValeurEtalonnageHaut[0]->setText(high);
+    s.ValeurEtalonnageTopBas->setText(QStringLiteral("3"));
+    s.PointHaut = true;
+    b.probe.reglageRapideEnCours() = quickSet;
+    b.forget();
+    if (!confirmed)
+        b.desktop().answers.enqueue(platform::Answer::Cancel);
+    b.device().silentAfter(answered);
+
+    s.Etalonnage_Click();
+
+    QCOMPARE(b.desktop().texts(), boxes);
+    QCOMPARE(b.takeRequests(), sent);
+    QCOMPARE(b.probe.modeEtalonnage(), entered);
+    // In calibration mode only the cancel and write buttons show; otherwise the page is as
+    // it was outside calibration mode.
+    QCOMPARE(s.Etalonnage->isHidden(), entered);
+    QCOMPARE(s.ExitEtalonnage->isHidden(), !entered);
+    QCOMPARE(s.SetRange->isHidden(), !entered);
+    QCOMPARE(s.ShapeSetRange->isHidden(), !entered);
+    if (entered) {
+        QVERIFY(!s.PointHaut);
+        QCOMPARE(s.ValeurEtalonnageTopBas->text(), QStringLiteral("0"));
+        QVERIFY(!b.probe.etalonnageAnnule());
+    }
+}
+
+void TestCalibrationMode::leave_data() {
+    QTest::addColumn<bool>("dynamic");
+    QTest::addColumn<QString>("turnsLow");
+    QTest::addColumn<QString>("turnsHigh");
+    QTest::addColumn<bool>("brushless");
+    QTest::addColumn<int>("loss"); // 3: no option chosen
+    QTest::addColumn<bool>("quickSet");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<int>("highCount"); // the device's high point afterwards
+
+    const int unchanged = 5 * 4 * 272;
+    QTest::newRow("static, 0 and 3 turns")
+        << false << "0"
+        << "3" << false << 1 << false << requests({"050000033028c8", "010001"}) << QStringList{Done}
+        << 3 * 272 * 4;
+    // The same number of turns to both points makes no travel: the device will not leave.
+    QTest::newRow("static, 1 and 1 turn, brushless")
+        << false << "1"
+        << "1" << true << 1 << false << requests({"0500960096 28c8", "010001"})
+        << QStringList{Refused} << unchanged;
+    QTest::newRow("negative turns go as two's complement")
+        << false << "-1"
+        << "2" << false << 1 << false << requests({"05fef0022028c8", "010001"}) << QStringList{Done}
+        << 2 * 272 * 4;
+    QTest::newRow("turns not a number")
+        << false << "abc"
+        << "3" << false << 1 << false << requests({"010001"})
+        << QStringList{"Number of turns not numeric", Done} << unchanged;
+    QTest::newRow("too many turns")
+        << false << "0"
+        << "121" << false << 1 << false << requests({"010001"})
+        << QStringList{"Turns to high Points > 120.5", Done} << unchanged;
+    QTest::newRow("dynamic sends no turns")
+        << true << "0"
+        << "3" << false << 1 << false << requests({"010001"}) << QStringList{Done} << unchanged;
+    QTest::newRow("back to 20 mA on loss of signal")
+        << true << "0"
+        << "3" << false << 2 << false << requests({"010002"}) << QStringList{Done} << unchanged;
+    QTest::newRow("no loss-of-signal option")
+        << true << "0"
+        << "3" << false << 3 << false << requests({"010003"}) << QStringList{Done} << unchanged;
+    QTest::newRow("quick set: no box when done")
+        << false << "0"
+        << "3" << false << 1 << true << requests({"050000033028c8", "010001"}) << QStringList{}
+        << 3 * 272 * 4;
+    QTest::newRow("quick set: refusal still shown")
+        << false << "1"
+        << "1" << false << 1 << true << requests({"0501100110 28c8", "010001"})
+        << QStringList{Refused} << unchanged;
+}
+
+void TestCalibrationMode::leave() {
+    QFETCH(bool, dynamic);
+    QFETCH(QString, turnsLow);
+    QFETCH(QString, turnsHigh);
+    QFETCH(bool, brushless);
+    QFETCH(int, loss);
+    QFETCH(bool, quickSet);
+    QFETCH(QStringList, sent);
+    QFETCH(QStringList, boxes);
+    QFETCH(int, highCount);
+    CalibBench b;
+    MainScreen& s = b.screen;
+    s.ModeCalibration->setCurrentIndex(dynamic ? 1 : 0);
+    b.enter();
+    s.Brushless->setChecked(brushless);
+    s.ValeurEtalonnageTopBas->setText(turnsLow);
+    s.ValeurEtalonnageTopHaut->setText(turnsHigh);
+    b.chooseLoss(loss);
+    b.probe.reglageRapideEnCours() = quickSet;
+    const std::uint8_t lossByte = b.device().peek(23);
+
+    s.Etalonnage_Click();
+
+    const QStringList all = b.takeRequests();
+    QCOMPARE(calibrationRequests(all), sent);
+    QCOMPARE(b.desktop().texts(), boxes);
+    QVERIFY(!b.probe.modeEtalonnage());
+    QVERIFY(!b.probe.etalonnageAnnule());
+    // The device is read back in every case.
+    QVERIFY(all.indexOf(sent.last()) < all.size() - 1);
+    QCOMPARE(peek32(b.device(), 6), highCount);
+    const bool refused = boxes.contains(Refused);
+    const std::uint8_t expectedLoss =
+        refused || loss == 3 ? lossByte : std::uint8_t((lossByte & 0xCF) | (loss << 4));
+    QCOMPARE(b.device().peek(23), expectedLoss);
+    if (!refused) {
+        QVERIFY(!s.Etalonnage->isHidden());
+        QVERIFY(s.ExitEtalonnage->isHidden());
+        QVERIFY(s.SetRange->isHidden());
+        QVERIFY(s.ShapeSetRange->isHidden());
+    }
+}
+
+void TestCalibrationMode::silentWhileLeaving_data() {
+    QTest::addColumn<bool>("dynamic");
+    QTest::addColumn<int>("answered"); // requests answered before the device falls silent
+    QTest::addColumn<bool>("stillCalibrating");
+    QTest::addColumn<bool>("leaveSent");
+
+    // The new turns must not be lost: the page stays in calibration mode.
+    QTest::newRow("at the turns") << false << 0 << true << false;
+    QTest::newRow("at the date, static") << false << 1 << false << false;
+    QTest::newRow("at the date, dynamic") << true << 0 << false << false;
+    // The four date bytes went through.
+    QTest::newRow("at the leave request") << true << 4 << false << true;
+}
+
+void TestCalibrationMode::silentWhileLeaving() {
+    QFETCH(bool, dynamic);
+    QFETCH(int, answered);
+    QFETCH(bool, stillCalibrating);
+    QFETCH(bool, leaveSent);
+    CalibBench b;
+    MainScreen& s = b.screen;
+    s.ModeCalibration->setCurrentIndex(dynamic ? 1 : 0);
+    b.enter();
+    s.ValeurEtalonnageTopHaut->setText(QStringLiteral("4"));
+    b.device().silentAfter(answered);
+
+    s.Etalonnage_Click();
+
+    QCOMPARE(b.desktop().texts(), QStringList{TimedOut});
+    QCOMPARE(b.probe.modeEtalonnage(), stillCalibrating);
+    QCOMPARE(s.ExitEtalonnage->isHidden(), !stillCalibrating);
+    QCOMPARE(s.SetRange->isHidden(), !stillCalibrating);
+    QCOMPARE(s.Etalonnage->isHidden(), stillCalibrating);
+    const QStringList sent = b.takeRequests();
+    QCOMPARE(sent.contains(request("010001")), leaveSent);
+    // Nothing is read back from a device that went silent.
+    QVERIFY(!sent.last().startsWith(QStringLiteral("f3")));
+}
+
+void TestCalibrationMode::refusedLeaveThenCancel() {
+    CalibBench b;
+    MainScreen& s = b.screen;
+    b.enter();
+    s.ValeurEtalonnageTopBas->setText(QStringLiteral("2"));
+    s.ValeurEtalonnageTopHaut->setText(QStringLiteral("2"));
+    s.PointBas = true;
+    s.ArretMoteur->show();
+    for (QWidget* w : std::initializer_list<QWidget*>{s.MoteurPlus, s.EtalonnagePointBas,
+                                                      s.LabelEtalonnagePointBas})
+        w->hide();
+
+    s.Etalonnage_Click();
+    QCOMPARE(b.desktop().texts(), QStringList{Refused});
+    QCOMPARE(b.desktop().boxes[0].icon, platform::Icon::Critical);
+    QVERIFY(!b.probe.modeEtalonnage());
+    QVERIFY(!s.PointBas);
+    // The calibration controls come back, the motor stop goes.
+    QVERIFY(!s.ExitEtalonnage->isHidden());
+    QVERIFY(!s.MoteurPlus->isHidden());
+    QVERIFY(!s.EtalonnagePointBas->isHidden());
+    QVERIFY(!s.LabelEtalonnagePointBas->isHidden());
+    QVERIFY(s.ArretMoteur->isHidden());
+    b.forget();
+
+    // The cancel sends the leave again, without the turns; the device has dropped the
+    // points it refused and leaves with those it held.
+    s.ExitEtalonnage_Click();
+    QCOMPARE(calibrationRequests(b.takeRequests()), requests({"010001"}));
+    QCOMPARE(b.desktop().texts(), QStringList{"Are you sure ? "});
+    QCOMPARE(b.desktop().boxes[0].title, QStringLiteral("Cancel Calibration"));
+    QVERIFY(!b.probe.modeEtalonnage());
+    QVERIFY(!b.probe.etalonnageAnnule());
+    QCOMPARE(peek32(b.device(), 6), 5 * 4 * 272);
+}
+
+void TestCalibrationMode::cancelDeclined() {
+    CalibBench b;
+    b.enter();
+    b.desktop().answers.enqueue(platform::Answer::Cancel);
+    b.screen.ExitEtalonnage_Click();
+    QVERIFY(b.takeRequests().isEmpty());
+    QVERIFY(b.probe.modeEtalonnage());
+    QVERIFY(!b.probe.etalonnageAnnule());
+}
+
+void TestCalibrationMode::cancelWithoutSetRange() {
+    CalibBench b;
+    MainScreen& s = b.screen;
+    b.enter();
+    s.ValeurEtalonnageBas[0]->setText(QString());
+    s.ExitEtalonnage_Click();
+    QCOMPARE(b.desktop().texts(),
+             (QStringList{"Are you sure ? ", "Le point bas n'est pas valide"}));
+    QVERIFY(b.takeRequests().isEmpty());
+    QVERIFY(b.probe.modeEtalonnage());
+    QVERIFY(b.probe.etalonnageAnnule());
+}
+
+void TestCalibrationMode::turnsRequest_data() {
+    QTest::addColumn<double>("version");
+    QTest::addColumn<int>("sup197");
+    QTest::addColumn<bool>("brushless");
+    QTest::addColumn<QString>("turnsLow");
+    QTest::addColumn<QString>("turnsHigh");
+    QTest::addColumn<QString>("sent"); // empty: nothing
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("ratio");
+
+    QTest::newRow("brushless, 1.97 and later") << 311.0 << 1 << true << "1"
+                                               << "1"
+                                               << "0500960096 28c8"
+                                               << ""
+                                               << "150";
+    QTest::newRow("before 3.00") << 290.0 << 1 << false << "0.5"
+                                 << "2"
+                                 << "0501b006c0 28c8"
+                                 << ""
+                                 << "864";
+    QTest::newRow("before 1.97: whole mA") << 150.0 << 0 << false << "0"
+                                           << "1"
+                                           << "0500000360 0414"
+                                           << ""
+                                           << "864";
+    // Products halfway between two whole numbers go to the even one: 1.5 and 4.5.
+    QTest::newRow("halves to even") << 311.0 << 1 << true << "0.01"
+                                    << "0.03"
+                                    << "0500020004 28c8"
+                                    << ""
+                                    << "150";
+    QTest::newRow("largest number of turns") << 311.0 << 1 << true << "218.4"
+                                             << "218.4"
+                                             << "057ff87ff8 28c8"
+                                             << ""
+                                             << "150";
+    QTest::newRow("low beyond the device") << 311.0 << 1 << true << "218.5"
+                                           << "1"
+                                           << ""
+                                           << "Turns to Low Points > 218.4"
+                                           << "150";
+    QTest::newRow("high beyond the device") << 311.0 << 1 << false << "0"
+                                            << "121"
+                                            << ""
+                                            << "Turns to high Points > 120.5"
+                                            << "272";
+    QTest::newRow("far below zero") << 311.0 << 1 << true << "-300"
+                                    << "1"
+                                    << ""
+                                    << "Turns to Low Points > 218.4"
+                                    << "150";
+    QTest::newRow("high turns not a number") << 311.0 << 1 << false << "1"
+                                             << ""
+                                             << ""
+                                             << "Number of turns not numeric"
+                                             << "864";
+}
+
+void TestCalibrationMode::turnsRequest() {
+    QFETCH(double, version);
+    QFETCH(int, sup197);
+    QFETCH(bool, brushless);
+    QFETCH(QString, turnsLow);
+    QFETCH(QString, turnsHigh);
+    QFETCH(QString, sent);
+    QFETCH(QString, box);
+    QFETCH(QString, ratio);
+    CalibBench b;
+    MainScreen& s = b.screen;
+    s.Brushless->setChecked(brushless);
+    s.version_numerique = version;
+    b.probe.versionSup197() = sup197;
+    s.ValeurEtalonnageTopBas->setText(turnsLow);
+    s.ValeurEtalonnageTopHaut->setText(turnsHigh);
+    EcritConfig(QStringLiteral("Rapport"), QStringLiteral("864"));
+    b.forget();
+
+    b.probe.ecritToursPoints();
+
+    QCOMPARE(b.takeRequests(),
+             sent.isEmpty() ? QStringList{} : QStringList{request(qPrintable(sent))});
+    QCOMPARE(b.desktop().texts(), box.isEmpty() ? QStringList{} : QStringList{box});
+    if (!box.isEmpty())
+        QCOMPARE(b.desktop().boxes[0].icon, platform::Icon::Critical);
+    QCOMPARE(LitConfig(QStringLiteral("Rapport")).toString(), ratio);
+}
+
+void TestCalibrationMode::calibrationList() {
+    CalibBench b;
+    MainScreen& s = b.screen;
+    s.ModeCalibration->setCurrentIndex(1);
+    QSignalSpy clicks(s.ModeCalibration, &QComboBox::currentIndexChanged);
+    s.Donne_ListeCalibration();
+    QCOMPARE(s.ModeCalibration->count(), 2);
+    QCOMPARE(s.ModeCalibration->itemText(0), QStringLiteral("Static Calibration"));
+    QCOMPARE(s.ModeCalibration->itemText(1), QStringLiteral("Dynamic Calibration"));
+    QCOMPARE(s.ModeCalibration->currentIndex(), 0);
+    QCOMPARE(clicks.count(), 1);
+}
+
+void TestCalibrationMode::modeCalibration_data() {
+    QTest::addColumn<int>("index");
+    QTest::newRow("static") << 0;
+    QTest::newRow("dynamic") << 1;
+}
+
+void TestCalibrationMode::modeCalibration() {
+    QFETCH(int, index);
+    const bool dynamic = index == 1;
+    CalibBench b;
+    MainScreen& s = b.screen;
+    writeCatalogue(b.dataDir.path(),
+                   {{"English", withWindowTexts({{"LabelGuidanceStatic", "turn\nand turn"},
+                                                 {"LabelGuidanceDynamic", "one\ntwo\nthree"}})}});
+    s.LeResume->clear();
+    units::assignListIndex(s.ModeCalibration, index);
+
+    QCOMPARE(s.ShapeLabelEtalonnagePointBas->isHidden(), dynamic);
+    QCOMPARE(s.ShapeLabelEtalonnagePointHaut->isHidden(), dynamic);
+    QCOMPARE(s.EtalonnagepointHaut->isHidden(), !dynamic);
+    QCOMPARE(s.EtalonnagePointBas->isHidden(), !dynamic);
+    QCOMPARE(s.ValeurEtalonnageTopHaut->isHidden(), dynamic);
+    QCOMPARE(s.ValeurEtalonnageTopBas->isHidden(), dynamic);
+    QCOMPARE(s.ValeurEtalonnageHautReel[0]->isHidden(), !dynamic);
+    QCOMPARE(s.ValeurEtalonnageHautReel[1]->isHidden(), !dynamic);
+    QCOMPARE(s.LabelValue20Reel->isHidden(), !dynamic);
+    QCOMPARE(s.LabelEtalonnagePointBas->text(),
+             dynamic ? QStringLiteral("4 - Adjust valve to 4 mA pressure")
+                     : QStringLiteral("4 - Turns to Low Point"));
+    QCOMPARE(s.LabelEtalonnagePointHaut->text(),
+             dynamic ? QStringLiteral("5 - Adjust valve to 20 mA pressure")
+                     : QStringLiteral("5 - Turns to High Point"));
+    // Each line of the catalogue text ends with its own line break.
+    QCOMPARE(s.TexteGuidance->toPlainText(),
+             dynamic ? QStringLiteral("one\ntwo\nthree\n") : QStringLiteral("turn\nand turn\n"));
+    // The summary is rebuilt.
+    QVERIFY(!s.LeResume->toPlainText().isEmpty());
+}
+
+void TestCalibrationMode::setRangePageEntersCalibration() {
+    CalibBench b;
+    MainScreen& s = b.screen;
+    s.LectureContinu->setChecked(true);
+    s.Tabulations->setCurrentIndex(1);
+    QCOMPARE(s.Tabulations->currentIndex(), 1);
+    QVERIFY(b.probe.modeEtalonnage());
+    QVERIFY(!s.LectureContinu->isChecked());
+    QCOMPARE(calibrationRequests(b.takeRequests()), requests({"0101"}));
+    QCOMPARE(b.desktop().texts(), QStringList{Confirm});
+}
+
+QTEST_MAIN(TestCalibrationMode)
+#include "tst_calibrationmode.moc"
