@@ -31,6 +31,7 @@ public:
     void poke(int address, std::uint8_t value) override;
     QByteArray memory() const override;
     void setLiveBlock(const QByteArray& block) override;
+    Forcing forcing() const override;
     void setSilent(bool silent) override;
     void silentAfter(int requests) override;
     void corruptNextReplies(int k) override;
@@ -58,12 +59,18 @@ public:
 
 private:
     std::optional<QByteArray> answer(const QByteArray& packet);
+    // Live values and forcing (livecommands.cpp); called with the mutex held.
+    QByteArray liveValues() const;
+    void forcingCommand(int subCode, int low, int high);
+    void endOfCourseCommand(bool detect);
     std::uint8_t byteAt(int address) const;
 
     DeviceConfig cfg; // its version changes when new firmware is loaded
     mutable std::mutex mutex;
     QByteArray mem;
     QByteArray live;
+    Forcing forced;
+    QByteArray unforcedPosition; // bytes 2-5 of old firmware before the set point was forced
     bool silent = false;
     int answersLeft = -1; // requests answered before falling silent; -1: no limit
     int corrupt = 0;
