@@ -166,7 +166,9 @@ std::optional<QByteArray> EmulatedDevice::answer(const QByteArray& packet) {
     case REQ_POINT_BAS:
     case REQ_MOTEUR:
     case REQ_TOURS_POINTS:
+        break;
     case REQ_AUTOTEST:
+        runAutotest();
         break;
     case REQ_ETALONNAGE:
         if (at(1) == ETA_FIN_DE_COURSE)
@@ -174,7 +176,8 @@ std::optional<QByteArray> EmulatedDevice::answer(const QByteArray& packet) {
         reply = packet.left(8);
         break;
     case REQ_FORCAGE:
-        forcingCommand(at(1), at(2), at(3));
+        testRelay(at(1), at(2));
+        forceSetPoint(at(1), at(2), at(3));
         reply = packet.left(3);
         break;
     default:

@@ -41,6 +41,8 @@ public:
     QList<QByteArray> replies() const override;
     void clearRequests() override;
     Bootloader& bootloader() override { return *this; }
+    bool relayTestOn(int output) const override;
+    int autotestsRun() const override;
 
     Mode mode() const override;
     QByteArray programMemory() const override;
@@ -59,11 +61,14 @@ public:
 
 private:
     std::optional<QByteArray> answer(const QByteArray& packet);
-    // Live values and forcing (livecommands.cpp); called with the mutex held.
+    // Live values, the forced set point and end-of-course detection (livecommands.cpp).
     QByteArray liveValues() const;
-    void forcingCommand(int subCode, int low, int high);
+    void forceSetPoint(int subCode, int low, int high);
     void endOfCourseCommand(bool detect);
     std::uint8_t byteAt(int address) const;
+    // Maintenance commands (maintenancecommands.cpp).
+    void testRelay(int output, int state);
+    void runAutotest();
 
     DeviceConfig cfg; // its version changes when new firmware is loaded
     mutable std::mutex mutex;
@@ -81,6 +86,8 @@ private:
     QList<QByteArray> sent;
     mutable BootloaderLogic boot;
     std::function<void()> waitForServer;
+    std::array<bool, 2> relayTests{};
+    int autotests = 0;
 };
 
 } // namespace emu

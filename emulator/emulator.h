@@ -94,11 +94,10 @@ public:
 };
 
 // What the device has been told to force: the set point that overrides the command signal
-// (per mille of 20 mA; none when cancelled), the two relay outputs, and whether it detects the
-// ends of the valve's course.
+// (per mille of 20 mA; none when cancelled), and whether it detects the ends of the valve's
+// course.
 struct Forcing {
     std::optional<int> setPoint;
-    std::array<bool, 2> relays{};
     bool endOfCourseDetection = true;
 };
 
@@ -127,6 +126,11 @@ public:
     virtual void corruptNextReplies(int k) = 0;
     virtual void shortenNextReply(int bytes, bool keepCrc = false) = 0;
     virtual void setReplyDelay(int milliseconds) = 0;
+
+    // Maintenance commands: the test state of relay output 0 or 1 (switched by the forcing
+    // request, off at power-up), and how many autotests the device has run.
+    virtual bool relayTestOn(int output) const = 0;
+    virtual int autotestsRun() const = 0;
 
     // Every packet received and every reply sent, in order (raw bytes).
     virtual QList<QByteArray> requests() const = 0;

@@ -1,7 +1,6 @@
-// The live values and the forcing requests of the emulated device: a forced set point moves
-// the position output to it (the live block, and the raw position of firmware below 3.00)
-// until it is cancelled; the relay outputs and the end-of-course detection keep the state
-// they were last given.
+// The live values and the override of the emulated device: a forced set point moves the
+// position output to it (the live block, and the raw position of firmware below 3.00) until
+// it is cancelled; end-of-course detection keeps the state it was last given.
 
 #include "app/link/multiusb.h"
 #include "emulator/device.h"
@@ -27,17 +26,10 @@ QByteArray EmulatedDevice::liveValues() const {
     return block;
 }
 
-void EmulatedDevice::forcingCommand(int subCode, int low, int high) {
-    switch (subCode) {
-    case FORCAGE_SORTIE1:
-    case FORCAGE_SORTIE2:
-        forced.relays[std::size_t(subCode)] = low != 0;
+void EmulatedDevice::forceSetPoint(int subCode, int low, int high) {
+    // The relay outputs have sub-codes of their own (maintenancecommands.cpp).
+    if (subCode != FORCAGE_CONSIGNE)
         return;
-    case FORCAGE_CONSIGNE:
-        break;
-    default:
-        return;
-    }
     const int value = std::int16_t(std::uint16_t(low | (high << 8)));
     if (value == Cancel) {
         if (forced.setPoint && unforcedPosition.size() == 4)
