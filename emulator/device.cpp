@@ -160,7 +160,7 @@ std::optional<QByteArray> EmulatedDevice::answer(const QByteArray& packet) {
         reply = version;
         break;
     case REQ_TEMPS_REEL:
-        reply.append(live);
+        reply.append(liveValues());
         break;
     case REQ_MODE_ETALONNAGE:
         reply = calibrationMode(packet);
@@ -176,11 +176,16 @@ std::optional<QByteArray> EmulatedDevice::answer(const QByteArray& packet) {
         reply = calibrationTurns(packet);
         break;
     case REQ_AUTOTEST:
+        runAutotest();
         break;
     case REQ_ETALONNAGE:
+        if (at(1) == ETA_FIN_DE_COURSE)
+            endOfCourseCommand(at(2) != 0);
         reply = inputCalibration(packet).value_or(packet.left(8));
         break;
     case REQ_FORCAGE:
+        testRelay(at(1), at(2));
+        forceSetPoint(at(1), at(2), at(3));
         reply = packet.left(3);
         break;
     default:

@@ -31,6 +31,7 @@ public:
     void poke(int address, std::uint8_t value) override;
     QByteArray memory() const override;
     void setLiveBlock(const QByteArray& block) override;
+    Forcing forcing() const override;
     void setSilent(bool silent) override;
     void silentAfter(int requests) override;
     void corruptNextReplies(int k) override;
@@ -40,6 +41,8 @@ public:
     QList<QByteArray> replies() const override;
     void clearRequests() override;
     Bootloader& bootloader() override { return *this; }
+    bool relayTestOn(int output) const override;
+    int autotestsRun() const override;
 
     Mode mode() const override;
     QByteArray programMemory() const override;
@@ -58,7 +61,14 @@ public:
 
 private:
     std::optional<QByteArray> answer(const QByteArray& packet);
+    // Live values, the forced set point and end-of-course detection (livecommands.cpp).
+    QByteArray liveValues() const;
+    void forceSetPoint(int subCode, int low, int high);
+    void endOfCourseCommand(bool detect);
     std::uint8_t byteAt(int address) const;
+    // Maintenance commands (maintenancecommands.cpp).
+    void testRelay(int output, int state);
+    void runAutotest();
 
     // Calibration (calibrationcommands.cpp): calibration mode, taught points, turns, motor
     // jog and input calibration, acting on the device's memory. Each gives its reply (code
@@ -88,6 +98,8 @@ private:
     mutable std::mutex mutex;
     QByteArray mem;
     QByteArray live;
+    Forcing forced;
+    QByteArray unforcedPosition; // bytes 2-5 of old firmware before the set point was forced
     bool silent = false;
     int answersLeft = -1; // requests answered before falling silent; -1: no limit
     int corrupt = 0;
@@ -98,6 +110,8 @@ private:
     QList<QByteArray> sent;
     mutable BootloaderLogic boot;
     std::function<void()> waitForServer;
+    std::array<bool, 2> relayTests{};
+    int autotests = 0;
 };
 
 } // namespace emu

@@ -31,6 +31,8 @@ MainScreen::MainScreen(QWidget* parent)
     connect(mnuConnect, &QAction::triggered, this, &MainScreen::mnuConnect_Click);
     connect(mnuApropos, &QAction::triggered, this, &MainScreen::mnuApropos_Click);
     connectReadingHandlers();
+    connectLiveHandlers();
+    connectMaintenanceHandlers();
     connectCalibrationHandlers();
 }
 
