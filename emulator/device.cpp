@@ -169,6 +169,7 @@ std::optional<QByteArray> EmulatedDevice::answer(const QByteArray& packet) {
     case REQ_AUTOTEST:
         break;
     case REQ_ETALONNAGE:
+        outputCalibrationCommand(mem, live, packet, cfg.versionNumber());
         reply = packet.left(8);
         break;
     case REQ_FORCAGE:
