@@ -35,6 +35,8 @@ MainScreen::MainScreen(QWidget* parent)
     connectOverrideHandlers();
     connectMaintenanceHandlers();
     connectCalibrationHandlers();
+    connectOutputCalibrationHandlers();
+    connectFirmwareUpdateHandlers();
 }
 
 MainScreen::~MainScreen() = default;
