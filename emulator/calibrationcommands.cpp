@@ -17,7 +17,7 @@ namespace emu {
 
 namespace {
 
-constexpr int HighPointCount = 6;      // i32, motor count of the high point
+constexpr int HighPointCount = 6;      // i32, motor counts from the low to the high point
 constexpr int LossOfSignal = 23;       // bits 4-5
 constexpr int InputSlope = 112;        // device float
 constexpr int InputOffset = 116;       // i16, mA x 1000
@@ -59,7 +59,7 @@ void putDeviceFloat(QByteArray& mem, int address, float value, bool ieee) {
 
 } // namespace
 
-std::int32_t EmulatedDevice::heldHighPoint() const {
+std::int32_t EmulatedDevice::heldStroke() const {
     std::uint32_t v = 0;
     for (int i = 3; i >= 0; --i)
         v = (v << 8) | byteAt(HighPointCount + i);
@@ -78,7 +78,7 @@ QByteArray EmulatedDevice::calibrationMode(const QByteArray& packet) {
         // Entering starts from the points the device holds.
         calib.on = true;
         calib.low = 0;
-        calib.high = heldHighPoint();
+        calib.high = heldStroke();
         calib.pointsGiven = false;
         return replyOf(REQ_MODE_ETALONNAGE);
     }
@@ -90,13 +90,13 @@ QByteArray EmulatedDevice::calibrationMode(const QByteArray& packet) {
     if (calib.pointsGiven && calib.low == calib.high) {
         // The new points are dropped: a second leave goes with the points held before.
         calib.low = 0;
-        calib.high = heldHighPoint();
+        calib.high = heldStroke();
         calib.pointsGiven = false;
         return replyOf(Refused);
     }
     calib.on = false;
     if (calib.pointsGiven)
-        putI32(mem, HighPointCount, calib.high);
+        putI32(mem, HighPointCount, calib.high - calib.low);
     if (const int action = at(packet, 2); action <= 2)
         mem[LossOfSignal] = char((byteAt(LossOfSignal) & 0xCF) | (action << 4));
     return replyOf(REQ_MODE_ETALONNAGE);
@@ -125,12 +125,13 @@ QByteArray EmulatedDevice::calibrationMotor(const QByteArray& packet) {
 QByteArray EmulatedDevice::calibrationTurns(const QByteArray& packet) {
     if (!calib.on)
         return replyOf(REQ_TOURS_POINTS);
-    // Turns x gear ratio, signed 16-bit, high byte first.
+    // Turns x gear ratio, signed 16-bit, high byte first: to the low point, then from there
+    // on to the high point.
     const auto word = [&](int i) {
         return int(std::int16_t(at(packet, i) << 8 | at(packet, i + 1)));
     };
     calib.low = word(1) * CountsPerTurnUnit;
-    calib.high = word(3) * CountsPerTurnUnit;
+    calib.high = calib.low + word(3) * CountsPerTurnUnit;
     calib.pointsGiven = true;
     return replyOf(REQ_TOURS_POINTS);
 }

@@ -82,7 +82,7 @@ private:
         bool on = false;           // in calibration mode (LED blinking red/green)
         int motor = 0;             // 0 stopped, 1 plus, 2 minus
         std::int32_t position = 0; // motor position count
-        std::int32_t low = 0;      // low and high points, motor counts
+        std::int32_t low = 0;      // low and high points, motor positions
         std::int32_t high = 0;
         bool pointsGiven = false;      // points taught or turns sent since entering
         std::optional<float> inputLow; // currents told for the input calibration, mA
@@ -96,7 +96,7 @@ private:
     std::optional<QByteArray> inputCalibration(const QByteArray& packet);
     // A running motor moves the valve a little between two requests.
     void motorMoves();
-    std::int32_t heldHighPoint() const; // the high point in memory, bytes 6-9
+    std::int32_t heldStroke() const; // low to high point in memory, bytes 6-9
     CalibrationState calib;
 
     DeviceConfig cfg; // its version changes when new firmware is loaded

@@ -37,6 +37,7 @@ MainScreen::MainScreen(QWidget* parent)
     connectCalibrationHandlers();
     connectOutputCalibrationHandlers();
     connectFirmwareUpdateHandlers();
+    connectQuickSetHandlers();
 }
 
 MainScreen::~MainScreen() = default;

@@ -186,10 +186,14 @@ void TestCalibrationMode::leave_data() {
         << false << "0"
         << "3" << false << 1 << false << requests({"050000033028c8", "010001"}) << QStringList{Done}
         << 3 * 272 * 4;
-    // The same number of turns to both points makes no travel: the device will not leave.
     QTest::newRow("static, 1 and 1 turn, brushless")
         << false << "1"
-        << "1" << true << 1 << false << requests({"0500960096 28c8", "010001"})
+        << "1" << true << 1 << false << requests({"0500960096 28c8", "010001"}) << QStringList{Done}
+        << 150 * 4;
+    // No turns from the low to the high point: the device will not leave.
+    QTest::newRow("no travel to the high point")
+        << false << "1"
+        << "0" << false << 1 << false << requests({"0501100000 28c8", "010001"})
         << QStringList{Refused} << unchanged;
     QTest::newRow("negative turns go as two's complement")
         << false << "-1"
@@ -218,7 +222,7 @@ void TestCalibrationMode::leave_data() {
         << 3 * 272 * 4;
     QTest::newRow("quick set: refusal still shown")
         << false << "1"
-        << "1" << false << 1 << true << requests({"0501100110 28c8", "010001"})
+        << "0" << false << 1 << true << requests({"0501100000 28c8", "010001"})
         << QStringList{Refused} << unchanged;
 }
 
@@ -309,7 +313,7 @@ void TestCalibrationMode::refusedLeaveThenCancel() {
     MainScreen& s = b.screen;
     b.enter();
     s.ValeurEtalonnageTopBas->setText(QStringLiteral("2"));
-    s.ValeurEtalonnageTopHaut->setText(QStringLiteral("2"));
+    s.ValeurEtalonnageTopHaut->setText(QStringLiteral("0"));
     s.PointBas = true;
     s.ArretMoteur->show();
     for (QWidget* w : std::initializer_list<QWidget*>{s.MoteurPlus, s.EtalonnagePointBas,

@@ -1,0 +1,71 @@
+// Quick set: the one-button factory setting of the Quelm variant. It drives the same controls
+// and handlers a technician would, with fixed values, while ReglageRapideEnCours tells those
+// handlers to skip their confirmations and intermediate read-backs.
+
+#include "app/mainwindow/mainscreen.h"
+#include "platform/ui/desktop.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+// The device needs this long after leaving calibration mode before it takes the
+// configuration.
+constexpr int SettleAfterCalibrationMs = 3000;
+} // namespace
+
+void MainScreen::connectQuickSetHandlers() {
+    connect(QuelmQuickSet, &QPushButton::clicked, this, &MainScreen::QuelmQuickSet_Click);
+}
+
+void MainScreen::QuelmQuickSet_Click() {
+    AppliqueReglageRapide();
+}
+
+void MainScreen::AppliqueReglageRapide() {
+    // Every step runs whatever the step before it did: the handlers called report their own
+    // failures.
+    ReglageRapideEnCours = true;
+    setBrushless(true);
+    ModeCalibration->setCurrentIndex(0);
+    ListeUnites->setCurrentIndex(1);
+
+    // Enters calibration mode without its question.
+    ModeEtalonnage = false;
+    Etalonnage_Click();
+    IndexFocus = 1;
+    ValeurEtalonnageHaut[0]->setText(QStringLiteral("0"));
+    ValeurEtalonnageBas[0]->setText(QStringLiteral("0"));
+    ValeurEtalonnageHaut[1]->setText(QStringLiteral("200"));
+    ValeurEtalonnageBas[1]->setText(QStringLiteral("20"));
+    ValeurEtalonnageTopBas->setText(QStringLiteral("1"));
+    ValeurEtalonnageTopHaut->setText(QStringLiteral("1"));
+    // Leaves calibration mode, writing the turns and the set range.
+    ModeEtalonnage = true;
+    Etalonnage_Click();
+
+    platform::desktop().pause(SettleAfterCalibrationMs);
+
+    ValeurAction->setText(QStringLiteral("0"));
+    ValeurRepos->setText(QStringLiteral("0"));
+    BandeMorte->setText(QStringLiteral("1"));
+    PerteSignal[1]->setChecked(true);
+    // Programmer_Click: writes the configuration, without read-back or box while the quick
+    // set runs (configuration write, not built yet).
+
+    // Only shown on the page: the device's alarm settings are not written.
+    ValeurSeuilHaut->setText(QStringLiteral("90"));
+    ValeurSeuilBas->setText(QStringLiteral("10"));
+    ValeurHysHaut->setText(QStringLiteral("2"));
+    ValeurHysBas->setText(QStringLiteral("2"));
+    SeuilAlarmeHaute->setChecked(true);
+    SeuilAlarmeBasse->setChecked(false);
+
+    Brushless_Click();
+    EcritDateModification();
+    platform::messageBox(translated(QStringLiteral("Quelm Quick Set")));
+    ReglageRapideEnCours = false;
+}
