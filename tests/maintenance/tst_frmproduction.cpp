@@ -5,6 +5,7 @@
 #include "app/maintenance/frmproduction.h"
 #include "tests/mainwindow/screenbench.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -16,13 +17,21 @@
 
 namespace {
 
+QMap<QString, QString> keysOf(bool maintenance) {
+    return {{QStringLiteral("Langue"), QStringLiteral("English")},
+            {QStringLiteral("Splash"), QStringLiteral("False")},
+            {QStringLiteral("Maintenance"),
+             maintenance ? QStringLiteral("True") : QStringLiteral("False")}};
+}
+
 struct ReportBench : ScreenBench {
-    explicit ReportBench(bool maintenance = false)
-        : ScreenBench({emu::DeviceConfig{}},
-                      {{QStringLiteral("Langue"), QStringLiteral("English")},
-                       {QStringLiteral("Splash"), QStringLiteral("False")},
-                       {QStringLiteral("Maintenance"),
-                        maintenance ? QStringLiteral("True") : QStringLiteral("False")}}) {
+    explicit ReportBench(bool maintenance = false, const CatalogueEntries& captions = {})
+        : ScreenBench({emu::DeviceConfig{}}, keysOf(maintenance)) {
+        if (!captions.isEmpty())
+            writeCatalogue(dataDir.path(), {{QStringLiteral("English"), captions}},
+                           keysOf(maintenance));
+        // The language the load step chose.
+        screen.ListeLangues->addItem(QStringLiteral("English"));
         screen.Version->setText(QStringLiteral("3.11"));
         screen.NumeroSerie->setText(QStringLiteral("12345"));
         screen.LeResume->setPlainText(QStringLiteral("Range 4-20 mA\nUnits %"));
@@ -75,6 +84,7 @@ struct ReportBench : ScreenBench {
 class TestFrmProduction : public QObject {
     Q_OBJECT
 private slots:
+    void captions();
     void proposedName_data();
     void proposedName();
     void report_data();
@@ -82,6 +92,13 @@ private slots:
     void reportsAreAppended();
     void unwritableFile();
 };
+
+void TestFrmProduction::captions() {
+    ReportBench b(false, {{"LabelNumeroCommande", "Order No."}, {"PrintReport", "Report"}});
+    QCOMPARE(b.form->LabelNumeroCommande->text(), QStringLiteral("Order No."));
+    QCOMPARE(b.form->PrintReport->text(), QStringLiteral("Report"));
+    QCOMPARE(b.form->windowTitle(), QStringLiteral("Production"));
+}
 
 void TestFrmProduction::proposedName_data() {
     QTest::addColumn<QString>("commande");
