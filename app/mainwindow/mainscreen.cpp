@@ -33,6 +33,7 @@ MainScreen::MainScreen(QWidget* parent)
     connectReadingHandlers();
     connectSetRangeHandlers();
     connectLiveHandlers();
+    connectOverrideHandlers();
     connectMaintenanceHandlers();
 }
 
