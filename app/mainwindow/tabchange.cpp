@@ -74,8 +74,8 @@ void MainScreen::Tabulations_Click(int PreviousTab) {
         Courbe->show();
         break;
     case SetRangePage:
-        // AdapteChoixProduit: the layout of the chosen product (product table, not built yet).
-        // Etalonnage_Click asks the user and enters calibration mode.
+        AdapteChoixProduit();
+        // Asks the user and enters calibration mode.
         Etalonnage_Click();
         if (ModeEtalonnage) {
             captionCurrentTab("Set Range");

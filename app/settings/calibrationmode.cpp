@@ -169,8 +169,7 @@ void MainScreen::Etalonnage_Click() {
     } else if (EtalonnageAnnule) {
         EtalonnageAnnule = false;
     } else {
-        // EcritPlageReglage: writes the set range to the device (set range page, not built
-        // yet).
+        EcritPlageReglage();
         // A set range that did not reach the device is no calibration done; its write has
         // shown the box, and the device is not read back.
         if (linkFailed())

@@ -109,27 +109,27 @@ void TestCalibrationMode::entry_data() {
     QTest::addColumn<bool>("confirmed");
     QTest::addColumn<bool>("quickSet");
     QTest::addColumn<int>("answered"); // requests the device answers; -1 all
-    QTest::addColumn<QString>("high");
+    QTest::addColumn<QString>("low");
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QStringList>("sent");
     QTest::addColumn<bool>("entered");
 
     const QStringList version = requests({"f0"});
     const QStringList enter = requests({"f0", "0101"});
-    QTest::newRow("confirmed") << true << false << -1 << "10" << QStringList{Confirm} << enter
+    QTest::newRow("confirmed") << true << false << -1 << "0" << QStringList{Confirm} << enter
                                << true;
-    QTest::newRow("declined") << false << false << -1 << "10" << QStringList{Confirm}
+    QTest::newRow("declined") << false << false << -1 << "0" << QStringList{Confirm}
                               << QStringList{} << false;
     QTest::newRow("quick set asks nothing")
-        << true << true << -1 << "10" << QStringList{} << enter << true;
-    QTest::newRow("high value not a number")
-        << true << false << -1 << "abc" << QStringList{"Le point haut n'est pas valide"}
+        << true << true << -1 << "0" << QStringList{} << enter << true;
+    QTest::newRow("low value not a number")
+        << true << false << -1 << "abc" << QStringList{"Le point bas n'est pas valide"}
         << QStringList{} << false;
     // The transaction tries three times before it gives up.
-    QTest::newRow("silent device") << true << false << 0 << "10" << QStringList{Confirm, TimedOut}
+    QTest::newRow("silent device") << true << false << 0 << "0" << QStringList{Confirm, TimedOut}
                                    << version + version + version << false;
     QTest::newRow("silent after the version")
-        << true << false << 1 << "10" << QStringList{Confirm, TimedOut}
+        << true << false << 1 << "0" << QStringList{Confirm, TimedOut}
         << requests({"f0", "0101", "0101", "0101"}) << false;
 }
 
@@ -137,13 +137,13 @@ void TestCalibrationMode::entry() {
     QFETCH(bool, confirmed);
     QFETCH(bool, quickSet);
     QFETCH(int, answered);
-    QFETCH(QString, high);
+    QFETCH(QString, low);
     QFETCH(QStringList, boxes);
     QFETCH(QStringList, sent);
     QFETCH(bool, entered);
     CalibBench b;
     MainScreen& s = b.screen;
-    s.ValeurEtalonnageHaut[0]->setText(high);
+    s.ValeurEtalonnageBas[0]->setText(low);
     s.ValeurEtalonnageTopBas->setText(QStringLiteral("3"));
     s.PointHaut = true;
     b.probe.reglageRapideEnCours() = quickSet;
