@@ -34,6 +34,8 @@ MainScreen::MainScreen(QWidget* parent)
     connectLiveHandlers();
     connectOverrideHandlers();
     connectMaintenanceHandlers();
+    connectOutputCalibrationHandlers();
+    connectFirmwareUpdateHandlers();
 }
 
 MainScreen::~MainScreen() = default;
