@@ -36,6 +36,7 @@ MainScreen::MainScreen(QWidget* parent)
     connectMaintenanceHandlers();
     connectOutputCalibrationHandlers();
     connectFirmwareUpdateHandlers();
+    connectQuickSetHandlers();
 }
 
 MainScreen::~MainScreen() = default;
