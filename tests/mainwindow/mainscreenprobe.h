@@ -60,6 +60,13 @@ public:
         return s.TableUnites.format[std::size_t(pair)][std::size_t(column)];
     }
 
+    // Set range page and product table.
+    void ecritPlageReglage() { s.EcritPlageReglage(); }
+    void chargeTableIdProduits() { s.ChargeTableIdProduits(); }
+    std::optional<int> indexIdProduit(int code) const { return s.IndexIdProduit(code); }
+    const QVector<QStringList>& tableIdProduits() const { return s.TableIdProduits; }
+    void adapteChoixProduit() { s.AdapteChoixProduit(); }
+
 private:
     MainScreen& s;
 };
