@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 // A main window after its load step, addressing the device with its version read.
@@ -42,7 +44,8 @@ private slots:
 };
 
 void TestQuickSet::fillsThePages() {
-    // A Quelm: entering calibration mode reads the version, and the motor type follows it.
+    // A Quelm: entering calibration mode and the configuration write read the version again,
+    // which sets the motor type.
     emu::DeviceConfig quelm;
     quelm.type = 8;
     FormBench b({quelm});
@@ -53,12 +56,6 @@ void TestQuickSet::fillsThePages() {
     const QByteArray alarms = deviceBytes(b.screenBench.device(), 26, 5);
     const QByteArray stamp = deviceBytes(b.screenBench.device(), memmap::ModificationDate, 4);
 
-    // Leaving calibration mode reads the device back into the set-range boxes; what the page
-    // held while the calibration requests went out is what the quick set entered.
-    QList<QStringList> rangesSeen;
-    b.desktop.onPause = [&] {
-        rangesSeen.append({m.ValeurEtalonnageHaut[1]->text(), m.ValeurEtalonnageBas[1]->text()});
-    };
     b.screenBench.takeRequests();
 
     m.QuelmQuickSet->click();
@@ -67,7 +64,14 @@ void TestQuickSet::fillsThePages() {
     QCOMPARE(b.desktop.boxes[0].buttons, platform::Buttons::Ok);
     QVERIFY(m.Brushless->isChecked());
     QCOMPARE(m.ListeUnites->currentIndex(), 1);
-    QVERIFY(rangesSeen.contains(QStringList{"200", "20"}));
+    // The set range reached the device: leaving calibration mode read it back.
+    QCOMPARE(m.ValeurEtalonnageHaut[1]->text(), QStringLiteral("200.0"));
+    QCOMPARE(m.ValeurEtalonnageBas[1]->text(), QStringLiteral("20.0"));
+    // The first-unit boxes drove the conversion into the second unit.
+    const double factor = b.screenBench.probe.unitFactor(1);
+    QVERIFY(factor > 0);
+    QVERIFY(std::abs(m.ValeurEtalonnageHaut[0]->text().toDouble() - 200 / factor) < 0.01);
+    QVERIFY(std::abs(m.ValeurEtalonnageBas[0]->text().toDouble() - 20 / factor) < 0.01);
     // One turn to the low point and one on to the high point, with the Quelm's gear ratio.
     QVERIFY(b.screenBench.takeRequests().contains(request("0500960096 28c8")));
     QCOMPARE(m.ValeurEtalonnageTopBas->text(), QStringLiteral("1"));
@@ -107,11 +111,9 @@ void TestQuickSet::flagWhileRunning() {
 void TestQuickSet::deviceSilent_data() {
     QTest::addColumn<int>("answered"); // requests answered before the device falls silent
     QTest::addColumn<int>("linkBoxes");
-    // The stamp stops at a first byte that fails; once its first byte is written it writes
-    // the other three whatever happens.
-    // Entering calibration mode, the turns and the stamp each report theirs.
+    // Entering calibration mode and the turns report theirs (the page stays in calibration
+    // mode), then the date stops at its first byte.
     QTest::newRow("silent from the start") << 0 << 3;
-    QTest::newRow("silent after the first stamp byte") << 1 << 3;
 }
 
 void TestQuickSet::deviceSilent() {
