@@ -166,12 +166,15 @@ std::optional<QByteArray> EmulatedDevice::answer(const QByteArray& packet) {
     case REQ_POINT_BAS:
     case REQ_MOTEUR:
     case REQ_TOURS_POINTS:
+        break;
     case REQ_AUTOTEST:
+        runAutotest();
         break;
     case REQ_ETALONNAGE:
         reply = packet.left(8);
         break;
     case REQ_FORCAGE:
+        testRelay(at(1), at(2));
         reply = packet.left(3);
         break;
     default:

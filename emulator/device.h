@@ -40,6 +40,8 @@ public:
     QList<QByteArray> replies() const override;
     void clearRequests() override;
     Bootloader& bootloader() override { return *this; }
+    bool relayTestOn(int output) const override;
+    int autotestsRun() const override;
 
     Mode mode() const override;
     QByteArray programMemory() const override;
@@ -59,6 +61,9 @@ public:
 private:
     std::optional<QByteArray> answer(const QByteArray& packet);
     std::uint8_t byteAt(int address) const;
+    // Maintenance commands (maintenancecommands.cpp).
+    void testRelay(int output, int state);
+    void runAutotest();
 
     DeviceConfig cfg; // its version changes when new firmware is loaded
     mutable std::mutex mutex;
@@ -74,6 +79,8 @@ private:
     QList<QByteArray> sent;
     mutable BootloaderLogic boot;
     std::function<void()> waitForServer;
+    std::array<bool, 2> relayTests{};
+    int autotests = 0;
 };
 
 } // namespace emu

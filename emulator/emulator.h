@@ -117,6 +117,11 @@ public:
     virtual void shortenNextReply(int bytes, bool keepCrc = false) = 0;
     virtual void setReplyDelay(int milliseconds) = 0;
 
+    // Maintenance commands: the test state of relay output 0 or 1 (switched by the forcing
+    // request, off at power-up), and how many autotests the device has run.
+    virtual bool relayTestOn(int output) const = 0;
+    virtual int autotestsRun() const = 0;
+
     // Every packet received and every reply sent, in order (raw bytes).
     virtual QList<QByteArray> requests() const = 0;
     virtual QList<QByteArray> replies() const = 0;

@@ -93,3 +93,20 @@ QString FormateHeure(int hour, int minute, int second) {
 QString FormatDateCourte() {
     return QLocale::system().dateFormat(QLocale::ShortFormat);
 }
+
+QString generalDateTimeText(const QDateTime& moment) {
+    const QLocale locale = QLocale::system();
+    const QString date = locale.toString(moment.date(), QLocale::ShortFormat);
+    if (moment.time() == QTime(0, 0))
+        return date;
+    QString pattern;
+    bool quoted = false;
+    for (const QChar c : locale.timeFormat(QLocale::LongFormat)) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        pattern += c;
+    }
+    return date + QLatin1Char(' ') + locale.toString(moment.time(), pattern.simplified());
+}

@@ -26,3 +26,7 @@ QString FormateHeure(int hour, int minute, int second);
 
 // The system's short-date pattern (QLocale::system()), in Qt's pattern letters.
 QString FormatDateCourte();
+
+// The system's general date-and-time text: short date, then the time with seconds and no
+// time zone; midnight shows the date alone.
+QString generalDateTimeText(const QDateTime& moment);

@@ -1,5 +1,6 @@
 #include "app/link/multiusb.h"
 
+#include "app/link/gestion_date.h"
 #include "app/link/general.h"
 #include "app/link/numbers.h"
 #include "platform/ui/desktop.h"
@@ -101,25 +102,6 @@ void closeAndForget() {
     usb::CloseHandle(hUsbEcriture);
     hUsbLecture = 0;
     hUsbEcriture = 0;
-}
-
-// The system's general date-and-time text: short date, then the time with seconds and no
-// time zone; midnight shows the date alone.
-QString generalDateTimeText(const QDateTime& moment) {
-    const QLocale locale = QLocale::system();
-    const QString date = locale.toString(moment.date(), QLocale::ShortFormat);
-    if (moment.time() == QTime(0, 0))
-        return date;
-    QString pattern;
-    bool quoted = false;
-    for (const QChar c : locale.timeFormat(QLocale::LongFormat)) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
-            continue;
-        pattern += c;
-    }
-    return date + QLatin1Char(' ') + locale.toString(moment.time(), pattern.simplified());
 }
 
 QString boxTitle(const QString& titreMessage) {

@@ -32,6 +32,7 @@ MainScreen::MainScreen(QWidget* parent)
     connect(mnuApropos, &QAction::triggered, this, &MainScreen::mnuApropos_Click);
     connectReadingHandlers();
     connectConfigurationAndAlarmsHandlers();
+    connectMaintenanceHandlers();
 }
 
 MainScreen::~MainScreen() = default;

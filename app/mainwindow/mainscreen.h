@@ -5,6 +5,7 @@
 // topic (memory primitives, version, stamps, coefficients, pages).
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -14,6 +15,8 @@
 #include <optional>
 
 class ActivationTracker;
+class frmDump;
+class frmProduction;
 class Courbe;
 class IconeSeuil;
 class QAction;
@@ -481,6 +484,32 @@ private:
     // ---- end of configuration write and alarms page
 
     // ---- Maintenance commands, memory dump and production report -------------------------------
+public:
+    // "Factory Settings" and "CPU counters" frames of the "Maintenance" page, and the relay
+    // test buttons of the "Alarms" page.
+    void RazCompteurs_Click();
+    void CommandWriteAddress_Click();
+    void cmdAutotest_Click();
+    // A key released on the autotest button: the key code becomes 10, nothing is sent.
+    void cmdAutotest_KeyUp(int& KeyCode, int Shift);
+    void ProgNumeroSerie_Click();
+    void RazCtn_Click();
+    void Sortie1_Click();
+    void Sortie2_Click();
+    // The dump window, shown without waiting; created on first use, gone once closed.
+    void Dump_Click();
+    frmDump* dumpWindow() const;
+    // The production report window, shown modally; created on first use, then kept.
+    void MnuRapport_Click();
+    void Rapport_Click();
+    frmProduction* productionWindow() const { return productionForm; }
+
+private:
+    void connectMaintenanceHandlers();
+    // One relay output test: flips its state and sends it.
+    void toggleRelayTest(bool& state, int output);
+    QPointer<frmDump> dumpForm;
+    frmProduction* productionForm = nullptr;
     // ---- end of maintenance commands
 
     // ---- Output calibration, quick set and firmware update launch ------------------------------

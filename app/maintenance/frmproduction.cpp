@@ -1,0 +1,137 @@
+#include "app/maintenance/frmproduction.h"
+
+#include "app/link/gestion_date.h"
+#include "app/link/xml.h"
+#include "app/maintenance/savefile.h"
+#include "app/mainwindow/mainscreen.h"
+#include "app/mainwindow/modal.h"
+#include "platform/ui/desktop.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr auto Separator = "------------------------------------------";
+
+// A text box's own line breaks written as the file's.
+QString withFileLineBreaks(const QString& text) {
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return out;
+}
+
+} // namespace
+
+frmProduction::frmProduction(MainScreen& owner) : QDialog(&owner), main(owner) {
+    setObjectName(QStringLiteral("frmProduction"));
+    setWindowTitle(QStringLiteral("Production"));
+    setFixedSize(420, 300);
+
+    LabelNumeroCommande = new QLabel(QStringLiteral("N° de Commande"), this);
+    LabelNumeroCommande->setObjectName(QStringLiteral("LabelNumeroCommande"));
+    LabelNumeroCommande->setGeometry(10, 14, 130, 22);
+    Commande = new QLineEdit(this);
+    Commande->setObjectName(QStringLiteral("Commande"));
+    Commande->setGeometry(145, 12, 265, 24);
+    Commentaires = new QPlainTextEdit(this);
+    Commentaires->setObjectName(QStringLiteral("Commentaires"));
+    Commentaires->setGeometry(10, 45, 400, 200);
+    PrintReport = new QPushButton(QStringLiteral("Rapport"), this);
+    PrintReport->setObjectName(QStringLiteral("PrintReport"));
+    PrintReport->setGeometry(300, 255, 110, 32);
+    connect(PrintReport, &QPushButton::clicked, this, &frmProduction::PrintReport_Click);
+
+    Form_Load();
+}
+
+void frmProduction::Form_Load() {
+    TraduitFormulaire(main.ListeLangues->currentText());
+}
+
+void frmProduction::TraduitFormulaire(const QString& langue) {
+    // Every captioned control in the form's order; the form's own caption stays.
+    for (QObject* control : children()) {
+        const QString name = control->objectName();
+        if (auto* label = qobject_cast<QLabel*>(control))
+            label->setText(Traduit(langue, name, label->text()));
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            button->setText(Traduit(langue, name, button->text()));
+    }
+}
+
+QString frmProduction::defaultReportName(const QString& folder, const QString& commande) {
+    if (commande.isEmpty())
+        return QDir(folder).filePath(QStringLiteral("report.log"));
+    QString name = commande;
+    if (!name.contains(QLatin1String(".log"), Qt::CaseInsensitive))
+        name += QStringLiteral(".log");
+    return QDir(folder).filePath(name);
+}
+
+QByteArray frmProduction::reportText() const {
+    QStringList lines;
+    lines << QStringLiteral(" ") << QString::fromLatin1(Separator)
+          << generalDateTimeText(platform::desktop().now()) << QStringLiteral(" ")
+          << LabelNumeroCommande->text() + QLatin1Char(' ') + Commande->text()
+          << QStringLiteral(" ")
+          << main.LabelVersion->text() + QStringLiteral(" : ") + main.Version->text()
+          << main.LabelDateActivation->text() + QStringLiteral(" : ") + main.NumeroSerie->text()
+          << main.LeResume->toPlainText() << Commentaires->toPlainText() << QStringLiteral(" ");
+    if (LitMaintenance()) {
+        lines << QStringLiteral(" ")
+              << QStringLiteral("counters values") + QString::fromLatin1(Separator)
+              << QStringLiteral(" ");
+        for (std::size_t i = 0; i < 8; ++i)
+            lines << main.Labelctn[i]->text() + QLatin1Char(' ') + main.ctn_text[i]->text();
+        lines << QStringLiteral(" ")
+              << QStringLiteral("Action dates") + QString::fromLatin1(Separator)
+              << QStringLiteral(" ");
+        for (std::size_t k = 0; k < 5; ++k)
+            lines << main.Labeldatemod[k]->text() + QLatin1Char(' ') +
+                         main.Labelvaldatemod[k]->text();
+    }
+    QString text;
+    for (const QString& line : lines)
+        text += withFileLineBreaks(line) + QStringLiteral("\r\n");
+    return text.toLocal8Bit();
+}
+
+void frmProduction::PrintReport_Click() {
+    const QString folder = platform::programFolder();
+    platform::FileDialog dialog;
+    dialog.folder = folder;
+    dialog.filter = QStringLiteral("Log Files (*.LOG)");
+    dialog.fileName = defaultReportName(folder, Commande->text());
+    const QString chosen = platform::desktop().saveFile(dialog);
+    if (chosen.isEmpty())
+        return;
+    QString reason;
+    if (!appendWhole(chosen, reportText(), &reason)) {
+        // The window stays open with its order number and comments, for another try.
+        platform::messageBox(main.translated(QStringLiteral("The report could not be written "
+                                                            "to %1 (%2); the file is "
+                                                            "unchanged."))
+                                 .arg(QDir::toNativeSeparators(chosen), reason),
+                             platform::Buttons::Ok, platform::Icon::Critical);
+        return;
+    }
+    // Hidden, not closed: the order number and the comments stay for the next report.
+    done(QDialog::Accepted);
+}
+
+void MainScreen::MnuRapport_Click() {
+    if (!productionForm)
+        productionForm = new frmProduction(*this);
+    showModal(*productionForm);
+}
+
+void MainScreen::Rapport_Click() {
+    MnuRapport_Click();
+}

@@ -1,0 +1,191 @@
+// Maintenance commands: counter resets, relay output tests, the device autotest, and the
+// programming of the Modbus slave address and the serial number.
+
+#include "app/link/general.h"
+#include "app/link/multiusb.h"
+#include "app/link/numbers.h"
+#include "app/mainwindow/mainscreen.h"
+#include "app/mainwindow/memorymap.h"
+#include "platform/ui/desktop.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+#include <limits>
+
+namespace {
+
+// Passes the key releases of one button to its KeyUp handler.
+class KeyUpFilter : public QObject {
+public:
+    KeyUpFilter(QObject* parent, std::function<void(int&, int)> handler)
+        : QObject(parent), keyUp(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            int code = key->key();
+            keyUp(code, int(key->modifiers()));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(int&, int)> keyUp;
+};
+
+// The fixed, untranslated boxes of the entry checks.
+void refuseEntry(const char* text) {
+    platform::messageBox(QString::fromUtf8(text));
+}
+
+} // namespace
+
+void MainScreen::connectMaintenanceHandlers() {
+    connect(RazCompteurs, &QPushButton::clicked, this, &MainScreen::RazCompteurs_Click);
+    connect(CommandWriteAddress, &QPushButton::clicked, this,
+            &MainScreen::CommandWriteAddress_Click);
+    connect(cmdAutotest, &QPushButton::clicked, this, &MainScreen::cmdAutotest_Click);
+    cmdAutotest->installEventFilter(new KeyUpFilter(
+        cmdAutotest, [this](int& code, int shift) { cmdAutotest_KeyUp(code, shift); }));
+    connect(ProgNumeroSerie, &QPushButton::clicked, this, &MainScreen::ProgNumeroSerie_Click);
+    connect(RazCtn, &QPushButton::clicked, this, &MainScreen::RazCtn_Click);
+    connect(Sortie1, &QPushButton::clicked, this, &MainScreen::Sortie1_Click);
+    connect(Sortie2, &QPushButton::clicked, this, &MainScreen::Sortie2_Click);
+    connect(Dump, &QPushButton::clicked, this, &MainScreen::Dump_Click);
+    connect(MnuRapport, &QAction::triggered, this, &MainScreen::MnuRapport_Click);
+    connect(Rapport, &QPushButton::clicked, this, &MainScreen::Rapport_Click);
+}
+
+void MainScreen::cmdAutotest_Click() {
+    // The device answers with the request code alone; there is nothing to look at.
+    TrameReponse reply;
+    memoryExchange({REQ_AUTOTEST}, 1, reply, true);
+}
+
+void MainScreen::cmdAutotest_KeyUp(int& KeyCode, int /*Shift*/) {
+    KeyCode = 10;
+}
+
+void MainScreen::CommandWriteAddress_Click() {
+    const std::optional<double> value = textToNumber(TextModbusAddress->text());
+    if (!value) {
+        refuseEntry("Invalid Modbus Address");
+        return;
+    }
+    if (*value < 0 || *value > 255) {
+        refuseEntry("Modbus address must be >= 0 and <= 255 ");
+        return;
+    }
+    EcritEEprom(memmap::ModbusAddress, int(roundHalfEven(*value)));
+}
+
+void MainScreen::ProgNumeroSerie_Click() {
+    const std::optional<double> value = textToNumber(ValeurNumeroSerie->text());
+    if (!value) {
+        refuseEntry("Le n° de série n'est pas valide");
+        return;
+    }
+    if (*value > std::numeric_limits<std::int32_t>::max()) {
+        refuseEntry("Le n° de série est trop grand (> 32 bits)");
+        return;
+    }
+    const double rounded = roundHalfEven(*value);
+    if (rounded < std::numeric_limits<std::int32_t>::min()) {
+        refuseEntry("Le n° de série est trop petit (< -2147483648)");
+        return;
+    }
+    const Octets bytes = LongVersOctets(std::int32_t(rounded));
+    const LinkSequence sequence;
+    // A device that stops answering gets one box, not one per byte still to go.
+    for (int k = 0; k < 4; ++k) {
+        EcritEEprom(memmap::SerialNumber + k, bytes[k]);
+        if (linkFailed())
+            return;
+    }
+}
+
+void MainScreen::RazCompteurs_Click() {
+    using namespace memmap;
+    const LinkSequence sequence;
+    EcritEEprom(MotorCommands, 0);
+    if (TimeOut)
+        return;
+    // Command count, total time and highest temperature to 0, the lowest temperature to
+    // FF FF, the end-of-course counts to 0.
+    QList<std::pair<int, int>> writes;
+    for (int address = MotorCommands + 1; address < MinTemperature; ++address)
+        writes.append({address, 0});
+    writes.append({MinTemperature, 255});
+    writes.append({MinTemperature + 1, 255});
+    for (int address = EndOfCourseLow; address < ExtraTops; ++address)
+        writes.append({address, 0});
+    for (const auto& [address, value] : writes) {
+        EcritEEprom(address, value);
+        if (linkFailed())
+            return;
+    }
+    if (version_numerique >= 300)
+        AfficheCompteursV3(true);
+    else
+        AfficheCompteursV2();
+}
+
+void MainScreen::RazCtn_Click() {
+    using namespace memmap;
+    const LinkSequence sequence;
+    // Every step stops at the first exchange that fails: a counter box shows 0 only once its
+    // four bytes are written, and a read-back value only when all of its bytes arrived.
+    const auto clear = [this](int address) {
+        for (int j = 0; j < 4; ++j) {
+            EcritEEpromEXT(address + j, 0);
+            if (linkFailed())
+                return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < 8; ++i) {
+        if (!clear(cpuCounterAddress(i)))
+            return;
+        ctn_text[std::size_t(i)]->setText(QStringLiteral("0"));
+    }
+    if (!clear(TopsErrors) || !clear(CmaxErrors))
+        return;
+
+    EcritTraceEXT(StampCountersReset);
+    if (linkFailed())
+        return;
+    for (std::size_t k = 0; k < StampRecords.size(); ++k) {
+        LitTraceEXT(StampRecords[k], Labelvaldatemod[k]);
+        if (linkFailed())
+            return;
+    }
+    for (int k = 0; k < CpuCounterCount; ++k) {
+        std::int32_t counter = 0;
+        if (!readInt(cpuCounterAddress(k), 4, true, counter))
+            return;
+        ctn_text[std::size_t(k)]->setText(QString::number(counter));
+    }
+    ForceRelectureCompteur();
+}
+
+void MainScreen::toggleRelayTest(bool& state, int output) {
+    state = !state;
+    // EnvoieForcage(output, state ? 1 : 0): sends the relay test state (override set point,
+    // not built yet).
+    (void)output;
+}
+
+void MainScreen::Sortie1_Click() {
+    toggleRelayTest(EtatSortie1, FORCAGE_SORTIE1);
+}
+
+void MainScreen::Sortie2_Click() {
+    toggleRelayTest(EtatSortie2, FORCAGE_SORTIE2);
+}

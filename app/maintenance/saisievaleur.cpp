@@ -1,0 +1,69 @@
+#include "app/maintenance/saisievaleur.h"
+
+#include "app/link/multiusb.h"
+#include "app/link/numbers.h"
+#include "app/mainwindow/mainscreen.h"
+#include "app/mainwindow/memorymap.h"
+#include "platform/ui/desktop.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+SaisieValeur::SaisieValeur(MainScreen& owner, QWidget* parent)
+    : QWidget(parent, Qt::Window), main(owner) {
+    setObjectName(QStringLiteral("SaisieValeur"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Saisie valeurs"));
+    setFixedSize(260, 110);
+
+    Texte = new QLabel(this);
+    Texte->setObjectName(QStringLiteral("Texte"));
+    Texte->setGeometry(10, 12, 60, 22);
+    Valeur = new QLineEdit(this);
+    Valeur->setObjectName(QStringLiteral("Valeur"));
+    Valeur->setGeometry(75, 10, 100, 24);
+    Unite = new QLabel(this);
+    Unite->setObjectName(QStringLiteral("Unite"));
+    Unite->setGeometry(180, 12, 70, 22);
+    Ecrire = new QPushButton(QStringLiteral("Ecrire"), this);
+    Ecrire->setObjectName(QStringLiteral("Ecrire"));
+    Ecrire->setGeometry(40, 60, 85, 30);
+    Ecrire->setDefault(true);
+    Annuler = new QPushButton(QStringLiteral("Annuler"), this);
+    Annuler->setObjectName(QStringLiteral("Annuler"));
+    Annuler->setGeometry(135, 60, 85, 30);
+
+    connect(Ecrire, &QPushButton::clicked, this, &SaisieValeur::Ecrire_Click);
+    connect(Annuler, &QPushButton::clicked, this, &SaisieValeur::Annuler_Click);
+}
+
+void SaisieValeur::Ecrire_Click() {
+    const std::optional<double> value = textToNumber(Valeur->text());
+    const std::optional<double> address = textToNumber(Texte->text());
+    // A word holds 0-65535; the value is rounded once and both bytes come from that whole
+    // number.
+    const double word = value ? roundHalfEven(*value) : -1;
+    if (!address || word < 0 || word > 65535) {
+        platform::messageBox(QStringLiteral("Valeur invalide"), platform::Buttons::Ok,
+                             platform::Icon::Critical);
+    } else {
+        const int i = int(*address);
+        const int w = int(word);
+        const bool external = i >= memmap::ExternalFirst;
+        const LinkSequence sequence;
+        // High byte first; the two writes are independent.
+        if (external) {
+            main.EcritEEpromEXT(i + 1, w / 256);
+            main.EcritEEpromEXT(i, w % 256);
+        } else {
+            main.EcritEEprom(i + 1, w / 256);
+            main.EcritEEprom(i, w % 256);
+        }
+    }
+    close();
+}
+
+void SaisieValeur::Annuler_Click() {
+    close();
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Files the maintenance tools write beside the program: whole or not at all.
+
+#include <QByteArray>
+#include <QString>
+
+// Replaces the file at path by bytes, or leaves it as it was; false and a reason otherwise.
+bool saveWhole(const QString& path, const QByteArray& bytes, QString* reason);
+// Adds bytes at the end of the file at path (creating it), or leaves it as it was.
+bool appendWhole(const QString& path, const QByteArray& bytes, QString* reason);

@@ -1,0 +1,328 @@
+// The memory dump window and its value editor against the emulated device: which words a
+// read lists, the rows, Dump.csv, and the two byte writes of the editor.
+
+#include "app/maintenance/frmdump.h"
+#include "app/maintenance/saisievaleur.h"
+#include "tests/mainwindow/devicepokes.h"
+#include "tests/mainwindow/screenbench.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+struct DumpBench : ScreenBench {
+    DumpBench() {
+        screen.Dump_Click();
+        dump = screen.dumpWindow();
+    }
+    void read(const QString& adresse, const QString& combien) {
+        dump->Adresse->setText(adresse);
+        dump->Combien->setText(combien);
+        dump->read->click();
+    }
+    QStringList column(int c) const {
+        QStringList out;
+        for (int i = 0; i < dump->ListView1->topLevelItemCount(); ++i)
+            out << dump->ListView1->topLevelItem(i)->text(c);
+        return out;
+    }
+    QString dumpFile() const { return QDir(dataDir.path()).filePath(QStringLiteral("Dump.csv")); }
+    frmDump* dump = nullptr;
+};
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+}
+
+} // namespace
+
+class TestFrmDump : public QObject {
+    Q_OBJECT
+private slots:
+    void span_data();
+    void span();
+    void window();
+    void rows_data();
+    void rows();
+    void readStopsAtTheFirstFailedByte_data();
+    void readStopsAtTheFirstFailedByte();
+    void writeToFile_data();
+    void writeToFile();
+    void writeToFileRefused_data();
+    void writeToFileRefused();
+    void editor_data();
+    void editor();
+    void editorCancel();
+};
+
+void TestFrmDump::span_data() {
+    QTest::addColumn<QString>("adresse");
+    QTest::addColumn<QString>("combien");
+    QTest::addColumn<bool>("listed"); // false: nothing is read at all
+    QTest::addColumn<bool>("external");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    QTest::newRow("design values") << "170"
+                                   << "76" << true << false << 170 << 39;
+    QTest::newRow("external, span 0") << "512"
+                                      << "0" << true << true << 512 << 1;
+    QTest::newRow("odd span") << "0"
+                              << "5" << true << false << 0 << 3;
+    QTest::newRow("fraction of start") << "100.5"
+                                       << "4" << true << false << 100 << 3;
+    QTest::newRow("gap 256") << "256"
+                             << "4" << false << false << 0 << 0;
+    QTest::newRow("gap 300") << "300"
+                             << "4" << false << false << 0 << 0;
+    QTest::newRow("gap 511.9") << "511.9"
+                               << "4" << false << false << 0 << 0;
+    QTest::newRow("internal end") << "250"
+                                  << "20" << true << false << 250 << 3;
+    QTest::newRow("internal last byte") << "255"
+                                        << "0" << true << false << 0 << 0;
+    QTest::newRow("external end") << "760"
+                                  << "50" << true << true << 760 << 4;
+    QTest::newRow("beyond external") << "800"
+                                     << "4" << true << true << 0 << 0;
+    QTest::newRow("negative start") << "-3"
+                                    << "6" << true << false << 1 << 2;
+    QTest::newRow("negative span") << "10"
+                                   << "-2" << true << false << 0 << 0;
+    QTest::newRow("huge span") << "0"
+                               << "1e300" << true << false << 0 << 128;
+    QTest::newRow("start not a number") << "abc"
+                                        << "4" << false << false << 0 << 0;
+    QTest::newRow("span not a number") << "4"
+                                       << "" << false << false << 0 << 0;
+}
+
+void TestFrmDump::span() {
+    QFETCH(QString, adresse);
+    QFETCH(QString, combien);
+    QFETCH(bool, listed);
+    QFETCH(bool, external);
+    QFETCH(int, first);
+    QFETCH(int, count);
+    const std::optional<DumpSpan> span = dumpSpan(adresse, combien);
+    QCOMPARE(span.has_value(), listed);
+    if (!span)
+        return;
+    QCOMPARE(span->external, external);
+    QCOMPARE(span->count(), count);
+    if (count > 0)
+        QCOMPARE(span->first, first);
+}
+
+void TestFrmDump::window() {
+    DumpBench b;
+    QVERIFY(b.dump);
+    QVERIFY(b.dump->isVisible());
+    QCOMPARE(b.dump->windowTitle(), QStringLiteral("Dump"));
+    QCOMPARE(b.dump->Adresse->text(), QStringLiteral("170"));
+    QCOMPARE(b.dump->Combien->text(), QStringLiteral("76"));
+    QCOMPARE(b.dump->ListView1->headerItem()->text(0), QStringLiteral("Offset"));
+    QCOMPARE(b.dump->ListView1->headerItem()->text(1), QStringLiteral("Valeur"));
+    QCOMPARE(b.dump->ListView1->headerItem()->text(2), QStringLiteral("Valeur hex"));
+    // A second click shows the same window; once closed, the next click makes a new one.
+    b.screen.Dump_Click();
+    QCOMPARE(b.screen.dumpWindow(), b.dump);
+    b.dump->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!b.screen.dumpWindow());
+    b.screen.Dump_Click();
+    QVERIFY(b.screen.dumpWindow());
+}
+
+void TestFrmDump::rows_data() {
+    QTest::addColumn<QString>("adresse");
+    QTest::addColumn<QString>("combien");
+    QTest::addColumn<QStringList>("offsets");
+    QTest::addColumn<QStringList>("sent"); // requests of the first word
+    QTest::newRow("internal") << "100"
+                              << "4" << QStringList{"100", "102", "104"}
+                              << QStringList{request("fe64"), request("fe65")};
+    QTest::newRow("external") << "512"
+                              << "0" << QStringList{"512"}
+                              << QStringList{request("fb0000"), request("fb0001")};
+    QTest::newRow("gap") << "300"
+                         << "4" << QStringList() << QStringList();
+}
+
+void TestFrmDump::rows() {
+    QFETCH(QString, adresse);
+    QFETCH(QString, combien);
+    QFETCH(QStringList, offsets);
+    QFETCH(QStringList, sent);
+    DumpBench b;
+    for (int w = 100; w <= 104; w += 2)
+        poke16(b.device(), w, 0xBEEF + w);
+    poke16(b.device(), 512, 0x0A0B);
+    b.read(QStringLiteral("170"), QStringLiteral("2")); // rows of an earlier read go
+    b.takeRequests();
+    b.read(adresse, combien);
+    QCOMPARE(b.column(frmDump::Offset), offsets);
+    const QStringList requests = b.takeRequests();
+    QCOMPARE(requests.size(), 2 * offsets.size());
+    QCOMPARE(requests.mid(0, 2), sent);
+    const QByteArray memory = b.device().memory();
+    for (int i = 0; i < offsets.size(); ++i) {
+        const int w = offsets[i].toInt();
+        const int value = std::uint8_t(memory[w]) + 256 * std::uint8_t(memory[w + 1]);
+        QTreeWidgetItem* row = b.dump->ListView1->topLevelItem(i);
+        QCOMPARE(row->text(frmDump::Valeur), QString::number(value));
+        QCOMPARE(row->text(frmDump::ValeurHex), QString::number(value, 16).toUpper());
+        QCOMPARE(row->data(0, Qt::UserRole).toString(), QStringLiteral("K") + offsets[i]);
+    }
+    QCOMPARE(b.desktop().boxes.size(), 0);
+}
+
+void TestFrmDump::readStopsAtTheFirstFailedByte_data() {
+    QTest::addColumn<int>("answered");
+    QTest::newRow("low byte of the third word") << 4;
+    QTest::newRow("high byte of the third word") << 5;
+}
+
+void TestFrmDump::readStopsAtTheFirstFailedByte() {
+    QFETCH(int, answered);
+    DumpBench b;
+    b.device().silentAfter(answered);
+    b.read(QStringLiteral("100"), QStringLiteral("8"));
+    // One box; the words read before stay listed, no zeros for the word that failed.
+    QCOMPARE(b.column(frmDump::Offset), (QStringList{"100", "102"}));
+    QCOMPARE(b.desktop().boxes.size(), 1);
+    QCOMPARE(b.takeRequests().size(), answered + 3);
+}
+
+void TestFrmDump::writeToFile_data() {
+    QTest::addColumn<QString>("combien");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("three words") << "4" << QByteArray("258\r\n0\r\n65535\r\n");
+    QTest::newRow("empty list") << "" << QByteArray();
+}
+
+void TestFrmDump::writeToFile() {
+    QFETCH(QString, combien);
+    QFETCH(QByteArray, content);
+    DumpBench b;
+    poke16(b.device(), 100, 258);
+    poke16(b.device(), 102, 0);
+    poke16(b.device(), 104, 65535);
+    QFile old(b.dumpFile());
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an older, longer dump\r\n1\r\n2\r\n3\r\n4\r\n");
+    old.close();
+    b.read(QStringLiteral("100"), combien);
+    b.dump->WritetoFile->click();
+    QCOMPARE(fileBytes(b.dumpFile()), content);
+    QCOMPARE(b.desktop().boxes.size(), 0);
+}
+
+void TestFrmDump::writeToFileRefused_data() {
+    QTest::addColumn<bool>("readOnlyFolder"); // else a folder stands where the file goes
+    QTest::newRow("a folder named Dump.csv") << false;
+    QTest::newRow("read-only program folder") << true;
+}
+
+void TestFrmDump::writeToFileRefused() {
+    QFETCH(bool, readOnlyFolder);
+    if (readOnlyFolder && ::geteuid() == 0)
+        QSKIP("the superuser writes in a read-only folder");
+    DumpBench b;
+    b.read(QStringLiteral("100"), QStringLiteral("0"));
+    const QString path = b.dumpFile();
+    const QFileDevice::Permissions before = QFile::permissions(b.dataDir.path());
+    if (readOnlyFolder) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("1\r\n2\r\n");
+        old.close();
+        QFile::setPermissions(b.dataDir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    } else {
+        QVERIFY(QDir(b.dataDir.path()).mkdir(QStringLiteral("Dump.csv")));
+    }
+    b.dump->WritetoFile->click();
+    QFile::setPermissions(b.dataDir.path(), before);
+    QCOMPARE(b.desktop().boxes.size(), 1);
+    QCOMPARE(b.desktop().boxes[0].icon, platform::Icon::Critical);
+    QVERIFY(b.desktop().boxes[0].text.contains(QStringLiteral("Dump.csv")));
+    if (readOnlyFolder)
+        QCOMPARE(fileBytes(path), QByteArray("1\r\n2\r\n"));
+    else
+        QVERIFY(QFileInfo(path).isDir());
+}
+
+void TestFrmDump::editor_data() {
+    QTest::addColumn<int>("address");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<int>("word"); // the word afterwards
+    const QString invalid;
+    QTest::newRow("258 at 100") << 100 << "258" << QStringList{request("ff6501"), request("ff6402")}
+                                << 258;
+    QTest::newRow("65535") << 100 << "65535" << QStringList{request("ff65ff"), request("ff64ff")}
+                           << 65535;
+    QTest::newRow("fraction rounds once")
+        << 100 << "511.6" << QStringList{request("ff6502"), request("ff6400")} << 512;
+    QTest::newRow("external 258") << 512 << "258"
+                                  << QStringList{request("fb010101"), request("fb010002")} << 258;
+    QTest::newRow("letters") << 100 << "abc" << QStringList() << 0x1234;
+    QTest::newRow("65536") << 100 << "65536" << QStringList() << 0x1234;
+    QTest::newRow("-1") << 100 << "-1" << QStringList() << 0x1234;
+}
+
+void TestFrmDump::editor() {
+    QFETCH(int, address);
+    QFETCH(QString, value);
+    QFETCH(QStringList, sent);
+    QFETCH(int, word);
+    DumpBench b;
+    poke16(b.device(), address, 0x1234);
+    b.read(QString::number(address), QStringLiteral("0"));
+    b.takeRequests();
+    b.dump->ListView1_Selection(b.dump->ListView1->topLevelItem(0));
+    SaisieValeur* editor = b.dump->editor();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->Texte->text(), QString::number(address));
+    QCOMPARE(editor->Valeur->text(), QStringLiteral("4660"));
+    QCOMPARE(editor->Unite->text(), QString());
+
+    editor->Valeur->setText(value);
+    editor->Ecrire->click();
+    QCOMPARE(b.takeRequests(), sent);
+    QCOMPARE(b.desktop().texts(),
+             sent.isEmpty() ? QStringList{QStringLiteral("Valeur invalide")} : QStringList());
+    if (sent.isEmpty())
+        QCOMPARE(b.desktop().boxes[0].icon, platform::Icon::Critical);
+    QCOMPARE(b.device().peek(address) + 256 * b.device().peek(address + 1), word);
+    QVERIFY(!editor->isVisible());
+    // The list is not refreshed.
+    QCOMPARE(b.column(frmDump::Valeur), QStringList{QStringLiteral("4660")});
+}
+
+void TestFrmDump::editorCancel() {
+    DumpBench b;
+    b.read(QStringLiteral("100"), QStringLiteral("0"));
+    b.takeRequests();
+    // Choosing a row in the list opens the editor.
+    QTreeWidgetItem* row = b.dump->ListView1->topLevelItem(0);
+    emit b.dump->ListView1->itemClicked(row, 0);
+    SaisieValeur* editor = b.dump->editor();
+    QVERIFY(editor);
+    editor->Valeur->setText(QStringLiteral("7"));
+    editor->Annuler->click();
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(b.takeRequests(), QStringList());
+}
+
+QTEST_MAIN(TestFrmDump)
+#include "tst_frmdump.moc"

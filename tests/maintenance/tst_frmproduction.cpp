@@ -1,0 +1,179 @@
+// The production report: the proposed file name, the lines appended to the log file, and a
+// file that cannot be written.
+
+#include "app/link/gestion_date.h"
+#include "app/maintenance/frmproduction.h"
+#include "tests/mainwindow/screenbench.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QMap<QString, QString> keysOf(bool maintenance) {
+    return {{QStringLiteral("Langue"), QStringLiteral("English")},
+            {QStringLiteral("Splash"), QStringLiteral("False")},
+            {QStringLiteral("Maintenance"),
+             maintenance ? QStringLiteral("True") : QStringLiteral("False")}};
+}
+
+struct ReportBench : ScreenBench {
+    explicit ReportBench(bool maintenance = false, const CatalogueEntries& captions = {})
+        : ScreenBench({emu::DeviceConfig{}}, keysOf(maintenance)) {
+        if (!captions.isEmpty())
+            writeCatalogue(dataDir.path(), {{QStringLiteral("English"), captions}},
+                           keysOf(maintenance));
+        // The language the load step chose.
+        screen.ListeLangues->addItem(QStringLiteral("English"));
+        screen.Version->setText(QStringLiteral("3.11"));
+        screen.NumeroSerie->setText(QStringLiteral("12345"));
+        screen.LeResume->setPlainText(QStringLiteral("Range 4-20 mA\nUnits %"));
+        for (std::size_t i = 0; i < 10; ++i)
+            screen.ctn_text[i]->setText(QString::number(i * 3));
+        for (std::size_t k = 0; k < 5; ++k)
+            screen.Labelvaldatemod[k]->setText(QStringLiteral("stamp %1").arg(k));
+        screen.MnuRapport_Click();
+        form = screen.productionWindow();
+    }
+    QString path(const QString& name) const { return QDir(dataDir.path()).filePath(name); }
+    QByteArray report(const QString& file) {
+        desktop().fileAnswers.enqueue(file);
+        form->PrintReport->click();
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The lines of one report as the window shows them now.
+    QByteArray expected(bool maintenance) const {
+        QStringList lines{" ",
+                          QString(42, QLatin1Char('-')),
+                          generalDateTimeText(const_cast<ReportBench*>(this)->desktop().clock),
+                          " ",
+                          form->LabelNumeroCommande->text() + " " + form->Commande->text(),
+                          " ",
+                          screen.LabelVersion->text() + " : 3.11",
+                          screen.LabelDateActivation->text() + " : 12345",
+                          "Range 4-20 mA",
+                          "Units %",
+                          "first comment",
+                          "second comment",
+                          " "};
+        if (maintenance) {
+            lines << " "
+                  << "counters values" + QString(42, QLatin1Char('-')) << " ";
+            for (std::size_t i = 0; i < 8; ++i)
+                lines << screen.Labelctn[i]->text() + " " + QString::number(i * 3);
+            lines << " "
+                  << "Action dates" + QString(42, QLatin1Char('-')) << " ";
+            for (std::size_t k = 0; k < 5; ++k)
+                lines << screen.Labeldatemod[k]->text() + QStringLiteral(" stamp %1").arg(k);
+        }
+        return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLocal8Bit();
+    }
+    frmProduction* form = nullptr;
+};
+
+} // namespace
+
+class TestFrmProduction : public QObject {
+    Q_OBJECT
+private slots:
+    void captions();
+    void proposedName_data();
+    void proposedName();
+    void report_data();
+    void report();
+    void reportsAreAppended();
+    void unwritableFile();
+};
+
+void TestFrmProduction::captions() {
+    ReportBench b(false, {{"LabelNumeroCommande", "Order No."}, {"PrintReport", "Report"}});
+    QCOMPARE(b.form->LabelNumeroCommande->text(), QStringLiteral("Order No."));
+    QCOMPARE(b.form->PrintReport->text(), QStringLiteral("Report"));
+    QCOMPARE(b.form->windowTitle(), QStringLiteral("Production"));
+}
+
+void TestFrmProduction::proposedName_data() {
+    QTest::addColumn<QString>("commande");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << ""
+                           << "report.log";
+    QTest::newRow("order number") << "A123"
+                                  << "A123.log";
+    QTest::newRow("upper-case extension") << "A123.LOG"
+                                          << "A123.LOG";
+    QTest::newRow("lower-case extension") << "a123.log"
+                                          << "a123.log";
+}
+
+void TestFrmProduction::proposedName() {
+    QFETCH(QString, commande);
+    QFETCH(QString, name);
+    ReportBench b;
+    QVERIFY(b.form);
+    QSignalSpy finished(b.form, &QDialog::finished);
+    b.form->Commande->setText(commande);
+    b.form->PrintReport->click(); // the dialog is cancelled
+    QCOMPARE(b.desktop().fileDialogs.size(), 1);
+    const platform::FileDialog dialog = b.desktop().fileDialogs[0];
+    QCOMPARE(dialog.fileName, QDir(b.dataDir.path()).filePath(name));
+    QCOMPARE(dialog.folder, b.dataDir.path());
+    QCOMPARE(dialog.filter, QStringLiteral("Log Files (*.LOG)"));
+    QCOMPARE(dialog.title, QString());
+    // Cancelling writes nothing and leaves the window open.
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(!QFile::exists(dialog.fileName));
+}
+
+void TestFrmProduction::report_data() {
+    QTest::addColumn<bool>("maintenance");
+    QTest::newRow("maintenance mode off") << false;
+    QTest::newRow("maintenance mode on") << true;
+}
+
+void TestFrmProduction::report() {
+    QFETCH(bool, maintenance);
+    ReportBench b(maintenance);
+    QSignalSpy finished(b.form, &QDialog::finished);
+    b.form->Commande->setText(QStringLiteral("A123"));
+    b.form->Commentaires->setPlainText(QStringLiteral("first comment\nsecond comment"));
+    QCOMPARE(b.report(b.path(QStringLiteral("A123.log"))), b.expected(maintenance));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(b.desktop().boxes.size(), 0);
+    // The window keeps what was typed for the next report.
+    QCOMPARE(b.form->Commande->text(), QStringLiteral("A123"));
+    QCOMPARE(b.screen.productionWindow(), b.form);
+}
+
+void TestFrmProduction::reportsAreAppended() {
+    ReportBench b;
+    b.form->Commentaires->setPlainText(QStringLiteral("first comment\nsecond comment"));
+    const QString file = b.path(QStringLiteral("report.log"));
+    b.report(file);
+    QCOMPARE(b.report(file), b.expected(false) + b.expected(false));
+}
+
+void TestFrmProduction::unwritableFile() {
+    ReportBench b;
+    QSignalSpy finished(b.form, &QDialog::finished);
+    b.form->Commentaires->setPlainText(QStringLiteral("keep me"));
+    const QString file = QDir(b.path(QStringLiteral("gone"))).filePath(QStringLiteral("r.log"));
+    b.report(file);
+    QCOMPARE(b.desktop().boxes.size(), 1);
+    QCOMPARE(b.desktop().boxes[0].icon, platform::Icon::Critical);
+    QVERIFY(b.desktop().boxes[0].text.contains(QStringLiteral("r.log")));
+    QVERIFY(!QFile::exists(file));
+    // The window stays open with the comments, for another try.
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(b.form->Commentaires->toPlainText(), QStringLiteral("keep me"));
+}
+
+QTEST_MAIN(TestFrmProduction)
+#include "tst_frmproduction.moc"
