@@ -159,7 +159,7 @@ std::optional<QByteArray> EmulatedDevice::answer(const QByteArray& packet) {
         reply = version;
         break;
     case REQ_TEMPS_REEL:
-        reply.append(live);
+        reply.append(liveValues());
         break;
     case REQ_MODE_ETALONNAGE: // leaving calibration mode succeeds: reply byte 0 is 1
     case REQ_POINT_HAUT:
@@ -171,10 +171,13 @@ std::optional<QByteArray> EmulatedDevice::answer(const QByteArray& packet) {
         runAutotest();
         break;
     case REQ_ETALONNAGE:
+        if (at(1) == ETA_FIN_DE_COURSE)
+            endOfCourseCommand(at(2) != 0);
         reply = packet.left(8);
         break;
     case REQ_FORCAGE:
         testRelay(at(1), at(2));
+        forceSetPoint(at(1), at(2), at(3));
         reply = packet.left(3);
         break;
     default:

@@ -31,6 +31,7 @@ public:
     void poke(int address, std::uint8_t value) override;
     QByteArray memory() const override;
     void setLiveBlock(const QByteArray& block) override;
+    Forcing forcing() const override;
     void setSilent(bool silent) override;
     void silentAfter(int requests) override;
     void corruptNextReplies(int k) override;
@@ -60,6 +61,10 @@ public:
 
 private:
     std::optional<QByteArray> answer(const QByteArray& packet);
+    // Live values, the forced set point and end-of-course detection (livecommands.cpp).
+    QByteArray liveValues() const;
+    void forceSetPoint(int subCode, int low, int high);
+    void endOfCourseCommand(bool detect);
     std::uint8_t byteAt(int address) const;
     // Maintenance commands (maintenancecommands.cpp).
     void testRelay(int output, int state);
@@ -69,6 +74,8 @@ private:
     mutable std::mutex mutex;
     QByteArray mem;
     QByteArray live;
+    Forcing forced;
+    QByteArray unforcedPosition; // bytes 2-5 of old firmware before the set point was forced
     bool silent = false;
     int answersLeft = -1; // requests answered before falling silent; -1: no limit
     int corrupt = 0;

@@ -93,6 +93,14 @@ public:
     virtual void goSilentAfter(int packets) = 0;
 };
 
+// What the device has been told to force: the set point that overrides the command signal
+// (per mille of 20 mA; none when cancelled), and whether it detects the ends of the valve's
+// course.
+struct Forcing {
+    std::optional<int> setPoint;
+    bool endOfCourseDetection = true;
+};
+
 class Device {
 public:
     virtual ~Device() = default;
@@ -102,8 +110,10 @@ public:
     virtual std::uint8_t peek(int address) const = 0;
     virtual void poke(int address, std::uint8_t value) = 0;
     virtual QByteArray memory() const = 0;
-    // The 28 data bytes of the live-values reply.
+    // The 28 data bytes of the live-values reply. While a set point is forced, the position
+    // output follows it instead of the command signal.
     virtual void setLiveBlock(const QByteArray& block) = 0;
+    virtual Forcing forcing() const = 0;
 
     // Faults: stay silent (requests are recorded but neither acted on nor answered); damage
     // the CRC of the next k replies; cut the next reply to n bytes (with keepCrc, its last two

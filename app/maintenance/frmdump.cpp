@@ -33,8 +33,10 @@ std::optional<DumpSpan> dumpSpan(const QString& adresse, const QString& combien)
     const double areaLast = (span.external ? memmap::ExternalLast : memmap::InternalLast) - 1;
     const double start = std::floor(*a);
     double first = start;
+    // The first word of the area on the start's step of two (both areas begin at an even
+    // address); fmod is exact, so a start far below the area keeps its parity.
     if (first < areaFirst)
-        first = start + 2 * std::ceil((areaFirst - start) / 2);
+        first = areaFirst + std::fmod(std::fmod(start, 2) + 2, 2);
     double last = std::floor(*n) + start;
     if (last > areaLast)
         last = areaLast;

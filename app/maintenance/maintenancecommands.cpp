@@ -177,9 +177,7 @@ void MainScreen::RazCtn_Click() {
 
 void MainScreen::toggleRelayTest(bool& state, int output) {
     state = !state;
-    // EnvoieForcage(output, state ? 1 : 0): sends the relay test state (override set point,
-    // not built yet).
-    (void)output;
+    EnvoieForcage(output, state ? 1 : 0);
 }
 
 void MainScreen::Sortie1_Click() {

@@ -32,6 +32,8 @@ MainScreen::MainScreen(QWidget* parent)
     connect(mnuApropos, &QAction::triggered, this, &MainScreen::mnuApropos_Click);
     connectReadingHandlers();
     connectConfigurationAndAlarmsHandlers();
+    connectLiveHandlers();
+    connectOverrideHandlers();
     connectMaintenanceHandlers();
 }
 

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <random>
 
 class ActivationTracker;
 class frmDump;
@@ -452,6 +453,41 @@ private:
     int ongletPrecedent = 0; // the current tab, for the next change
 
     // ---- Live reading, signal conversions, override set point and end of course ----------------
+public:
+    // The set-range value of a signal in mA, on the line through (4 mA, Min) and (20 mA, Max);
+    // not clamped.
+    double PositionVersPression(double Max, double Min, double Position);
+    // A per-mille value in mA as text "0.00": of 0-20 mA with ZeroVingt, of the 4-20 mA span
+    // otherwise; above 32767 it stands for PourMille - 65536.
+    QString PourMilleVersmA(double PourMille, bool ZeroVingt = false);
+    // The inverse, rounded half to even.
+    std::int16_t MAVersPourMille(double Ma, bool ZeroVingt = false);
+
+private:
+    void connectLiveHandlers();
+    // The live-values request; true when BlocTempsReel took the reply's 28 bytes.
+    bool LitBlocTempsReel();
+    // One live read: the input signal, the position output and the position in the set range
+    // on the "Display" page and on the curve.
+    void LitMesures();
+    void LectureContinu_Click();
+    void TimerLecture_Timer();
+    // Clears LectureContinu, whose handler stops the polling; stops the timer itself when the
+    // box was clear already.
+    void stopLiveReading();
+    std::mt19937 randomSetPoints;
+
+    void connectOverrideHandlers();
+    // The forcing request: n the sub-code (relay 1, relay 2, set point), v its value.
+    void EnvoieForcage(int n, int v);
+    void CheckOveride_Click();
+    void TimerOverRide_Timer();
+    void ValeurSetPoint_Change();
+    void EndOfCourseOff_Click();
+    void EndOfCourseOn_Click();
+    // Sends the set point of ValeurSetPoint when it is a number (clamped to 0..20 mA, the box
+    // showing the clamped value); false with the box red when it is not.
+    bool sendSetPoint();
     // ---- end of live reading
 
     // ---- Calibration mode, calibration points, input calibration and motor jog -----------------

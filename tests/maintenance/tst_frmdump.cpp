@@ -96,6 +96,8 @@ void TestFrmDump::span_data() {
                                      << "4" << true << true << 0 << 0;
     QTest::newRow("negative start") << "-3"
                                     << "6" << true << false << 1 << 2;
+    QTest::newRow("far below the area") << "-1e300"
+                                        << "2e300" << true << false << 0 << 128;
     QTest::newRow("negative span") << "10"
                                    << "-2" << true << false << 0 << 0;
     QTest::newRow("huge span") << "0"

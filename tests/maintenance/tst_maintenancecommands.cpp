@@ -53,6 +53,8 @@ private slots:
     void resetCountersDeviceAbsent();
     void resetCpuCounters();
     void resetCpuCountersStopsWhenTheDeviceStops();
+    void relayTestsOnTheDevice_data();
+    void relayTestsOnTheDevice();
     void autotest();
     void autotestKeyUpSendsNothing();
 };
@@ -250,6 +252,32 @@ void TestMaintenanceCommands::resetCpuCountersStopsWhenTheDeviceStops() {
     QCOMPARE(b.screen.ctn_text[1]->text(), QStringLiteral("0"));
     QCOMPARE(b.screen.ctn_text[2]->text(), QStringLiteral("4"));
     QCOMPARE(b.takeRequests().size(), 10 + 3);
+}
+
+void TestMaintenanceCommands::relayTestsOnTheDevice_data() {
+    QTest::addColumn<QByteArrayList>("heads"); // forcing requests sent in turn
+    QTest::addColumn<bool>("relay1");
+    QTest::addColumn<bool>("relay2");
+    QTest::newRow("output 1 on") << QByteArrayList{"fc0001"} << true << false;
+    QTest::newRow("output 2 on") << QByteArrayList{"fc0101"} << false << true;
+    QTest::newRow("on, then off") << QByteArrayList{"fc0001", "fc0000"} << false << false;
+    QTest::newRow("set point leaves the relays")
+        << QByteArrayList{"fc0101", "fc025802"} << false << true;
+}
+
+void TestMaintenanceCommands::relayTestsOnTheDevice() {
+    QFETCH(QByteArrayList, heads);
+    QFETCH(bool, relay1);
+    QFETCH(bool, relay2);
+    EmulatedBench bench;
+    QVERIFY(!bench.device().relayTestOn(0) && !bench.device().relayTestOn(1));
+    for (const QByteArray& head : heads) {
+        const QByteArray bytes = QByteArray::fromHex(head);
+        // The device echoes the first three bytes of the request.
+        QCOMPARE(wire::exchange(bench.id(), wire::request(bytes)), wire::withCrc(bytes.left(3)));
+    }
+    QCOMPARE(bench.device().relayTestOn(0), relay1);
+    QCOMPARE(bench.device().relayTestOn(1), relay2);
 }
 
 void TestMaintenanceCommands::autotest() {

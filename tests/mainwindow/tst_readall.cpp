@@ -336,8 +336,8 @@ void TestReadAll::highPoint() {
 void TestReadAll::highPointBlockWithBadCrc() {
     ScreenBench b({device(24, 3, 11)});
     b.screen.version_numerique = 311;
+    b.screen.LectureContinu->setChecked(true); // reads the device and starts the polling
     b.screen.ValeurPointHaut->setText(QStringLiteral("4.000"));
-    b.screen.LectureContinu->setChecked(true);
     b.device().corruptNextReplies(3);
     b.probe.litPointHautFast();
     QVERIFY(b.screen.CrcError);

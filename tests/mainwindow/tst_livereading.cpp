@@ -1,0 +1,472 @@
+// Live reading against the emulated device: the signal conversions, the start and stop of the
+// polling, the live read of both firmware generations with the set-range position and the
+// curve marker, the random set-point test, ticks skipped while the link is busy, and a device
+// that stops answering or answers damaged replies.
+
+#include "app/curve/courbe.h"
+#include "app/link/multiusb.h"
+#include "app/link/numbers.h"
+#include "app/mainwindow/livevalues.h"
+#include "tests/mainwindow/devicepokes.h"
+#include "tests/mainwindow/screenbench.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+emu::DeviceConfig firmwareDevice(int major, int minor) {
+    emu::DeviceConfig config;
+    config.major = major;
+    config.minor = minor;
+    return config;
+}
+
+QByteArray liveBlock(int input, int position) {
+    QByteArray block(28, '\0');
+    block[0] = char(input & 0xFF);
+    block[1] = char((input >> 8) & 0xFF);
+    block[16] = char(position & 0xFF);
+    block[17] = char((position >> 8) & 0xFF);
+    return block;
+}
+
+// A main window on one emulated device, its unit list filled as the activation leaves it
+// and its firmware version known.
+struct LiveBench : ScreenBench {
+    explicit LiveBench(int firmware = 311)
+        : ScreenBench({firmwareDevice(firmware / 100, firmware % 100)}) {
+        screen.Donne_ListeUnites();
+        screen.ListeUnites->setCurrentIndex(1);
+        screen.version_numerique = firmware;
+    }
+    // Ticks the box (which reads the device and starts the polling), then forgets what the
+    // device received and the boxes shown so far.
+    void start() {
+        screen.LectureContinu->setChecked(true);
+        takeRequests();
+        desktop().boxes.clear();
+    }
+    // One tick of the live-reading timer, through its connection.
+    void tick() { QMetaObject::invokeMethod(screen.TimerLecture, "timeout"); }
+};
+
+// A desktop that runs a hook whenever a box is shown, that is inside the nested loop of the
+// box, while the exchange that failed still holds the link.
+class BoxHookDesktop : public FakeDesktop {
+public:
+    std::function<void()> onBox;
+    platform::Answer message(const platform::MessageBox& box) override {
+        if (onBox)
+            onBox();
+        return FakeDesktop::message(box);
+    }
+};
+
+} // namespace
+
+class TestLiveReading : public QObject {
+    Q_OBJECT
+private slots:
+    void perMilleToMilliamps_data();
+    void perMilleToMilliamps();
+    void perMilleToMilliampsCommaLocale();
+    void milliampsToPerMille_data();
+    void milliampsToPerMille();
+    void positionToSetRange_data();
+    void positionToSetRange();
+    void randomSetPoint_data();
+    void randomSetPoint();
+    void startAndStop();
+    void liveRead_data();
+    void liveRead();
+    void setRangeNotNumeric();
+    void randomTest();
+    void tickSkippedWhileLinkBusy();
+    void tickSkippedInsideErrorBox();
+    void silentDevice_data();
+    void silentDevice();
+    void silentAtStart();
+    void timeOutAlreadySet();
+    void damagedReply();
+};
+
+void TestLiveReading::perMilleToMilliamps_data() {
+    QTest::addColumn<double>("perMille");
+    QTest::addColumn<bool>("zeroToTwenty");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("1000 of 20 mA") << 1000.0 << true << "20.00";
+    QTest::newRow("0 of the span") << 0.0 << false << "4.00";
+    QTest::newRow("1000 of the span") << 1000.0 << false << "20.00";
+    QTest::newRow("500 of the span") << 500.0 << false << "12.00";
+    QTest::newRow("65535 is -1") << 65535.0 << true << "-0.02";
+    QTest::newRow("32767 stays positive") << 32767.0 << true << "655.34";
+    QTest::newRow("32768 is negative") << 32768.0 << true << "-655.36";
+}
+
+void TestLiveReading::perMilleToMilliamps() {
+    QFETCH(double, perMille);
+    QFETCH(bool, zeroToTwenty);
+    QFETCH(QString, text);
+    QCOMPARE(live::perMilleToMilliamps(perMille, zeroToTwenty), text);
+    ScreenBench b;
+    QCOMPARE(b.screen.PourMilleVersmA(perMille, zeroToTwenty), text);
+    if (!zeroToTwenty)
+        QCOMPARE(b.screen.PourMilleVersmA(perMille), text);
+}
+
+void TestLiveReading::perMilleToMilliampsCommaLocale() {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    const QString text = live::perMilleToMilliamps(65535, true);
+    QLocale::setDefault(before);
+    QCOMPARE(text, QStringLiteral("-0,02"));
+}
+
+void TestLiveReading::milliampsToPerMille_data() {
+    QTest::addColumn<double>("milliamps");
+    QTest::addColumn<bool>("zeroToTwenty");
+    QTest::addColumn<int>("perMille");
+    QTest::newRow("20 mA of 20") << 20.0 << true << 1000;
+    QTest::newRow("4 mA of the span") << 4.0 << false << 0;
+    QTest::newRow("12 mA of the span") << 12.0 << false << 500;
+    QTest::newRow("4.01 mA: 0.625 rounds up") << 4.01 << false << 1;
+    QTest::newRow("10.5 mA of 20") << 10.5 << true << 525;
+    QTest::newRow("12 mA of 20") << 12.0 << true << 600;
+    QTest::newRow("half to even") << 0.01 << true << 0;
+    QTest::newRow("beyond 16 bits") << 1000.0 << true << 32767;
+}
+
+void TestLiveReading::milliampsToPerMille() {
+    QFETCH(double, milliamps);
+    QFETCH(bool, zeroToTwenty);
+    QFETCH(int, perMille);
+    QCOMPARE(int(live::milliampsToPerMille(milliamps, zeroToTwenty)), perMille);
+    ScreenBench b;
+    QCOMPARE(int(b.screen.MAVersPourMille(milliamps, zeroToTwenty)), perMille);
+}
+
+void TestLiveReading::positionToSetRange_data() {
+    QTest::addColumn<double>("position");
+    QTest::addColumn<double>("value");
+    QTest::newRow("12 mA mid range") << 12.0 << 50.0;
+    QTest::newRow("4 mA is Min") << 4.0 << 0.0;
+    QTest::newRow("20 mA is Max") << 20.0 << 100.0;
+    QTest::newRow("0 mA below Min") << 0.0 << -25.0;
+    QTest::newRow("24 mA above Max") << 24.0 << 125.0;
+}
+
+void TestLiveReading::positionToSetRange() {
+    QFETCH(double, position);
+    QFETCH(double, value);
+    ScreenBench b;
+    QCOMPARE(b.screen.PositionVersPression(100, 0, position), value);
+    // An offset range: 4 mA is its Min, 20 mA its Max.
+    QCOMPARE(b.screen.PositionVersPression(10, 2, 4), 2.0);
+    QCOMPARE(b.screen.PositionVersPression(10, 2, 20), 10.0);
+}
+
+void TestLiveReading::randomSetPoint_data() {
+    QTest::addColumn<double>("r");
+    QTest::addColumn<int>("setPoint");
+    QTest::newRow("0") << 0.0 << 5;
+    QTest::newRow("just below 1/16") << 0.0624 << 5;
+    QTest::newRow("1/16") << 0.0625 << 6;
+    QTest::newRow("one half") << 0.5 << 13;
+    QTest::newRow("just below 1") << 0.9999999 << 20;
+}
+
+void TestLiveReading::randomSetPoint() {
+    QFETCH(double, r);
+    QFETCH(int, setPoint);
+    QCOMPARE(live::randomSetPoint(r), setPoint);
+}
+
+void TestLiveReading::startAndStop() {
+    LiveBench b;
+    MainScreen& s = b.screen;
+    s.NumeroSerie->clear();
+    s.LectureContinu->setChecked(true);
+    // The read-all sequence without the coefficient: serial number first, no box.
+    const QStringList requests = b.takeRequests();
+    QVERIFY(!requests.isEmpty());
+    // Serial number and Modbus address, then the version: no coefficient read between.
+    QCOMPARE(requests.mid(0, 3),
+             (QStringList{request("f3400004"), request("f3640001"), request("f3200004")}));
+    QCOMPARE(s.NumeroSerie->text(), QStringLiteral("12345"));
+    QVERIFY(b.desktop().boxes.isEmpty());
+    QVERIFY(s.TimerLecture->isActive());
+    QVERIFY(s.LeResume->toPlainText().contains(QStringLiteral("Lecture en continu-->Yes")));
+
+    s.LectureContinu->setChecked(false);
+    QVERIFY(!s.TimerLecture->isActive());
+    QVERIFY(s.LeResume->toPlainText().contains(QStringLiteral("Lecture en continu-->No")));
+    QVERIFY(b.takeRequests().isEmpty());
+
+    // Grayed stops it too.
+    b.start();
+    s.LectureContinu->setCheckState(Qt::PartiallyChecked);
+    QVERIFY(!s.TimerLecture->isActive());
+}
+
+void TestLiveReading::liveRead_data() {
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<int>("input");    // block bytes 0-1
+    QTest::addColumn<int>("position"); // block bytes 16-17
+    QTest::addColumn<int>("raw");      // memory bytes 2-5 (firmware below 3.00)
+    QTest::addColumn<QString>("inputText");
+    QTest::addColumn<QString>("positionText");
+    QTest::addColumn<QStringList>("requests"); // the first of one tick
+    const QStringList live{request("f2")};
+    const QStringList bytes{request("f2"), request("fe02"), request("fe03"), request("fe04"),
+                            request("fe05")};
+    QTest::newRow("3.11 mid") << 311 << 600 << 600 << 0 << "12.00"
+                              << "12.00" << live;
+    QTest::newRow("3.11 open") << 311 << 1000 << 1000 << 0 << "20.00"
+                               << "20.00" << live;
+    QTest::newRow("3.11 input lost") << 311 << 0 << 200 << 0 << "0.00"
+                                     << "4.00" << live;
+    QTest::newRow("3.11 negative") << 311 << 65535 << 65535 << 0 << "-0.02"
+                                   << "-0.02" << live;
+    // Old firmware: the input on the 4-20 mA span, the position from the raw memory value
+    // (factory gain 1, offset 0: 40.96 per mA).
+    QTest::newRow("2.70 mid") << 270 << 500 << 0 << 492 << "12.00"
+                              << "12.01" << bytes;
+    QTest::newRow("2.70 low") << 270 << 0 << 0 << 164 << "4.00"
+                              << "4.00" << bytes;
+    QTest::newRow("2.70 negative raw") << 270 << 1000 << 0 << -328 << "20.00"
+                                       << "8.01" << bytes;
+}
+
+void TestLiveReading::liveRead() {
+    QFETCH(int, firmware);
+    QFETCH(int, input);
+    QFETCH(int, position);
+    QFETCH(int, raw);
+    QFETCH(QString, inputText);
+    QFETCH(QString, positionText);
+    QFETCH(QStringList, requests);
+    LiveBench b(firmware);
+    MainScreen& s = b.screen;
+    b.start();
+    b.device().setLiveBlock(liveBlock(input, position));
+    poke32(b.device(), 2, raw);
+
+    b.tick();
+    QCOMPARE(b.takeRequests().mid(0, requests.size()), requests);
+    QVERIFY(b.desktop().boxes.isEmpty());
+    QCOMPARE(s.ValeurPosition[0]->text(), inputText);
+    QCOMPARE(s.ValeurPosition[2]->text(), positionText);
+    QCOMPARE(formatNumber(s.Position, QStringLiteral("0.00")), positionText);
+    QVERIFY(s.TimerLecture->isActive());
+
+    // The device's set range 0-10 bar / 0-145 PSI: the position in both units, each in the
+    // format of its unit, and the curve marker at the position in bar as shown.
+    const double bar = s.PositionVersPression(10, 0, s.Position);
+    QCOMPARE(s.ValeurSortie[0]->text(), formatNumber(bar, b.probe.unitFormat(1, 1)));
+    QCOMPARE(s.ValeurSortie[1]->text(),
+             formatNumber(s.PositionVersPression(145, 0, s.Position), b.probe.unitFormat(1, 0)));
+    const double shown = s.ValeurSortie[0]->text().toDouble();
+    const bool onScale = shown >= 0 && shown <= 10;
+    QCOMPARE(s.Courbe->elements().ValeurPosition.Visible, onScale);
+    if (onScale)
+        QCOMPARE(s.Courbe->mAHaut, 1.6 * shown + 4);
+}
+
+void TestLiveReading::setRangeNotNumeric() {
+    LiveBench b;
+    MainScreen& s = b.screen;
+    b.start();
+    b.device().setLiveBlock(liveBlock(600, 600));
+    s.ValeurSortie[0]->setText(QStringLiteral("as it was"));
+    s.ValeurSortie[1]->setText(QStringLiteral("as it was too"));
+    s.ValeurEtalonnageBas[0]->setText(QStringLiteral("x"));
+    s.ValeurEtalonnageHaut[1]->clear();
+    const double markerLeft = s.Courbe->elements().ValeurPosition.Left;
+
+    b.tick();
+    QCOMPARE(s.ValeurPosition[2]->text(), QStringLiteral("12.00"));
+    QCOMPARE(s.ValeurSortie[0]->text(), QStringLiteral("as it was"));
+    QCOMPARE(s.ValeurSortie[1]->text(), QStringLiteral("as it was too"));
+    // No number in the second unit: the marker stays where it was.
+    QCOMPARE(s.Courbe->elements().ValeurPosition.Left, markerLeft);
+}
+
+void TestLiveReading::randomTest() {
+    LiveBench b;
+    MainScreen& s = b.screen;
+    b.start();
+    b.probe.modeTestRandom() = true;
+    b.probe.compteurTestRandom() = 0;
+    s.LectureContinu->setChecked(false);
+    s.LectureContinu->setChecked(true); // seeds the generator
+
+    // Without the override box the counter stays.
+    for (int k = 0; k < 12; ++k)
+        b.tick();
+    QCOMPARE(b.probe.compteurTestRandom(), 0);
+
+    s.CheckOveride->setCheckState(Qt::PartiallyChecked); // grayed counts as ticked
+    for (int round = 0; round < 3; ++round) {
+        s.ValeurSetPoint->clear();
+        for (int k = 0; k < 10; ++k)
+            b.tick();
+        QCOMPARE(s.ValeurSetPoint->text(), QString());
+        QCOMPARE(b.probe.compteurTestRandom(), 10);
+        b.tick(); // the 11th
+        QCOMPARE(b.probe.compteurTestRandom(), 0);
+        bool numeric = false;
+        const int setPoint = s.ValeurSetPoint->text().toInt(&numeric);
+        QVERIFY(numeric);
+        QVERIFY2(setPoint >= 5 && setPoint <= 20, qPrintable(s.ValeurSetPoint->text()));
+    }
+
+    // The counter keeps its value over ticks without the override box.
+    for (int k = 0; k < 4; ++k)
+        b.tick();
+    s.CheckOveride->setCheckState(Qt::Unchecked);
+    for (int k = 0; k < 20; ++k)
+        b.tick();
+    QCOMPARE(b.probe.compteurTestRandom(), 4);
+}
+
+void TestLiveReading::tickSkippedWhileLinkBusy() {
+    LiveBench b;
+    MainScreen& s = b.screen;
+    b.start();
+    s.ValeurPosition[0]->setText(QStringLiteral("before"));
+    {
+        const LinkSequence running;
+        b.tick();
+        QVERIFY(b.takeRequests().isEmpty());
+        QCOMPARE(s.ValeurPosition[0]->text(), QStringLiteral("before"));
+        QVERIFY(s.TimerLecture->isActive());
+        // Ticking the box meanwhile starts the polling without reading.
+        s.LectureContinu->setChecked(false);
+        s.LectureContinu->setChecked(true);
+        QVERIFY(b.takeRequests().isEmpty());
+        QVERIFY(s.TimerLecture->isActive());
+    }
+    b.tick();
+    QCOMPARE(b.takeRequests(), QStringList{request("f2")});
+    QCOMPARE(s.ValeurPosition[0]->text(), QStringLiteral("12.00"));
+}
+
+void TestLiveReading::tickSkippedInsideErrorBox() {
+    LiveBench b;
+    MainScreen& s = b.screen;
+    b.start();
+    BoxHookDesktop desktop;
+    const FakeDesktop::Installed installed(desktop);
+    // While the box of the failed exchange is up, the timer ticks again.
+    int requestsInBox = -1;
+    desktop.onBox = [&] {
+        const int before = b.device().requests().size();
+        b.tick();
+        requestsInBox = b.device().requests().size() - before;
+    };
+    b.device().setSilent(true);
+    b.tick();
+    QCOMPARE(requestsInBox, 0);
+    QCOMPARE(desktop.texts(), QStringList{QStringLiteral("Tarvix Absent (Time Out)")});
+    QVERIFY(!s.LectureContinu->isChecked());
+    QVERIFY(!s.TimerLecture->isActive());
+}
+
+void TestLiveReading::silentDevice_data() {
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<int>("answered"); // requests of the tick answered before the silence
+    QTest::newRow("3.11 live request") << 311 << 0;
+    QTest::newRow("2.70 live request") << 270 << 0;
+    QTest::newRow("2.70 first byte") << 270 << 1;
+    QTest::newRow("2.70 last byte") << 270 << 4;
+    QTest::newRow("2.70 coefficient") << 270 << 5;
+}
+
+void TestLiveReading::silentDevice() {
+    QFETCH(int, firmware);
+    QFETCH(int, answered);
+    LiveBench b(firmware);
+    MainScreen& s = b.screen;
+    b.start();
+    s.ValeurPosition[2]->setText(QStringLiteral("as it was"));
+    s.ValeurSortie[0]->setText(QStringLiteral("as it was"));
+    b.device().silentAfter(answered);
+
+    b.tick();
+    // One box; polling stops and the values stay as they were.
+    QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (Time Out)")});
+    QVERIFY(!s.LectureContinu->isChecked());
+    QVERIFY(!s.TimerLecture->isActive());
+    QCOMPARE(s.ValeurPosition[2]->text(), QStringLiteral("as it was"));
+    QCOMPARE(s.ValeurSortie[0]->text(), QStringLiteral("as it was"));
+    QVERIFY(s.LeResume->toPlainText().contains(QStringLiteral("Lecture en continu-->No")));
+
+    // A tick already queued makes no exchange.
+    b.takeRequests();
+    b.tick();
+    QVERIFY(b.takeRequests().isEmpty());
+    QCOMPARE(b.desktop().boxes.size(), 1);
+}
+
+void TestLiveReading::silentAtStart() {
+    LiveBench b;
+    MainScreen& s = b.screen;
+    b.device().setSilent(true);
+    s.LectureContinu->setChecked(true);
+    // The reads stop at the first exchange that fails: one box.
+    QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (Time Out)")});
+    QCOMPARE(b.takeRequests().size(), 3); // one request, three attempts
+    // The first tick finds the time-out and stops the polling without an exchange.
+    b.tick();
+    QVERIFY(!s.LectureContinu->isChecked());
+    QVERIFY(!s.TimerLecture->isActive());
+    QVERIFY(b.takeRequests().isEmpty());
+    QCOMPARE(b.desktop().boxes.size(), 1);
+}
+
+void TestLiveReading::timeOutAlreadySet() {
+    LiveBench b;
+    MainScreen& s = b.screen;
+    b.start();
+    s.TimeOut = true;
+    b.tick();
+    QVERIFY(b.takeRequests().isEmpty());
+    QVERIFY(!s.LectureContinu->isChecked());
+    QVERIFY(!s.TimerLecture->isActive());
+    QVERIFY(b.desktop().boxes.isEmpty());
+}
+
+void TestLiveReading::damagedReply() {
+    LiveBench b;
+    MainScreen& s = b.screen;
+    b.start();
+    b.device().setLiveBlock(liveBlock(600, 600));
+    b.tick();
+    QCOMPARE(s.ValeurPosition[2]->text(), QStringLiteral("12.00"));
+
+    // Damaged replies: one box per tick, the polling goes on, the input keeps its value and the
+    // position is that of the last block that arrived.
+    b.device().setLiveBlock(liveBlock(1000, 1000));
+    b.device().corruptNextReplies(3);
+    b.tick();
+    QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (CRC error)")});
+    QVERIFY(s.LectureContinu->isChecked());
+    QVERIFY(s.TimerLecture->isActive());
+    QCOMPARE(s.ValeurPosition[0]->text(), QStringLiteral("12.00"));
+    QCOMPARE(s.ValeurPosition[2]->text(), QStringLiteral("12.00"));
+
+    b.tick();
+    QCOMPARE(s.ValeurPosition[0]->text(), QStringLiteral("20.00"));
+    QCOMPARE(s.ValeurPosition[2]->text(), QStringLiteral("20.00"));
+}
+
+QTEST_MAIN(TestLiveReading)
+#include "tst_livereading.moc"

@@ -1,0 +1,330 @@
+// The override set point against the emulated device: what checking, re-sending and
+// unchecking send, the clamps, a set point that is not a number, the device that stops
+// answering, ticks skipped while the link is busy, the position that follows the override,
+// the relay tests that share the forcing request, and the end-of-course switch.
+
+#include "app/link/multiusb.h"
+#include "app/mainwindow/inputcheck.h"
+#include "tests/mainwindow/screenbench.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+emu::DeviceConfig firmwareDevice(int firmware) {
+    emu::DeviceConfig config;
+    config.major = firmware / 100;
+    config.minor = firmware % 100;
+    return config;
+}
+
+struct OverrideBench : ScreenBench {
+    explicit OverrideBench(int firmware = 311) : ScreenBench({firmwareDevice(firmware)}) {
+        screen.Donne_ListeUnites();
+        screen.ListeUnites->setCurrentIndex(1);
+        screen.version_numerique = firmware;
+    }
+    // The forcing requests the device received since the last call (the stamp writes and
+    // other requests left out); stamped: whether the override stamp was written meanwhile.
+    QStringList takeForcing(bool* stamped = nullptr) {
+        QStringList forcing;
+        bool stamp = false;
+        for (const QString& r : takeRequests()) {
+            if (r.startsWith(QLatin1String("fc")))
+                forcing << r;
+            if (r.startsWith(QLatin1String("fb0120"))) // external byte 544
+                stamp = true;
+        }
+        if (stamped)
+            *stamped = stamp;
+        return forcing;
+    }
+    void tick(QTimer* timer) { QMetaObject::invokeMethod(timer, "timeout"); }
+    bool red(QWidget* box) const { return entryBackground(*box) == SaisieRefusee; }
+};
+
+} // namespace
+
+class TestOverride : public QObject {
+    Q_OBJECT
+private slots:
+    void check_data();
+    void check();
+    void resentEveryTick();
+    void uncheck();
+    void notNumeric();
+    void clearedWhileRunning();
+    void setPointChange_data();
+    void setPointChange();
+    void silentDevice();
+    void tickSkippedWhileLinkBusy();
+    void positionFollowsOverride_data();
+    void positionFollowsOverride();
+    void relayTests();
+    void endOfCourse();
+};
+
+void TestOverride::check_data() {
+    QTest::addColumn<QString>("setPoint");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("perMille");
+    QTest::addColumn<bool>("red"); // the box after the click
+    const auto row = [](const char* name, const char* setPoint, const char* sent, const char* shown,
+                        int perMille, bool red) {
+        QTest::newRow(name) << QString::fromLatin1(setPoint) << QString::fromLatin1(sent)
+                            << QString::fromLatin1(shown) << perMille << red;
+    };
+    row("12 mA", "12", "fc025802", "12", 600, false);
+    row("above 20 is 20", "25", "fc02e803", "20", 1000, false);
+    row("4 mA", "4", "fc02c800", "4", 200, false);
+    row("12.5 mA", "12.5", "fc027102", "12.5", 625, false);
+    // The clamped text runs the change handler, which reports it below 4 mA.
+    row("below 0 is 0", "-3", "fc020000", "0", 0, true);
+    // Only the clamps apply: the click sends it, and its box turns white.
+    row("2 mA is sent", "2", "fc026400", "2", 100, false);
+}
+
+void TestOverride::check() {
+    QFETCH(QString, setPoint);
+    QFETCH(QString, sent);
+    QFETCH(QString, shown);
+    QFETCH(int, perMille);
+    QFETCH(bool, red);
+    OverrideBench b;
+    MainScreen& s = b.screen;
+    s.ValeurSetPoint->setText(setPoint);
+    b.takeRequests();
+
+    s.CheckOveride->setChecked(true);
+    bool stamped = false;
+    QCOMPARE(b.takeForcing(&stamped), QStringList{request(sent.toLatin1())});
+    QVERIFY(stamped);
+    QCOMPARE(s.ValeurSetPoint->text(), shown);
+    QVERIFY(s.TimerOverRide->isActive());
+    QCOMPARE(b.device().forcing().setPoint, std::optional<int>(perMille));
+    QVERIFY(b.desktop().boxes.isEmpty());
+    QVERIFY(s.LeResume->toPlainText().contains(
+        QStringLiteral("Override Setpoint Activated (mA)-->Yes")));
+    QVERIFY(
+        s.LeResume->toPlainText().contains(QStringLiteral("Override Setpoint (mA)-->") + shown));
+    // The stamp of the override: the date of now and this computer.
+    QCOMPARE(b.device().peek(544 + 4), std::uint8_t('B'));
+    QCOMPARE(b.red(s.ValeurSetPoint), red);
+}
+
+void TestOverride::resentEveryTick() {
+    OverrideBench b;
+    MainScreen& s = b.screen;
+    s.ValeurSetPoint->setText(QStringLiteral("12"));
+    s.CheckOveride->setChecked(true);
+    b.takeRequests();
+
+    b.tick(s.TimerOverRide);
+    b.tick(s.TimerOverRide);
+    bool stamped = true;
+    QCOMPARE(b.takeForcing(&stamped), QStringList(2, request("fc025802")));
+    QVERIFY(!stamped);
+    // A change sends nothing; the next tick sends the new value.
+    s.ValeurSetPoint->setText(QStringLiteral("15"));
+    QVERIFY(b.takeRequests().isEmpty());
+    b.tick(s.TimerOverRide);
+    QCOMPARE(b.takeForcing(), QStringList{request("fc02ee02")});
+    QVERIFY(s.TimerOverRide->isActive());
+    QCOMPARE(b.device().forcing().setPoint, std::optional<int>(750));
+}
+
+void TestOverride::uncheck() {
+    OverrideBench b;
+    MainScreen& s = b.screen;
+    s.ValeurSetPoint->setText(QStringLiteral("12"));
+    s.CheckOveride->setChecked(true);
+    b.takeRequests();
+
+    s.CheckOveride->setChecked(false);
+    bool stamped = false;
+    QCOMPARE(b.takeForcing(&stamped), QStringList{request("fc02ffff")});
+    QVERIFY(stamped);
+    QVERIFY(!s.TimerOverRide->isActive());
+    QCOMPARE(b.device().forcing().setPoint, std::nullopt);
+    QVERIFY(s.LeResume->toPlainText().contains(
+        QStringLiteral("Override Setpoint Activated (mA)-->No")));
+    QVERIFY(b.desktop().boxes.isEmpty());
+}
+
+void TestOverride::notNumeric() {
+    OverrideBench b;
+    MainScreen& s = b.screen;
+    s.ValeurSetPoint->setText(QStringLiteral("abc"));
+    s.Message->clear();
+    b.takeRequests();
+
+    s.CheckOveride->setChecked(true);
+    bool stamped = false;
+    QVERIFY(b.takeForcing(&stamped).isEmpty());
+    // The summary and the stamp still follow the click.
+    QVERIFY(stamped);
+    QVERIFY(s.LeResume->toPlainText().contains(
+        QStringLiteral("Override Setpoint Activated (mA)-->Yes")));
+    QVERIFY(!s.TimerOverRide->isActive());
+    QVERIFY(b.red(s.ValeurSetPoint));
+    QCOMPARE(s.Message->text(), QStringLiteral("La saisie n'est pas numérique"));
+    QCOMPARE(b.device().forcing().setPoint, std::nullopt);
+}
+
+void TestOverride::clearedWhileRunning() {
+    OverrideBench b;
+    MainScreen& s = b.screen;
+    s.ValeurSetPoint->setText(QStringLiteral("12"));
+    s.CheckOveride->setChecked(true);
+    s.ValeurSetPoint->clear();
+    b.takeRequests();
+
+    b.tick(s.TimerOverRide);
+    QCOMPARE(b.takeForcing(), QStringList{request("fc02ffff")});
+    QVERIFY(!s.CheckOveride->isChecked());
+    QVERIFY(!s.TimerOverRide->isActive());
+    QVERIFY(b.red(s.ValeurSetPoint));
+    QCOMPARE(b.device().forcing().setPoint, std::nullopt);
+}
+
+void TestOverride::setPointChange_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("12") << "12" << true;
+    QTest::newRow("4") << "4" << true;
+    QTest::newRow("20") << "20" << true;
+    QTest::newRow("3.9") << "3.9" << false;
+    QTest::newRow("21") << "21" << false;
+    QTest::newRow("not a number") << "x" << false;
+}
+
+void TestOverride::setPointChange() {
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    OverrideBench b;
+    MainScreen& s = b.screen;
+    s.LeResume->clear();
+    b.takeRequests();
+    s.ValeurSetPoint->setText(text);
+    QVERIFY(b.takeRequests().isEmpty());
+    QCOMPARE(b.red(s.ValeurSetPoint), !accepted);
+    QCOMPARE(s.Message->text().isEmpty(), accepted);
+    QCOMPARE(s.LeResume->toPlainText().isEmpty(), !accepted);
+}
+
+void TestOverride::silentDevice() {
+    OverrideBench b;
+    MainScreen& s = b.screen;
+    s.ValeurSetPoint->setText(QStringLiteral("12"));
+    b.device().setSilent(true);
+
+    // One box; no stamp is asked of a device that did not answer.
+    s.CheckOveride->setChecked(true);
+    QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (Time Out)")});
+    QCOMPARE(b.takeRequests(), QStringList(3, request("fc025802")));
+    // The next tick stops the timer and sends nothing; the box stays checked.
+    b.tick(s.TimerOverRide);
+    QVERIFY(!s.TimerOverRide->isActive());
+    QVERIFY(s.CheckOveride->isChecked());
+    QVERIFY(b.takeRequests().isEmpty());
+
+    s.CheckOveride->setChecked(false);
+    QCOMPARE(b.desktop().boxes.size(), 2);
+    QCOMPARE(b.takeRequests(), QStringList(3, request("fc02ffff")));
+    QVERIFY(!s.TimerOverRide->isActive());
+}
+
+void TestOverride::tickSkippedWhileLinkBusy() {
+    OverrideBench b;
+    MainScreen& s = b.screen;
+    s.ValeurSetPoint->setText(QStringLiteral("12"));
+    s.CheckOveride->setChecked(true);
+    b.takeRequests();
+    {
+        const LinkSequence running;
+        s.ValeurSetPoint->clear();
+        b.tick(s.TimerOverRide);
+        QVERIFY(b.takeRequests().isEmpty());
+        QVERIFY(s.CheckOveride->isChecked());
+        QVERIFY(s.TimerOverRide->isActive());
+    }
+    s.ValeurSetPoint->setText(QStringLiteral("8"));
+    b.tick(s.TimerOverRide);
+    QCOMPARE(b.takeForcing(), QStringList{request("fc029001")});
+}
+
+void TestOverride::positionFollowsOverride_data() {
+    QTest::addColumn<int>("firmware");
+    QTest::newRow("3.11") << 311;
+    QTest::newRow("2.70") << 270;
+}
+
+void TestOverride::positionFollowsOverride() {
+    QFETCH(int, firmware);
+    OverrideBench b(firmware);
+    MainScreen& s = b.screen;
+    s.LectureContinu->setChecked(true);
+    // The position output in mA; old firmware counts 40.96 raw steps to the mA.
+    const auto liveTick = [&] {
+        b.tick(s.TimerLecture);
+        return s.Position;
+    };
+    const auto near = [](double a, double b) { return qAbs(a - b) < 0.02; };
+    const double following = liveTick();
+    QVERIFY(near(following, 12));
+
+    s.ValeurSetPoint->setText(QStringLiteral("8"));
+    s.CheckOveride->setChecked(true);
+    QVERIFY(near(liveTick(), 8));
+    s.ValeurSetPoint->setText(QStringLiteral("20"));
+    b.tick(s.TimerOverRide);
+    QVERIFY(near(liveTick(), 20));
+
+    // Cancelled, the actuator follows the command signal again.
+    s.CheckOveride->setChecked(false);
+    QCOMPARE(liveTick(), following);
+    QVERIFY(b.desktop().boxes.isEmpty());
+}
+
+void TestOverride::relayTests() {
+    OverrideBench b;
+    MainScreen& s = b.screen;
+    b.takeRequests();
+    s.Sortie1->click();
+    QCOMPARE(b.takeForcing(), QStringList{request("fc0001")});
+    QVERIFY(b.device().relayTestOn(0));
+    s.Sortie2->click();
+    s.Sortie1->click();
+    QCOMPARE(b.takeForcing(), (QStringList{request("fc0101"), request("fc0000")}));
+    QVERIFY(!b.device().relayTestOn(0));
+    QVERIFY(b.device().relayTestOn(1));
+    QCOMPARE(b.device().forcing().setPoint, std::nullopt);
+}
+
+void TestOverride::endOfCourse() {
+    OverrideBench b;
+    MainScreen& s = b.screen;
+    b.takeRequests();
+    s.EndOfCourseOff->click();
+    QCOMPARE(b.takeRequests(), QStringList{request("060700")});
+    QVERIFY(!b.device().forcing().endOfCourseDetection);
+    s.EndOfCourseOn->click();
+    QCOMPARE(b.takeRequests(), QStringList{request("060701")});
+    QVERIFY(b.device().forcing().endOfCourseDetection);
+    QVERIFY(b.desktop().boxes.isEmpty());
+
+    b.device().setSilent(true);
+    s.EndOfCourseOff->click();
+    QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (Time Out)")});
+}
+
+QTEST_MAIN(TestOverride)
+#include "tst_override.moc"
