@@ -171,6 +171,7 @@ std::optional<QByteArray> EmulatedDevice::answer(const QByteArray& packet) {
         runAutotest();
         break;
     case REQ_ETALONNAGE:
+        outputCalibrationCommand(mem, live, packet, cfg.versionNumber());
         if (at(1) == ETA_FIN_DE_COURSE)
             endOfCourseCommand(at(2) != 0);
         reply = packet.left(8);

@@ -13,6 +13,11 @@ namespace emu {
 // Writes the version record (bytes 32-35) of a memory image.
 void writeVersionRecord(QByteArray& memory, int type, int major, int minor);
 
+// The output calibration requests (REQ_ETALONNAGE with ETA_ECRIT_SORTIE, ETA_SORTIE_4MA or
+// ETA_SORTIE_20MA) acted on in memory and in the live block; other sub-codes are left alone.
+void outputCalibrationCommand(QByteArray& memory, QByteArray& live, const QByteArray& packet,
+                              int versionNumber);
+
 class EmulatedDevice : public Device, public Bootloader {
 public:
     explicit EmulatedDevice(const DeviceConfig& config);

@@ -311,8 +311,9 @@ void frmConnect::unload() {
 
 void showConnectionDialog(MainScreen& main) {
     frmConnect dialog(main);
-    // dialog.UpdateFirmware: the firmware-update launch of the maintenance page (not built
-    // yet) with the chosen device's id.
+    dialog.UpdateFirmware = [&main](bool Question, std::uint32_t deviceId) {
+        main.UpdateFirmware(Question, deviceId);
+    };
     dialog.Form_Load();
     showModal(dialog);
     // A showing that ended without any way out of the dialog counts as Cancel.

@@ -63,8 +63,7 @@ public:
     void ExitEtalonnage_Click();
 
     // The firmware-update launch, started without its own question for the device of an
-    // entry: Question is false, deviceId the chosen device's own unique id. The launch
-    // belongs to the maintenance page; until it is wired in here nothing starts.
+    // entry: Question is false, deviceId the chosen device's own unique id.
     std::function<void(bool Question, std::uint32_t deviceId)> UpdateFirmware;
 
     // True from the choice or Cancel on: every way out has run.

@@ -35,6 +35,8 @@ MainScreen::MainScreen(QWidget* parent)
     connectLiveHandlers();
     connectOverrideHandlers();
     connectMaintenanceHandlers();
+    connectOutputCalibrationHandlers();
+    connectFirmwareUpdateHandlers();
 }
 
 MainScreen::~MainScreen() = default;

@@ -549,5 +549,25 @@ private:
     // ---- end of maintenance commands
 
     // ---- Output calibration, quick set and firmware update launch ------------------------------
+public:
+    // The output driven to 4 mA / 20 mA.
+    void Output4_Click();
+    void Output20_Click();
+    // From firmware 3.00: the correction computed from Valeur4 and Valeur20, shown and
+    // written. Below: after a warning, the correction held in pente_o and ordonnee_o.
+    void EtalonnerSorties_Click();
+    // The input and output coefficients (2-5) into Pente, Ordonnee, pente_o, ordonnee_o.
+    void ReadCalibrationsValues_Click();
+
+    // The firmware-update launch: disconnects the window, asks first when Question, checks
+    // the chosen HEX file against etype and starts the loader for deviceId (none: UsbId).
+    void UpdateFirmware(bool Question = true, std::optional<std::uint32_t> deviceId = {});
+    void nmuBootLoad_Click();
+
+private:
+    void connectOutputCalibrationHandlers();
+    void connectFirmwareUpdateHandlers();
+    // Sends the correction typed in pente_o and ordonnee_o; reply byte 1.
+    std::uint8_t EtalonnageSortie();
     // ---- end of output calibration
 };

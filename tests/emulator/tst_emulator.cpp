@@ -107,6 +107,50 @@ private slots:
         QCOMPARE(reply.left(data.size()), data);
     }
 
+    // A forced set point moves the position output (live block bytes 16-17, and the raw
+    // position at bytes 2-5 of old firmware) until it is cancelled.
+    void forcedSetPoint_data() {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QByteArrayList>("forcing");
+        QTest::addColumn<QByteArray>("position"); // live block bytes 16-17
+        QTest::addColumn<QByteArray>("raw");      // memory bytes 2-5
+        const auto row = [](const char* name, const char* argument, QByteArrayList forcing,
+                            const char* position, const char* raw) {
+            for (QByteArray& f : forcing)
+                f = QByteArray::fromHex(f);
+            QTest::newRow(name) << QString::fromLatin1(argument) << forcing
+                                << QByteArray::fromHex(position) << QByteArray::fromHex(raw);
+        };
+        row("3.11 at 10 mA", "version=3.11", {"FC02F401"}, "F401", "9A010000");
+        row("3.11 above 20 mA", "version=3.11", {"FC02D007"}, "E803", "33030000");
+        row("3.11 cancelled", "version=3.11", {"FC02F401", "FC02FFFF"}, "5802", "EC010000");
+        row("2.70 at 8 mA", "version=2.70", {"FC029001"}, "9001", "48010000");
+        row("2.70 twice, cancelled", "version=2.70", {"FC029001", "FC02C800", "FC02FFFF"}, "5802",
+            "EC010000");
+        row("relay tests leave it", "version=3.11", {"FC0001", "FC0101"}, "5802", "EC010000");
+    }
+    void forcedSetPoint() {
+        QFETCH(QString, argument);
+        QFETCH(QByteArrayList, forcing);
+        QFETCH(QByteArray, position);
+        QFETCH(QByteArray, raw);
+        EmulatedBench bench({device(argument)});
+        for (const QByteArray& f : forcing)
+            QVERIFY(checks(wire::exchange(bench.id(), wire::request(f))));
+        const QByteArray live = wire::exchange(bench.id(), wire::request(QByteArray("\xF2", 1)));
+        QCOMPARE(live.mid(1 + 16, 2), position);
+        QCOMPARE(bench.device().memory().mid(2, 4), raw);
+    }
+
+    void endOfCourse() {
+        EmulatedBench bench;
+        QVERIFY(bench.device().forcing().endOfCourseDetection);
+        wire::exchange(bench.id(), wire::request(QByteArray::fromHex("060700")));
+        QVERIFY(!bench.device().forcing().endOfCourseDetection);
+        wire::exchange(bench.id(), wire::request(QByteArray::fromHex("060701")));
+        QVERIFY(bench.device().forcing().endOfCourseDetection);
+    }
+
     void writesReachMemory() {
         EmulatedBench bench;
         wire::exchange(bench.id(), wire::request(QByteArray::fromHex("FF6409")));

@@ -1,0 +1,115 @@
+// Output calibration: the output driven to its end values, the correction computed from the
+// two meter readings and written, and the four calibration coefficients shown.
+
+#include "app/settings/outputcalibration.h"
+
+#include "app/link/numbers.h"
+#include "app/mainwindow/devicefloat.h"
+#include "app/mainwindow/mainscreen.h"
+#include "platform/ui/desktop.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+#include <limits>
+
+namespace outputcal {
+
+Correction fromReadings(const QString& v4, const QString& v20) {
+    const std::optional<double> low = textToNumber(v4);
+    const std::optional<double> high = textToNumber(v20);
+    if (!low || !high || *high - *low == 0)
+        return {};
+    const auto slope = float(16.0 / (*high - *low));
+    // A slope beyond single precision would reach the device as infinity.
+    if (!std::isfinite(slope))
+        return {};
+    return {slope, 4.0 - *low * double(slope)};
+}
+
+std::int16_t offsetWord(double offset) {
+    const double word = roundHalfEven(offset * 1000);
+    if (word > 32767)
+        return 32767;
+    if (word < -32767)
+        return -32767;
+    return std::int16_t(word);
+}
+
+TrameRequete writeRequest(float slope, std::int16_t offsetWord) {
+    const FloatBytes s = ieeeBytes(slope);
+    const auto word = std::uint16_t(offsetWord);
+    return {REQ_ETALONNAGE, ETA_ECRIT_SORTIE, s[0], s[1], s[2], s[3], word & 0xFF, word >> 8};
+}
+
+QString singleText(float value) {
+    return numberText(QString::number(double(value), 'g', 7).toDouble());
+}
+
+} // namespace outputcal
+
+namespace {
+constexpr int CalibrationReplyLength = 8;
+}
+
+void MainScreen::connectOutputCalibrationHandlers() {
+    connect(Output4, &QPushButton::clicked, this, &MainScreen::Output4_Click);
+    connect(Output20, &QPushButton::clicked, this, &MainScreen::Output20_Click);
+    connect(EtalonnerSorties, &QPushButton::clicked, this, &MainScreen::EtalonnerSorties_Click);
+    connect(ReadCalibrationsValues, &QPushButton::clicked, this,
+            &MainScreen::ReadCalibrationsValues_Click);
+}
+
+void MainScreen::Output4_Click() {
+    TrameReponse reply;
+    memoryExchange({REQ_ETALONNAGE, ETA_SORTIE_4MA}, CalibrationReplyLength, reply, false);
+}
+
+void MainScreen::Output20_Click() {
+    TrameReponse reply;
+    memoryExchange({REQ_ETALONNAGE, ETA_SORTIE_20MA}, CalibrationReplyLength, reply, false);
+}
+
+void MainScreen::EtalonnerSorties_Click() {
+    if (version_numerique >= 300) {
+        const outputcal::Correction c = outputcal::fromReadings(Valeur4->text(), Valeur20->text());
+        pente_o->setText(outputcal::singleText(c.slope));
+        ordonnee_o->setText(formatNumber(c.offset, QStringLiteral("0.000")));
+        TrameReponse reply;
+        memoryExchange(outputcal::writeRequest(c.slope, outputcal::offsetWord(c.offset)),
+                       CalibrationReplyLength, reply, false);
+        return;
+    }
+    if (platform::messageBox(translated(QStringLiteral(
+                                 "You are going to put the Tarvix in output calibration   "
+                                 "(Green/yellow and Grey/Pink wires must be connected together) ")),
+                             platform::Buttons::OkCancel) != platform::Answer::Ok)
+        return;
+    EtalonnageSortie();
+}
+
+std::uint8_t MainScreen::EtalonnageSortie() {
+    // The boxes hold what "Read Calibration" put there or what the technician typed; a box
+    // that is not a number is pointed out and nothing is sent.
+    constexpr double widest = std::numeric_limits<float>::max();
+    if (!ValideSaisie(pente_o, -widest, widest) || !ValideSaisie(ordonnee_o, -widest, widest))
+        return 0;
+    const auto slope = float(textToNumber(pente_o->text()).value_or(1));
+    const double offset = textToNumber(ordonnee_o->text()).value_or(0);
+    // The offset goes as the read button shows it back: mA x 1000, as from firmware 3.00.
+    TrameReponse reply;
+    memoryExchange(outputcal::writeRequest(slope, outputcal::offsetWord(offset)),
+                   CalibrationReplyLength, reply, false);
+    return reply.value(1);
+}
+
+void MainScreen::ReadCalibrationsValues_Click() {
+    const auto coefficient = [this](int numero) {
+        return version_numerique >= 300 ? LitCoefficientV3(numero) : LitCoefficientV2(numero);
+    };
+    Pente->setText(outputcal::singleText(coefficient(2)));
+    Ordonnee->setText(outputcal::singleText(coefficient(3)));
+    pente_o->setText(outputcal::singleText(coefficient(4)));
+    ordonnee_o->setText(formatNumber(double(coefficient(5)) / 1000, QStringLiteral("0.000")));
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The output correction: the slope and offset that map the current the device drives onto
+// the current it should drive, computed from two meter readings, and the request that sends
+// it.
+
+#include "app/link/multiusb.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace outputcal {
+
+struct Correction {
+    float slope = 1;   // single precision, as the device keeps it
+    double offset = 0; // mA
+};
+
+// The correction that maps the readings v4 (output driven to 4 mA) and v20 (driven to
+// 20 mA) onto 4 and 20 mA. Readings that are not numbers, equal readings, or readings so
+// close that the slope leaves single precision give the neutral correction (1, 0).
+Correction fromReadings(const QString& v4, const QString& v20);
+
+// The offset as the device takes it: mA x 1000 rounded half to even, within -32767..32767.
+std::int16_t offsetWord(double offset);
+
+// ETA_ECRIT_SORTIE: the slope as an IEEE single, least significant byte first, then the
+// offset word, low byte first.
+TrameRequete writeRequest(float slope, std::int16_t offsetWord);
+
+// A single as text: its plain conversion at single precision (7 significant digits).
+QString singleText(float value);
+
+} // namespace outputcal

@@ -1,0 +1,409 @@
+// The firmware-update launch: the question, the device-type choice, the HEX file's name and
+// version against the device type, the exact option line, and that line read by the loader
+// itself, up to a device programmed through the real transport.
+
+#include "app/maintenance/firmwareupdate.h"
+#include "app/mainwindow/chooseequipement.h"
+#include "loader/frmMain.h"
+#include "loader/optionline.h"
+#include "tests/loader/loaderfixtures.h"
+#include "tests/mainwindow/formbench.h"
+
+#include <QAction>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+using platform::Answer;
+
+namespace {
+
+// A main window connected to the device, as after a successful connection.
+void connectTo(FormBench& b, int etype) {
+    b.main.Form_Load(); // the language; its connection dialog is left as it is (Cancel)
+    b.main.UsbId = b.screenBench.bench.id();
+    b.main.bUsbConnected = true;
+    b.main.Lire->setEnabled(true);
+    b.main.Tabulations->setEnabled(true);
+    b.main.etype = etype;
+}
+
+bool disconnected(FormBench& b) {
+    return !b.main.bUsbConnected && !b.main.Lire->isEnabled() && !b.main.Tabulations->isEnabled();
+}
+
+QString launchLine(const FakeDesktop::Started& started) {
+    return loader::optionLineFromArguments(started.arguments);
+}
+
+} // namespace
+
+class TestFirmwareUpdate : public QObject {
+    Q_OBJECT
+private slots:
+    void versionDigits_data();
+    void versionDigits();
+    void refusals_data();
+    void refusals();
+    void launches_data();
+    void launches();
+    void question_data();
+    void question();
+    void deviceTypeChoice_data();
+    void deviceTypeChoice();
+    void fileDialogCancelled();
+    void loaderReadsTheLine_data();
+    void loaderReadsTheLine();
+    void loaderThatCannotStart();
+    void fromConnectionDialog();
+    void programsTheDevice();
+};
+
+void TestFirmwareUpdate::versionDigits_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("digits");
+    QTest::newRow("with a dot") << "TARVIX_V3.11.hex"
+                                << "311";
+    QTest::newRow("without") << "QUELMAR_V275.hex"
+                             << "275";
+    QTest::newRow("lower-case v: from the second character") << "tarvix_v3.11.hex"
+                                                             << "arvix_v311";
+    QTest::newRow("first _V wins") << "A_V2.80_V9.hex"
+                                   << "280_V9";
+    QTest::newRow("_V in the extension") << "TARVIX.H_Vx"
+                                         << "";
+    QTest::newRow("_V right before the extension") << "TARVIX_V.hex"
+                                                   << "";
+    QTest::newRow("shorter than an extension") << "_V"
+                                               << "";
+}
+
+void TestFirmwareUpdate::versionDigits() {
+    QFETCH(QString, name);
+    QFETCH(QString, digits);
+    QCOMPARE(firmwareupdate::versionDigits(name), digits);
+}
+
+// Every refusal: one box, no process, and the window stays disconnected.
+void TestFirmwareUpdate::refusals_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("etype");
+    QTest::addColumn<QString>("text");
+    const auto a = [](const QString& path, const QString& message) {
+        return path + " : \r\n" + message;
+    };
+    const QString name = "Invalid File Name (TARVIX_VX.XX.hex or QUELMAR_VX.XX.hex)";
+    const QString v270 = "This version number is lower than version Number 2.70, you need "
+                         "TARVIX_V2.70.hex or QUELMAR_V2.70.hex or higher";
+    const QString v311 = "This version number is lower than version Number 3.11, you need "
+                         "TARVIX_V3.11.hex or higher";
+    QTest::newRow("no family in the name")
+        << "/fw/FIRMWARE_3.11.hex" << 24 << a("/fw/FIRMWARE_3.11.hex", name);
+    QTest::newRow("family only in the folder")
+        << "/TARVIX_V3.11/firmware.hex" << 24 << a("/TARVIX_V3.11/firmware.hex", name);
+    QTest::newRow("lower-case v: digits not found")
+        << "/fw/tarvix_v3.11.hex" << 24 << "arvix_v311 : Invalid Version Number";
+    QTest::newRow("letter in the version")
+        << "/fw/TARVIX_V3.1a.hex" << 24 << "31a : Invalid Version Number";
+    QTest::newRow("no room for digits") << "/fw/TARVIX_V.hex" << 24 << " : Invalid Version Number";
+    QTest::newRow("below 2.70") << "/fw/TARVIX_V2.69.hex" << 6 << a("/fw/TARVIX_V2.69.hex", v270);
+    QTest::newRow("Quelm file on a Tarvix")
+        << "/fw/QUELMAR_V2.75.hex" << 6
+        << a("/fw/QUELMAR_V2.75.hex", "Invalid File Name (QUELMAR_VX.XX.hex)");
+    QTest::newRow("Quelm file on a Tarvix-34")
+        << "/fw/QUELMAR_V3.11.hex" << 24
+        << a("/fw/QUELMAR_V3.11.hex", "Invalid File Name (QUELMAR_VX.XX.hex)");
+    QTest::newRow("Tarvix file on a Quelm")
+        << "/fw/TARVIX_V2.75.hex" << 8
+        << a("/fw/TARVIX_V2.75.hex", "Invalid File Name (TARVIX_VX.XX.hex)");
+    QTest::newRow("2.80 on a Tarvix-34")
+        << "/fw/TARVIX_V2.80.hex" << 24 << a("/fw/TARVIX_V2.80.hex", v311);
+    QTest::newRow("3.10 on a Tarvix-34")
+        << "/fw/TARVIX_V3.10.hex" << 24 << a("/fw/TARVIX_V3.10.hex", v311);
+    QTest::newRow("3.11 on a type 6")
+        << "/fw/TARVIX_V3.11.hex" << 6
+        << a("/fw/TARVIX_V3.11.hex", "You can't update an TQV33 with this TQV34 firmware,you "
+                                     "need TARVIX_V2.7X or higher");
+    QTest::newRow("3.11 on another type")
+        << "/fw/QUELMAR_V3.11.hex" << 12
+        << a("/fw/QUELMAR_V3.11.hex", "You can't update an Quelm with this TQV34 firmware,you "
+                                      "need TARVIX_V2.7X or higher");
+    QTest::newRow("a ; in the path cannot reach the loader")
+        << "/fw/x;device=pellux;old_mode/TARVIX_V3.11.hex" << 24
+        << a("/fw/x;device=pellux;old_mode/TARVIX_V3.11.hex",
+             "The firmware loader cannot be given a file whose path holds \";\". Rename the file "
+             "or its folder and try again.");
+}
+
+void TestFirmwareUpdate::refusals() {
+    QFETCH(QString, path);
+    QFETCH(int, etype);
+    QFETCH(QString, text);
+    FormBench b;
+    connectTo(b, etype);
+    b.desktop.fileAnswers.enqueue(path);
+    b.main.UpdateFirmware(false);
+    QCOMPARE(b.desktop.texts(), QStringList{text});
+    QCOMPARE(b.desktop.boxes[0].icon, platform::Icon::Exclamation);
+    QCOMPARE(b.desktop.boxes[0].buttons, platform::Buttons::Ok);
+    QVERIFY(b.desktop.started.isEmpty());
+    QVERIFY(disconnected(b));
+    QCOMPARE(b.main.etype, etype);
+}
+
+// The exact option line, unquoted, for the device of the main window.
+void TestFirmwareUpdate::launches_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("etype");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("Tarvix-34")
+        << "/fw/TARVIX_V3.11.hex" << 24
+        << "LANGUE=English ;device=Tarvix34;try_both;USBID=7;prg=/fw/TARVIX_V3.11.hex;firmware=311";
+    QTest::newRow("2.80 on a type 6")
+        << "/fw/TARVIX_V2.80.hex" << 6
+        << "LANGUE=English ;device=Tarvix;try_both;USBID=7;prg=/fw/TARVIX_V2.80.hex;firmware=280";
+    QTest::newRow("Quelm on a type 8")
+        << "/fw/QUELMAR_V2.75.hex" << 8
+        << "LANGUE=English ;device=Tarvix;try_both;USBID=7;prg=/fw/QUELMAR_V2.75.hex;firmware=275";
+    QTest::newRow("type 12 unchecked")
+        << "/fw/TARVIX_V2.99.hex" << 12
+        << "LANGUE=English ;device=Tarvix;try_both;USBID=7;prg=/fw/TARVIX_V2.99.hex;firmware=299";
+    QTest::newRow("upper case anywhere but _V")
+        << "/fw/tarVIX_V3.12.HEX" << 24
+        << "LANGUE=English ;device=Tarvix34;try_both;USBID=7;prg=/fw/tarVIX_V3.12.HEX;firmware=312";
+    QTest::newRow("no dot") << "/fw/TARVIX_V311.hex" << 24
+                            << "LANGUE=English ;device=Tarvix34;try_both;USBID=7;prg=/fw/"
+                               "TARVIX_V311.hex;firmware=311";
+    QTest::newRow("blanks and = in the path, unquoted")
+        << "/home/tech/My Firmware/a=b/TARVIX_V3.11.hex" << 24
+        << "LANGUE=English ;device=Tarvix34;try_both;USBID=7;prg=/home/tech/My Firmware/a=b/"
+           "TARVIX_V3.11.hex;firmware=311";
+    QTest::newRow("backslashes") << "C:\\Fw\\TARVIX_V3.11.hex" << 24
+                                 << "LANGUE=English ;device=Tarvix34;try_both;USBID=7;"
+                                    "prg=C:\\Fw\\TARVIX_V3.11.hex;firmware=311";
+}
+
+void TestFirmwareUpdate::launches() {
+    QFETCH(QString, path);
+    QFETCH(int, etype);
+    QFETCH(QString, line);
+    FormBench b;
+    connectTo(b, etype);
+    b.desktop.fileAnswers.enqueue(path);
+    b.main.UpdateFirmware(false);
+    QVERIFY(b.desktop.boxes.isEmpty());
+    QCOMPARE(b.desktop.fileDialogs.size(), 1);
+    QCOMPARE(b.desktop.fileDialogs[0].title, QStringLiteral("Ouvrir Fichier HEX"));
+    QVERIFY(b.desktop.fileDialogs[0].filter.contains("*.HEX"));
+    QCOMPARE(b.desktop.started.size(), 1);
+    const FakeDesktop::Started& started = b.desktop.started[0];
+    QVERIFY(started.program.endsWith("/flashwick"));
+    // The path is one argument piece of its own: no shell, no quoting.
+    QCOMPARE(started.arguments.size(), 2);
+    QCOMPARE(launchLine(started), line);
+    QVERIFY(started.folder.isEmpty());
+    QVERIFY(disconnected(b));
+}
+
+// The menu asks first; anything but Yes ends the launch, disconnected all the same.
+void TestFirmwareUpdate::question_data() {
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<int>("launches");
+    QTest::newRow("yes") << Answer::Yes << 1;
+    QTest::newRow("no") << Answer::No << 0;
+}
+
+void TestFirmwareUpdate::question() {
+    QFETCH(Answer, answer);
+    QFETCH(int, launches);
+    FormBench b;
+    connectTo(b, 24);
+    b.desktop.answers.enqueue(answer);
+    b.desktop.fileAnswers.enqueue("/fw/TARVIX_V3.11.hex");
+    b.main.nmuBootLoad->trigger();
+    QCOMPARE(b.desktop.boxes.size(), 1);
+    const platform::MessageBox& box = b.desktop.boxes[0];
+    QCOMPARE(box.text, QStringLiteral("Etes vous sur de vouloir changer la version actuelle ? "));
+    QCOMPARE(box.buttons, platform::Buttons::YesNo);
+    QCOMPARE(box.icon, platform::Icon::Question);
+    QCOMPARE(box.title, QStringLiteral("Tarvix / Quelm"));
+    QCOMPARE(b.desktop.fileDialogs.size(), launches);
+    QCOMPARE(b.desktop.started.size(), launches);
+    QVERIFY(disconnected(b));
+}
+
+// A device of unknown type: the type is chosen by hand, preselected on 6; Cancel ends.
+void TestFirmwareUpdate::deviceTypeChoice_data() {
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("option"); // -1: Cancel
+    QTest::addColumn<int>("after");
+    QTest::addColumn<QString>("family"); // empty: no launch
+    QTest::newRow("type 0, cancelled") << 0 << -1 << 0 << "";
+    QTest::newRow("type 0, OK as preselected") << 0 << 0 << 6 << "Tarvix";
+    QTest::newRow("type 25, Tarvix-34 chosen") << 25 << 1 << 24 << "";
+    QTest::newRow("type 24 is not asked") << 24 << -2 << 24 << "";
+}
+
+void TestFirmwareUpdate::deviceTypeChoice() {
+    QFETCH(int, before);
+    QFETCH(int, option);
+    QFETCH(int, after);
+    QFETCH(QString, family);
+    FormBench b;
+    connectTo(b, before);
+    const qsizetype shownBefore = b.shown.size();
+    int preselected = -1;
+    b.onModal([&](QDialog& dialog) {
+        auto& choose = static_cast<ChooseEquipement&>(dialog);
+        choose.Form_Activate();
+        preselected = b.main.etype;
+        if (option == -1) {
+            choose.Cancel->click();
+        } else {
+            choose.etype[std::size_t(option)]->click();
+            choose.OKButton->click();
+        }
+    });
+    b.desktop.fileAnswers.enqueue("/fw/TARVIX_V2.80.hex");
+    b.main.UpdateFirmware(false);
+    QCOMPARE(b.shown.size() - shownBefore, option == -2 ? 0 : 1);
+    if (option != -2)
+        QCOMPARE(preselected, 6);
+    QCOMPARE(b.main.etype, after);
+    QCOMPARE(b.desktop.fileDialogs.size(), after == 0 ? 0 : 1);
+    QCOMPARE(b.desktop.started.size(), family.isEmpty() ? 0 : 1);
+    if (!family.isEmpty())
+        QVERIFY(launchLine(b.desktop.started[0]).contains(";device=" + family + ";"));
+}
+
+void TestFirmwareUpdate::fileDialogCancelled() {
+    FormBench b;
+    connectTo(b, 24);
+    b.main.UpdateFirmware(false); // no file answer: cancelled
+    QCOMPARE(b.desktop.fileDialogs.size(), 1);
+    QVERIFY(b.desktop.boxes.isEmpty());
+    QVERIFY(b.desktop.started.isEmpty());
+    QVERIFY(disconnected(b));
+}
+
+// The loader's own load step accepts what the main program starts it with.
+void TestFirmwareUpdate::loaderReadsTheLine_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("etype");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("high");
+    QTest::addColumn<int>("low");
+    QTest::newRow("Tarvix-34") << "/fw/TARVIX_V3.11.hex" << 24 << "TARVIX34" << 3 << 11;
+    QTest::newRow("Tarvix") << "/fw/TARVIX_V2.80.hex" << 6 << "TARVIX" << 2 << 80;
+    QTest::newRow("blanks and = in the path")
+        << "/home/tech/My Firmware/a=b/QUELMAR_V2.75.hex" << 8 << "TARVIX" << 2 << 75;
+}
+
+void TestFirmwareUpdate::loaderReadsTheLine() {
+    QFETCH(QString, path);
+    QFETCH(int, etype);
+    QFETCH(QString, device);
+    QFETCH(int, high);
+    QFETCH(int, low);
+    FormBench b;
+    connectTo(b, etype);
+    b.desktop.fileAnswers.enqueue(path);
+    b.main.UpdateFirmware(false);
+    QCOMPARE(b.desktop.started.size(), 1);
+    const loader::ProfileFile ini = loader::ProfileFile::parse(fixtures::parameterFile());
+    const loader::LoadResult r = loader::loadRunOptions(launchLine(b.desktop.started[0]), &ini);
+    QVERIFY(r.messages.isEmpty());
+    QVERIFY(r.proceed);
+    QCOMPARE(r.options.DeviceKey, device);
+    QVERIFY(r.options.TryBoth);
+    QCOMPARE(r.options.UsbID, std::int64_t(b.main.UsbId));
+    QCOMPARE(r.options.HexFileName, path);
+    QCOMPARE(int(r.options.VersionHigh), high);
+    QCOMPARE(int(r.options.VersionLow), low);
+}
+
+// A loader that does not start is told, not passed over in silence.
+void TestFirmwareUpdate::loaderThatCannotStart() {
+    FormBench b;
+    connectTo(b, 24);
+    b.desktop.startSucceeds = false;
+    b.desktop.fileAnswers.enqueue("/fw/TARVIX_V3.11.hex");
+    b.main.UpdateFirmware(false);
+    QCOMPARE(b.desktop.started.size(), 1);
+    QCOMPARE(b.desktop.boxes.size(), 1);
+    QCOMPARE(b.desktop.boxes[0].text,
+             "The firmware loader could not be started: " + b.desktop.started[0].program);
+}
+
+// An old device chosen in the connection dialog goes to the update without the question,
+// for that device's own id, not the id the window held before.
+void TestFirmwareUpdate::fromConnectionDialog() {
+    emu::DeviceConfig old;
+    old.id = 9;
+    old.type = 6;
+    old.major = 2;
+    old.minor = 60;
+    FormBench b({old});
+    b.main.Form_Load();
+    b.main.etype = 6;
+    b.onModal([](QDialog& dialog) {
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("ListeTarvix"));
+        QVERIFY(list && list->count() == 1);
+        list->setCurrentRow(0);
+    });
+    b.desktop.answers.enqueue(Answer::Ok);
+    b.desktop.fileAnswers.enqueue("/fw/TARVIX_V2.80.hex");
+    b.main.mnuConnect_Click();
+    QCOMPARE(b.desktop.boxes.size(), 1); // the dialog's own offer, no second question
+    QCOMPARE(b.desktop.started.size(), 1);
+    QCOMPARE(launchLine(b.desktop.started[0]),
+             "LANGUE=English ;device=Tarvix;try_both;USBID=9;prg=/fw/TARVIX_V2.80.hex;"
+             "firmware=280");
+    QCOMPARE(b.main.UsbId, 1u);
+    QVERIFY(disconnected(b));
+}
+
+// From the main window's launch to a programmed device: the loader runs the line it was
+// given against the emulated device, which then reports the version of the file's name.
+void TestFirmwareUpdate::programsTheDevice() {
+    emu::DeviceConfig device;
+    device.major = 3;
+    device.minor = 5;
+    device.boot.restartMs = 0;
+    device.boot.unlock = std::array<std::uint8_t, 3>{0x4B, 0x5A, 0xC3};
+    FormBench b({device});
+    const QString folder = b.screenBench.dataDir.path();
+    QFile ini(folder + "/Programmer.INI");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(fixtures::parameterFile());
+    ini.close();
+    const QList<int> resetVector = {0x10, 0xEF, 0x01, 0xF0, 0x00, 0x00, 0x12, 0x00,
+                                    0x34, 0x0E, 0x6E, 0xF2, 0x00, 0x00, 0xFF, 0xD7};
+    const QString hex = folder + "/New Firmware TARVIX_V3.11.hex";
+    QFile file(hex);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(fixtures::upper(0) + fixtures::data(0x0200, resetVector) + fixtures::endRecord);
+    file.close();
+
+    connectTo(b, 24);
+    b.desktop.fileAnswers.enqueue(hex);
+    b.main.UpdateFirmware(false);
+    QCOMPARE(b.desktop.started.size(), 1);
+
+    frmMain form;
+    QVERIFY(form.Form_Load(launchLine(b.desktop.started[0])));
+    form.show();
+    QVERIFY(QTest::qWaitFor([&] { return form.runFinished(); }, 60000));
+    QCOMPARE(b.desktop.texts(), QStringList{"Programming complete."});
+    QCOMPARE(form.exitCode(), 0);
+    QCOMPARE(wire::exchange(b.screenBench.bench.id(), wire::request("\xF0")).left(5),
+             QByteArray::fromHex("F003180B00"));
+    QCOMPARE(b.screenBench.device().bootloader().programMemory().mid(0x200, 16).toHex(),
+             QByteArray("10ef01f000001200340e6ef20000ffd7"));
+}
+
+QTEST_MAIN(TestFirmwareUpdate)
+#include "tst_firmwareupdate.moc"

@@ -1,0 +1,281 @@
+// Output calibration against the emulated device: the correction from two meter readings,
+// the request bytes, what the device keeps, the old-firmware path and a device that stops
+// answering.
+
+#include "app/link/multiusb.h"
+#include "app/settings/outputcalibration.h"
+#include "tests/mainwindow/screenbench.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+emu::DeviceConfig firmware275() {
+    emu::DeviceConfig c;
+    c.type = 6;
+    c.major = 2;
+    c.minor = 75;
+    return c;
+}
+
+// The output the device drives, per mille of 20 mA, from its live values.
+int liveOutput(std::uint32_t id) {
+    const QByteArray reply = wire::exchange(id, wire::request(QByteArray(1, char(REQ_TEMPS_REEL))));
+    if (reply.size() < 19)
+        return -1;
+    return int(std::int16_t(std::uint8_t(reply[17]) | (std::uint8_t(reply[18]) << 8)));
+}
+
+} // namespace
+
+class TestOutputCalibration : public QObject {
+    Q_OBJECT
+private slots:
+    void offsetWord_data();
+    void offsetWord();
+    void correction_data();
+    void correction();
+    void drivenOutput_data();
+    void drivenOutput();
+    void readCoefficients_data();
+    void readCoefficients();
+    void writtenCorrectionReadsBack();
+    void oldFirmware_data();
+    void oldFirmware();
+    void oldFirmwareRefusesText();
+    void silentDevice();
+};
+
+void TestOutputCalibration::offsetWord_data() {
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<int>("word");
+    QTest::newRow("zero") << 0.0 << 0;
+    QTest::newRow("half to even, down") << 0.0125 << 12;
+    QTest::newRow("half to even, up") << 0.0135 << 14;
+    QTest::newRow("negative") << -0.1519 << -152;
+    QTest::newRow("largest") << 32.767 << 32767;
+    QTest::newRow("above: clamped") << 32.7675 << 32767;
+    QTest::newRow("far above") << 1e9 << 32767;
+    QTest::newRow("lowest") << -32.767 << -32767;
+    QTest::newRow("below: -32767, never -32768") << -32.768 << -32767;
+    QTest::newRow("far below") << -1e9 << -32767;
+}
+
+void TestOutputCalibration::offsetWord() {
+    QFETCH(double, offset);
+    QFETCH(int, word);
+    QCOMPARE(int(outputcal::offsetWord(offset)), word);
+}
+
+// From firmware 3.00 the correction comes from the readings; it is shown and written.
+void TestOutputCalibration::correction_data() {
+    QTest::addColumn<QString>("v4");
+    QTest::addColumn<QString>("v20");
+    QTest::addColumn<QString>("slope");
+    QTest::addColumn<QString>("offset");
+    QTest::addColumn<QString>("sent"); // bytes 0-13 in hex
+    QTest::newRow("4.1 and 19.9") << "4.1"
+                                  << "19.9"
+                                  << "1.012658"
+                                  << "-0.152" << request("0601c99e813f68ff");
+    QTest::newRow("already right") << "4"
+                                   << "20"
+                                   << "1"
+                                   << "0.000" << request("06010000803f0000");
+    QTest::newRow("slope 1.5") << "2"
+                               << "12.6666666666667"
+                               << "1.5"
+                               << "1.000" << request("06010000c03fe803");
+    QTest::newRow("reading not a number") << "4,1x"
+                                          << "19.9"
+                                          << "1"
+                                          << "0.000" << request("06010000803f0000");
+    QTest::newRow("empty reading") << ""
+                                   << "19.9"
+                                   << "1"
+                                   << "0.000" << request("06010000803f0000");
+    QTest::newRow("equal readings") << "12"
+                                    << "12"
+                                    << "1"
+                                    << "0.000" << request("06010000803f0000");
+    QTest::newRow("slope beyond a single") << "0"
+                                           << "1e-39"
+                                           << "1"
+                                           << "0.000" << request("06010000803f0000");
+    QTest::newRow("offset above 32.767 mA") << "-40"
+                                            << "-24"
+                                            << "1"
+                                            << "44.000" << request("06010000803fff7f");
+    QTest::newRow("offset below -32.767 mA") << "40"
+                                             << "56"
+                                             << "1"
+                                             << "-36.000" << request("06010000803f0180");
+}
+
+void TestOutputCalibration::correction() {
+    QFETCH(QString, v4);
+    QFETCH(QString, v20);
+    QFETCH(QString, slope);
+    QFETCH(QString, offset);
+    QFETCH(QString, sent);
+    ScreenBench b;
+    b.screen.LitVersionFast();
+    b.takeRequests();
+    b.screen.Valeur4->setText(v4);
+    b.screen.Valeur20->setText(v20);
+    b.screen.EtalonnerSorties_Click();
+    QCOMPARE(b.screen.pente_o->text(), slope);
+    QCOMPARE(b.screen.ordonnee_o->text(), offset);
+    QCOMPARE(b.takeRequests(), QStringList{sent});
+    QVERIFY(b.desktop().boxes.isEmpty());
+    // The device keeps what it was sent as coefficients 4 and 5.
+    const QByteArray request = QByteArray::fromHex(sent.toLatin1());
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(int(b.device().peek(118 + i)), int(std::uint8_t(request[2 + i])));
+}
+
+void TestOutputCalibration::drivenOutput_data() {
+    QTest::addColumn<bool>("high");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<int>("perMille");
+    QTest::newRow("4 mA") << false << request("0602") << 200;
+    QTest::newRow("20 mA") << true << request("0603") << 1000;
+}
+
+void TestOutputCalibration::drivenOutput() {
+    QFETCH(bool, high);
+    QFETCH(QString, sent);
+    QFETCH(int, perMille);
+    ScreenBench b;
+    const QByteArray before = b.device().memory();
+    if (high)
+        b.screen.Output20->click();
+    else
+        b.screen.Output4->click();
+    QCOMPARE(b.takeRequests(), QStringList{sent});
+    QCOMPARE(liveOutput(b.bench.id()), perMille);
+    QCOMPARE(b.device().memory(), before);
+    QVERIFY(b.desktop().boxes.isEmpty());
+}
+
+// Coefficients 2-5 of the factory state, by block from 3.00 and byte by byte below.
+void TestOutputCalibration::readCoefficients_data() {
+    QTest::addColumn<bool>("old");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("3.11: blocks") << false << 4;
+    QTest::newRow("2.75: bytes") << true << 12;
+}
+
+void TestOutputCalibration::readCoefficients() {
+    QFETCH(bool, old);
+    QFETCH(int, requests);
+    ScreenBench b(old ? QList<emu::DeviceConfig>{firmware275()}
+                      : QList<emu::DeviceConfig>{emu::DeviceConfig{}});
+    if (old)
+        b.screen.LitVersion();
+    else
+        b.screen.LitVersionFast();
+    b.takeRequests();
+    b.screen.ReadCalibrationsValues->click();
+    QCOMPARE(b.screen.Pente->text(), QStringLiteral("1.0021"));
+    QCOMPARE(b.screen.Ordonnee->text(), QStringLiteral("-12"));
+    QCOMPARE(b.screen.pente_o->text(), QStringLiteral("0.9987"));
+    QCOMPARE(b.screen.ordonnee_o->text(), QStringLiteral("0.025"));
+    QCOMPARE(b.takeRequests().size(), requests);
+    QVERIFY(b.desktop().boxes.isEmpty());
+}
+
+void TestOutputCalibration::writtenCorrectionReadsBack() {
+    ScreenBench b;
+    b.screen.LitVersionFast();
+    b.screen.Valeur4->setText("4.1");
+    b.screen.Valeur20->setText("19.9");
+    b.screen.EtalonnerSorties->click();
+    b.screen.pente_o->clear();
+    b.screen.ordonnee_o->clear();
+    b.screen.ReadCalibrationsValues->click();
+    QCOMPARE(b.screen.pente_o->text(), QStringLiteral("1.012658"));
+    QCOMPARE(b.screen.ordonnee_o->text(), QStringLiteral("-0.152"));
+}
+
+// Below 3.00: a warning first; OK sends what pente_o and ordonnee_o hold (the offset in
+// thousandths, as the read button shows it), never the readings.
+void TestOutputCalibration::oldFirmware_data() {
+    QTest::addColumn<platform::Answer>("answer");
+    QTest::addColumn<QString>("slope");
+    QTest::addColumn<QString>("offset");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("cancel") << platform::Answer::Cancel << "1.5"
+                            << "0.123" << QStringList();
+    QTest::newRow("OK") << platform::Answer::Ok << "1.5"
+                        << "0.123" << QStringList{request("06010000c03f7b00")};
+    QTest::newRow("OK, negative offset") << platform::Answer::Ok << "1"
+                                         << "-0.152" << QStringList{request("06010000803f68ff")};
+}
+
+void TestOutputCalibration::oldFirmware() {
+    QFETCH(platform::Answer, answer);
+    QFETCH(QString, slope);
+    QFETCH(QString, offset);
+    QFETCH(QStringList, sent);
+    ScreenBench b({firmware275()});
+    b.screen.LitVersion();
+    b.takeRequests();
+    b.screen.Valeur4->setText("4.1");
+    b.screen.Valeur20->setText("19.9");
+    b.screen.pente_o->setText(slope);
+    b.screen.ordonnee_o->setText(offset);
+    b.desktop().answers.enqueue(answer);
+    b.screen.EtalonnerSorties->click();
+    QCOMPARE(b.desktop().boxes.size(), 1);
+    QCOMPARE(b.desktop().boxes[0].text,
+             QStringLiteral("You are going to put the Tarvix in output calibration   "
+                            "(Green/yellow and Grey/Pink wires must be connected together) "));
+    QCOMPARE(b.desktop().boxes[0].buttons, platform::Buttons::OkCancel);
+    QCOMPARE(b.takeRequests(), sent);
+    // The boxes keep what they held.
+    QCOMPARE(b.screen.pente_o->text(), slope);
+    QCOMPARE(b.screen.ordonnee_o->text(), offset);
+}
+
+// What "Read Calibration" shows goes back unchanged; a box that is not a number sends
+// nothing and is pointed out.
+void TestOutputCalibration::oldFirmwareRefusesText() {
+    ScreenBench b({firmware275()});
+    b.screen.LitVersion();
+    b.screen.ReadCalibrationsValues->click();
+    const QByteArray before = b.device().memory();
+    b.screen.EtalonnerSorties->click();
+    QCOMPARE(b.device().memory(), before);
+
+    b.takeRequests();
+    b.screen.ordonnee_o->setText("abc");
+    b.screen.EtalonnerSorties->click();
+    QVERIFY(b.takeRequests().isEmpty());
+    QVERIFY(!b.screen.Message->text().isEmpty());
+    QCOMPARE(b.screen.ordonnee_o->toolTip(), b.screen.Message->text());
+    QCOMPARE(b.screen.ordonnee_o->text(), QStringLiteral("abc"));
+}
+
+// A device that stops answering: the link's one box per request; the boxes keep the values.
+void TestOutputCalibration::silentDevice() {
+    ScreenBench b;
+    b.screen.LitVersionFast();
+    b.device().setSilent(true);
+    b.screen.Valeur4->setText("4.1");
+    b.screen.Valeur20->setText("19.9");
+    b.screen.EtalonnerSorties->click();
+    QCOMPARE(b.screen.pente_o->text(), QStringLiteral("1.012658"));
+    QCOMPARE(b.screen.ordonnee_o->text(), QStringLiteral("-0.152"));
+    b.screen.Output4->click();
+    QCOMPARE(b.desktop().texts(), QStringList(2, QStringLiteral("Tarvix Absent (Time Out)")));
+    QVERIFY(b.screen.TimeOut);
+    // The device acted on nothing.
+    QCOMPARE(int(b.device().peek(122)), 25);
+}
+
+QTEST_MAIN(TestOutputCalibration)
+#include "tst_outputcalibration.moc"
