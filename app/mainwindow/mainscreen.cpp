@@ -37,6 +37,7 @@ MainScreen::MainScreen(QWidget* parent)
     connectMaintenanceHandlers();
     connectOutputCalibrationHandlers();
     connectFirmwareUpdateHandlers();
+    connectQuickSetHandlers();
 }
 
 MainScreen::~MainScreen() = default;

@@ -564,9 +564,15 @@ public:
     void UpdateFirmware(bool Question = true, std::optional<std::uint32_t> deviceId = {});
     void nmuBootLoad_Click();
 
+    // The factory setting of the Quelm variant: AppliqueReglageRapide.
+    void QuelmQuickSet_Click();
+
 private:
     void connectOutputCalibrationHandlers();
     void connectFirmwareUpdateHandlers();
+    void connectQuickSetHandlers();
+    // Calibration with fixed values, fixed configuration and alarm page, one box at the end.
+    void AppliqueReglageRapide();
     // Sends the correction typed in pente_o and ordonnee_o; reply byte 1.
     std::uint8_t EtalonnageSortie();
     // ---- end of output calibration

@@ -13,6 +13,7 @@ public:
     int& versionSup160() { return s.VersionSup160; }
     int& versionSup197() { return s.VersionSup197; }
     bool& modeEtalonnage() { return s.ModeEtalonnage; }
+    bool& reglageRapideEnCours() { return s.ReglageRapideEnCours; }
     bool& messagesMasques() { return s.MessagesMasques; }
     bool& controleSaisie() { return s.ControleSaisie; }
     bool& splashAffiche() { return s.SplashAffiche; }

@@ -1,0 +1,69 @@
+// Quick set: the one-button factory setting of the Quelm variant. It drives the same controls
+// and handlers a technician would, with fixed values, while ReglageRapideEnCours tells those
+// handlers to skip their confirmations and intermediate read-backs.
+
+#include "app/mainwindow/mainscreen.h"
+#include "platform/ui/desktop.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+// The device needs this long after leaving calibration mode before it takes the
+// configuration.
+constexpr int SettleAfterCalibrationMs = 3000;
+} // namespace
+
+void MainScreen::connectQuickSetHandlers() {
+    connect(QuelmQuickSet, &QPushButton::clicked, this, &MainScreen::QuelmQuickSet_Click);
+}
+
+void MainScreen::QuelmQuickSet_Click() {
+    AppliqueReglageRapide();
+}
+
+void MainScreen::AppliqueReglageRapide() {
+    // Every step runs whatever the step before it did: the handlers called report their own
+    // failures.
+    ReglageRapideEnCours = true;
+    setBrushless(true);
+    ModeCalibration->setCurrentIndex(0);
+    ListeUnites->setCurrentIndex(1);
+
+    // ModeEtalonnage = False, then Etalonnage_Click: enters calibration mode without its
+    // question (calibration mode, not built yet).
+    IndexFocus = 1;
+    ValeurEtalonnageHaut[0]->setText(QStringLiteral("0"));
+    ValeurEtalonnageBas[0]->setText(QStringLiteral("0"));
+    ValeurEtalonnageHaut[1]->setText(QStringLiteral("200"));
+    ValeurEtalonnageBas[1]->setText(QStringLiteral("20"));
+    ValeurEtalonnageTopBas->setText(QStringLiteral("1"));
+    ValeurEtalonnageTopHaut->setText(QStringLiteral("1"));
+    // ModeEtalonnage = True, then Etalonnage_Click: leaves calibration mode, writing the turns
+    // and the set range (calibration mode, not built yet).
+
+    platform::desktop().pause(SettleAfterCalibrationMs);
+
+    ValeurAction->setText(QStringLiteral("0"));
+    ValeurRepos->setText(QStringLiteral("0"));
+    BandeMorte->setText(QStringLiteral("1"));
+    PerteSignal[1]->setChecked(true);
+    // Programmer_Click: writes the configuration, without read-back or box while the quick
+    // set runs (configuration write, not built yet).
+
+    // Only shown on the page: the device's alarm settings are not written.
+    ValeurSeuilHaut->setText(QStringLiteral("90"));
+    ValeurSeuilBas->setText(QStringLiteral("10"));
+    ValeurHysHaut->setText(QStringLiteral("2"));
+    ValeurHysBas->setText(QStringLiteral("2"));
+    SeuilAlarmeHaute->setChecked(true);
+    SeuilAlarmeBasse->setChecked(false);
+
+    Brushless_Click();
+    EcritDateModification();
+    platform::messageBox(translated(QStringLiteral("Quelm Quick Set")));
+    ReglageRapideEnCours = false;
+}

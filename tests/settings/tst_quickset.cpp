@@ -1,0 +1,118 @@
+// The quick set against the emulated device: the pages it fills, the device's alarm settings
+// left alone, its one box, its wait, and its flag, also when the device stops answering.
+
+#include "app/mainwindow/memorymap.h"
+#include "tests/mainwindow/formbench.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+// A main window after its load step, addressing the device with its version read.
+void ready(FormBench& b) {
+    b.main.Form_Load();
+    b.main.Donne_ListeUnites();
+    b.main.UsbId = b.screenBench.bench.id();
+    b.main.LitVersionFast();
+    // As after the connection dialog's choice.
+    b.main.bUsbConnected = true;
+    b.main.Tabulations->setEnabled(true);
+    b.desktop.boxes.clear();
+    b.desktop.pauses.clear();
+}
+
+QByteArray deviceBytes(emu::Device& d, int from, int count) {
+    return d.memory().mid(from, count);
+}
+
+} // namespace
+
+class TestQuickSet : public QObject {
+    Q_OBJECT
+private slots:
+    void fillsThePages();
+    void flagWhileRunning();
+    void deviceSilent_data();
+    void deviceSilent();
+};
+
+void TestQuickSet::fillsThePages() {
+    FormBench b;
+    ready(b);
+    MainScreen& m = b.main;
+    m.Brushless->setChecked(false);
+    m.SeuilAlarmeBasse->setChecked(true);
+    const QByteArray alarms = deviceBytes(b.screenBench.device(), 26, 5);
+    const QByteArray stamp = deviceBytes(b.screenBench.device(), memmap::ModificationDate, 4);
+
+    m.QuelmQuickSet->click();
+
+    QCOMPARE(b.desktop.texts(), QStringList{"Quelm Quick Set"});
+    QCOMPARE(b.desktop.boxes[0].buttons, platform::Buttons::Ok);
+    QVERIFY(m.Brushless->isChecked());
+    QCOMPARE(m.ListeUnites->currentIndex(), 1);
+    QCOMPARE(m.ValeurEtalonnageHaut[1]->text(), QStringLiteral("200"));
+    QCOMPARE(m.ValeurEtalonnageBas[1]->text(), QStringLiteral("20"));
+    QCOMPARE(m.ValeurEtalonnageTopBas->text(), QStringLiteral("1"));
+    QCOMPARE(m.ValeurEtalonnageTopHaut->text(), QStringLiteral("1"));
+    QCOMPARE(m.ValeurAction->text(), QStringLiteral("0"));
+    QCOMPARE(m.ValeurRepos->text(), QStringLiteral("0"));
+    QCOMPARE(m.BandeMorte->text(), QStringLiteral("1"));
+    QVERIFY(m.PerteSignal[1]->isChecked());
+    QCOMPARE(m.ValeurSeuilHaut->text(), QStringLiteral("90"));
+    QCOMPARE(m.ValeurSeuilBas->text(), QStringLiteral("10"));
+    QCOMPARE(m.ValeurHysHaut->text(), QStringLiteral("2"));
+    QCOMPARE(m.ValeurHysBas->text(), QStringLiteral("2"));
+    QVERIFY(m.SeuilAlarmeHaute->isChecked());
+    QVERIFY(!m.SeuilAlarmeBasse->isChecked());
+    // The alarm page is only filled: the device keeps its alarm settings.
+    QCOMPARE(deviceBytes(b.screenBench.device(), 26, 5), alarms);
+    // The modification date is stamped.
+    QVERIFY(deviceBytes(b.screenBench.device(), memmap::ModificationDate, 4) != stamp);
+    QVERIFY(b.desktop.pauses.contains(3000));
+    QVERIFY(!b.screenBench.probe.reglageRapideEnCours());
+}
+
+// The handlers it drives see the flag from the first step to the box.
+void TestQuickSet::flagWhileRunning() {
+    FormBench b;
+    ready(b);
+    QList<bool> seen;
+    b.desktop.onPause = [&] { seen.append(b.screenBench.probe.reglageRapideEnCours()); };
+    b.main.QuelmQuickSet_Click();
+    QVERIFY(!seen.isEmpty());
+    QVERIFY(!seen.contains(false));
+    QVERIFY(!b.screenBench.probe.reglageRapideEnCours());
+}
+
+// A device that stops answering: the failed exchange's one box, then the quick set's own; the
+// flag is down again.
+void TestQuickSet::deviceSilent_data() {
+    QTest::addColumn<int>("answered"); // requests answered before the device falls silent
+    QTest::addColumn<int>("linkBoxes");
+    // The stamp stops at a first byte that fails; once its first byte is written it writes
+    // the other three whatever happens.
+    QTest::newRow("silent from the start") << 0 << 1;
+    QTest::newRow("silent after the first stamp byte") << 1 << 3;
+}
+
+void TestQuickSet::deviceSilent() {
+    QFETCH(int, answered);
+    QFETCH(int, linkBoxes);
+    FormBench b;
+    ready(b);
+    b.screenBench.device().silentAfter(answered);
+    b.main.QuelmQuickSet_Click();
+    QCOMPARE(b.desktop.texts(), QStringList(linkBoxes, "Tarvix Absent (Time Out)")
+                                    << QStringLiteral("Quelm Quick Set"));
+    QVERIFY(!b.screenBench.probe.reglageRapideEnCours());
+    QCOMPARE(b.main.ValeurSeuilHaut->text(), QStringLiteral("90"));
+}
+
+QTEST_MAIN(TestQuickSet)
+#include "tst_quickset.moc"
