@@ -61,7 +61,6 @@ public:
     }
 
     // Configuration write and Alarms page.
-    bool& reglageRapideEnCours() { return s.ReglageRapideEnCours; }
     bool ecritTempsActionRepos() { return s.EcritTempsActionRepos(); }
     std::int16_t bandeMorteVersBrut(const QString& text) { return s.BandeMorteVersBrut(text); }
     bool bandeMorteValidate() {

@@ -42,7 +42,10 @@ private slots:
 };
 
 void TestQuickSet::fillsThePages() {
-    FormBench b;
+    // A Quelm: the configuration write reads the version again, which sets the motor type.
+    emu::DeviceConfig quelm;
+    quelm.type = 8;
+    FormBench b({quelm});
     ready(b);
     MainScreen& m = b.main;
     m.Brushless->setChecked(false);
@@ -70,6 +73,11 @@ void TestQuickSet::fillsThePages() {
     QCOMPARE(m.ValeurHysBas->text(), QStringLiteral("2"));
     QVERIFY(m.SeuilAlarmeHaute->isChecked());
     QVERIFY(!m.SeuilAlarmeBasse->isChecked());
+    // The configuration is written: stay in position, no action or rest time, 1 mA of dead
+    // band (177 with a gain of 1).
+    QCOMPARE(deviceBytes(b.screenBench.device(), memmap::LossOfSignal, 1).toHex(), "10");
+    QCOMPARE(deviceBytes(b.screenBench.device(), memmap::ActionTime, 4).toHex(), "00000000");
+    QCOMPARE(deviceBytes(b.screenBench.device(), memmap::DeadBand, 2).toHex(), "b100");
     // The alarm page is only filled: the device keeps its alarm settings.
     QCOMPARE(deviceBytes(b.screenBench.device(), 26, 5), alarms);
     // The modification date is stamped.
@@ -95,10 +103,11 @@ void TestQuickSet::flagWhileRunning() {
 void TestQuickSet::deviceSilent_data() {
     QTest::addColumn<int>("answered"); // requests answered before the device falls silent
     QTest::addColumn<int>("linkBoxes");
-    // The stamp stops at a first byte that fails; once its first byte is written it writes
-    // the other three whatever happens.
-    QTest::newRow("silent from the start") << 0 << 1;
-    QTest::newRow("silent after the first stamp byte") << 1 << 3;
+    // The configuration write stops at its first failed exchange, after its box. The date
+    // stops at a first byte that fails; once its first byte is written it writes the other
+    // three whatever happens (44 exchanges of the configuration write come before it).
+    QTest::newRow("silent from the start") << 0 << 2;
+    QTest::newRow("silent after the first date byte") << 45 << 3;
 }
 
 void TestQuickSet::deviceSilent() {
