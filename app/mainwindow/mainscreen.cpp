@@ -32,6 +32,7 @@ MainScreen::MainScreen(QWidget* parent)
     connect(mnuApropos, &QAction::triggered, this, &MainScreen::mnuApropos_Click);
     connectReadingHandlers();
     connectConfigurationAndAlarmsHandlers();
+    connectSetRangeHandlers();
     connectLiveHandlers();
     connectOverrideHandlers();
     connectMaintenanceHandlers();
@@ -130,7 +131,8 @@ void MainScreen::Form_Load() {
     // 15. First valve size.
     units::assignListIndex(ListeVanne, 0);
 
-    // 16. ChargeTableIdProduits loads the product table (product table, not built yet).
+    // 16. The product table.
+    ChargeTableIdProduits();
     // 17. Valve guidance tables.
     TablesGuidage = units::guidanceTables();
     // 18. The connection dialog, modally; it leaves UsbId, bUsbConnected, etype,

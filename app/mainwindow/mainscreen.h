@@ -494,6 +494,47 @@ private:
     // ---- end of calibration mode
 
     // ---- Set Range page and product table ------------------------------------------------------
+public:
+    // "Write Set Range": the chosen product's code to the device, the calibration button's
+    // action, then the calibration stamp.
+    void SetRange_Click();
+    // The paired set-range boxes (index 1 first unit, index 0 second unit). Each acts only
+    // for the box whose index is IndexFocus, so that the program's own writes into the
+    // partner box start no conversion back.
+    void ValeurEtalonnageBas_Change(int Index);
+    void ValeurEtalonnageHaut_Change(int Index);
+    void ValeurEtalonnageHautReel_Change(int Index);
+    void ValeurEtalonnageBas_GotFocus(int Index);
+    void ValeurEtalonnageHaut_GotFocus(int Index);
+    void ValeurEtalonnageHautReel_GotFocus(int Index);
+    // The turns boxes (0 to 100 turns, shown "0.00").
+    void ValeurEtalonnageTopBas_Change();
+    void ValeurEtalonnageTopBas_KeyPress(int KeyAscii);
+    // Cancel: the box refused its value and keeps the focus.
+    void ValeurEtalonnageTopBas_Validate(bool& Cancel);
+    void ValeurEtalonnageTopHaut_Change();
+    void ValeurEtalonnageTopHaut_KeyPress(int KeyAscii);
+    void ValeurEtalonnageTopHaut_Validate(bool& Cancel);
+    // The product list's choice: description, unit pair and set-range ends of the product.
+    void ListID_Click();
+    void choice_Click(int Index);
+
+private:
+    void connectSetRangeHandlers();
+    // Checks the edited box of a pair and converts its value into the partner box.
+    void VerifieSaisie(int Index, const std::array<QLineEdit*, 2>& Boites);
+    // Writes the set-range block; nothing when a value is not a number or does not fit.
+    void EcritPlageReglage();
+    bool turnsBoxAccepts(QLineEdit* box);
+    void turnsBoxChange(QLineEdit* box);
+    // Loads the product table file beside the program into TableIdProduits and ListID.
+    void ChargeTableIdProduits();
+    // The ListID index of the first product whose code is Code.
+    std::optional<int> IndexIdProduit(int Code) const;
+    // Arranges the product-dependent controls by etype.
+    void AdapteChoixProduit();
+    // The table row the product list shows (row 0, the titles, when nothing is chosen).
+    int chosenProductRow() const;
     // ---- end of set range page and product table
 
     // ---- Configuration write and Alarms page ---------------------------------------------------
@@ -509,6 +550,8 @@ private:
     // The raw dead band of a text in mA, with the device's gain and the minimum of the motor;
     // a replaced value is told unless the quick set runs.
     std::int16_t BandeMorteVersBrut(const QString& texte);
+    // The dead band of BandeMorte to bytes 0-1; false when an exchange failed.
+    bool writeDeadBand();
     // A time that the firmware's encoding cannot hold is told; false then.
     bool timesCanBeWritten();
     void ValeurAction_Change();

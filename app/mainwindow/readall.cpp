@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 
 #include <functional>
 #include <span>
@@ -105,6 +106,10 @@ void MainScreen::clearDeviceFields() {
         label->clear();
     for (QLineEdit* box : ctn_text)
         box->clear();
+    // Emptied boxes are no entries: the set-range boxes' handlers do not see them.
+    const QSignalBlocker quiet[] = {
+        QSignalBlocker(ValeurEtalonnageBas[0]), QSignalBlocker(ValeurEtalonnageBas[1]),
+        QSignalBlocker(ValeurEtalonnageHaut[0]), QSignalBlocker(ValeurEtalonnageHaut[1])};
     for (QLineEdit* box :
          {ValeurNumeroSerie, TextModbusAddress, ValeurCourantMax, ValeurAction, ValeurRepos,
           BandeMorte, ValeurSeuilHaut, ValeurSeuilBas, ValeurHysHaut, ValeurHysBas, ValeurPointHaut,
@@ -187,8 +192,11 @@ bool MainScreen::setRangeFromBlock(std::uint8_t marker) {
     if (!readInt(ProductCode, 2, false, product))
         return false;
     CodeProduit = product;
-    // ListID selects IndexIdProduit(CodeProduit), which runs the product choice, then
-    // AdapteChoixProduit (product table, not built yet).
+    // Selecting the device's product runs the product choice; an unknown code leaves the
+    // list as it is.
+    if (const std::optional<int> index = IndexIdProduit(CodeProduit))
+        units::assignListIndex(ListID, *index);
+    AdapteChoixProduit();
     return true;
 }
 
@@ -253,9 +261,10 @@ bool MainScreen::setRangeFromBytes(std::uint8_t marker) {
     if (!readInt(SetRangeLowA, 2, false, stored))
         return false;
     showSetRangeBox(ValeurEtalonnageBas[std::size_t(filled)], stored, 10, format);
+    // The filled boxes convert into the other unit.
     IndexFocus = filled;
-    // ValeurEtalonnageHaut_Change(filled), ValeurEtalonnageBas_Change(filled): the set-range
-    // page converts the filled boxes into the other unit (set range page, not built yet).
+    ValeurEtalonnageHaut_Change(filled);
+    ValeurEtalonnageBas_Change(filled);
     return true;
 }
 

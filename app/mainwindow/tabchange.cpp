@@ -74,8 +74,9 @@ void MainScreen::Tabulations_Click(int PreviousTab) {
         Courbe->show();
         break;
     case SetRangePage:
-        // AdapteChoixProduit (product table), then Etalonnage_Click (calibration mode), which
-        // asks the user and enters calibration mode, once they land.
+        AdapteChoixProduit();
+        // Etalonnage_Click (calibration mode), which asks the user and enters calibration
+        // mode, once it lands.
         if (ModeEtalonnage) {
             captionCurrentTab("Set Range");
             LectureContinu->setChecked(false);

@@ -123,16 +123,8 @@ void MainScreen::Programmer_Click() {
 
     // A device that stops answering ends the write at the first failed exchange: one box,
     // no stamp and no confirmation for settings it did not take.
-    if (!EcritTempsActionRepos())
+    if (!EcritTempsActionRepos() || !writeDeadBand())
         return;
-    const Octets deadBand = EntierVersOctets(BandeMorteVersBrut(BandeMorte->text()));
-    if (linkFailed())
-        return;
-    for (int i = 0; i < 2; ++i) {
-        EcritEEprom(memmap::DeadBand + i, deadBand[i]);
-        if (linkFailed())
-            return;
-    }
     EcritTraceEXT(memmap::StampConfiguration);
     if (linkFailed() || ReglageRapideEnCours)
         return;
@@ -140,6 +132,18 @@ void MainScreen::Programmer_Click() {
     if (linkFailed())
         return;
     platform::messageBox(translated(QStringLiteral("Configuration done")));
+}
+
+bool MainScreen::writeDeadBand() {
+    const Octets deadBand = EntierVersOctets(BandeMorteVersBrut(BandeMorte->text()));
+    if (linkFailed())
+        return false;
+    for (int i = 0; i < 2; ++i) {
+        EcritEEprom(memmap::DeadBand + i, deadBand[i]);
+        if (linkFailed())
+            return false;
+    }
+    return true;
 }
 
 bool MainScreen::timesCanBeWritten() {

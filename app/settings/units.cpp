@@ -213,8 +213,7 @@ void MainScreen::Brushless_Click() {
         ListeVanne->show();
         TexteGuidance->hide();
     } else {
-        // AdapteChoixProduit: the layout of the chosen product (product table, not built
-        // yet).
+        AdapteChoixProduit();
         texteSpring->hide();
         TextChoice2->hide();
         ListeVanne->hide();

@@ -69,6 +69,13 @@ public:
         return cancel;
     }
 
+    // Set range page and product table.
+    void ecritPlageReglage() { s.EcritPlageReglage(); }
+    void chargeTableIdProduits() { s.ChargeTableIdProduits(); }
+    std::optional<int> indexIdProduit(int code) const { return s.IndexIdProduit(code); }
+    const QVector<QStringList>& tableIdProduits() const { return s.TableIdProduits; }
+    void adapteChoixProduit() { s.AdapteChoixProduit(); }
+
 private:
     MainScreen& s;
 };

@@ -389,15 +389,19 @@ void TestMainScreen::curveDefaultsAfterATimeOut() {
     QCOMPARE(b.screen.Courbe->pos(), QPoint(scale.pixelsX(270), scale.pixelsY(1100)));
     QVERIFY(!b.screen.Courbe->isHidden());
     // The connection was cancelled: nothing is read, the curve gets its default thresholds,
-    // 90 % with the alarm above and 10 % with the alarm below, hysteresis 2 %.
+    // 90 % with the alarm above and 10 % with the alarm below, hysteresis 2 %. The unit list
+    // filled by the activation put 0 in both ends of the set range, and the boxes gave the
+    // curve that empty scale: both thresholds lie on 4 mA, the low one's band above it.
     b.screen.TimeOut = true;
     b.takeRequests(); // the connection dialog's probes
     b.screen.Form_Activate();
     QVERIFY(b.takeRequests().isEmpty());
     const ::Courbe& curve = *b.screen.Courbe;
-    QVERIFY(qFuzzyCompare(curve.mAHaut, 4 + 16 * 0.9));
-    QVERIFY(qFuzzyCompare(curve.mABas, 4 + 16 * 0.1));
-    QVERIFY(qFuzzyCompare(curve.mAHysHaut, curve.mAHaut - 16 * 0.02));
+    QCOMPARE(curve.Min, 0.0);
+    QCOMPARE(curve.Max, 0.0);
+    QVERIFY(qFuzzyCompare(curve.mAHaut, 4));
+    QVERIFY(qFuzzyCompare(curve.mABas, 4));
+    QVERIFY(qFuzzyCompare(curve.mAHysbas, 4 + 16 * 0.02));
     QVERIFY(curve.IconeSeuilHaut()->SeuilEnDessus());
     QVERIFY(!curve.IconeSeuilBas()->SeuilEnDessus());
     QVERIFY(curve.elements().LineVHaut.Visible && curve.elements().LineVBas.Visible);

@@ -253,13 +253,13 @@ void TestReadAll::setRange_data() {
                                         << QStringList{"0.00", "100.00", "0.0", "145.0"};
     QTest::newRow("bytes, 212, Feet-Meter") << 270 << 212 << 3 << 0 << 30 << 0 << 98 << 3
                                             << QStringList{"0.00", "30.00", "0.0", "98.0"};
-    // Legacy layout: one pair in tenths; the other unit comes from the set-range page.
-    QTest::newRow("legacy code 0: bar")
-        << 270 << 200 << 0 << 5 << 100 << 0 << 0 << 1 << QStringList{"0.50", "10.00", "0.0", "0.0"};
+    // Legacy layout: one pair in tenths; the set-range page converts it into the other unit.
+    QTest::newRow("legacy code 0: bar") << 270 << 200 << 0 << 5 << 100 << 0 << 0 << 1
+                                        << QStringList{"0.50", "10.00", "7.3", "145.0"};
     QTest::newRow("legacy code 1: PSI") << 270 << 211 << 1 << 10 << 1450 << 0 << 0 << 1
-                                        << QStringList{"0.00", "0.00", "1.0", "145.0"};
+                                        << QStringList{"0.07", "10.00", "1.0", "145.0"};
     QTest::newRow("legacy code 2: GPM")
-        << 270 << 200 << 2 << 0 << 1234 << 0 << 0 << 0 << QStringList{"0.0", "0.0", "0", "123"};
+        << 270 << 200 << 2 << 0 << 1234 << 0 << 0 << 0 << QStringList{"0.0", "7.8", "0", "123"};
     QTest::newRow("legacy code 3 fills nothing")
         << 270 << 200 << 3 << 5 << 100 << 0 << 0 << 3 << QStringList{"0.00", "0.00", "0.0", "0.0"};
 }

@@ -23,10 +23,12 @@ void fillPages(MainScreen& s) {
     QVERIFY(units::assignListIndex(s.ListeUnites, 1));
     s.ModeCalibration->addItems({"Static Calibration", "Dynamic Calibration"});
     s.ModeCalibration->setCurrentIndex(0);
-    s.ValeurEtalonnageBas[1]->setText(QStringLiteral("14.50"));
+    // In the reader's order: the second unit's boxes (which convert into the first unit's),
+    // then the first unit's as stored.
+    s.ValeurEtalonnageHaut[0]->setText(QStringLiteral("10.00"));
     s.ValeurEtalonnageBas[0]->setText(QStringLiteral("1.00"));
     s.ValeurEtalonnageHaut[1]->setText(QStringLiteral("145.04"));
-    s.ValeurEtalonnageHaut[0]->setText(QStringLiteral("10.00"));
+    s.ValeurEtalonnageBas[1]->setText(QStringLiteral("14.50"));
     s.ValeurEtalonnageTopBas->setText(QStringLiteral("2"));
     s.ValeurEtalonnageTopHaut->setText(QStringLiteral("12"));
     s.ValeurAction->setText(QStringLiteral("1.5"));

@@ -201,6 +201,8 @@ void TestTabChange::setRangeCheck() {
     QFETCH(double, ordonnee);
     TabBench b;
     MainScreen& s = b.screen;
+    // No paired box has the focus: the boxes' handlers leave the texts as written.
+    b.probe.indexFocus() = 2;
     s.ValeurEtalonnageHaut[0]->setText(high);
     s.ValeurEtalonnageBas[0]->setText(low);
     s.ValeurEtalonnageHaut[1]->setText(QStringLiteral("h1"));

@@ -34,7 +34,7 @@ private slots:
 
 void TestUnits::unitList() {
     ScreenBench b;
-    b.screen.ValeurEtalonnageHaut[0]->setText(QStringLiteral("keep"));
+    b.screen.ValeurEtalonnageHaut[0]->setText(QStringLiteral("12.5"));
     QSignalSpy clicks(b.screen.ListeUnites, &QComboBox::currentIndexChanged);
     b.screen.Donne_ListeUnites();
     b.screen.Donne_ListeUnites(); // refilled, not doubled
@@ -45,7 +45,7 @@ void TestUnits::unitList() {
     // Nothing selected and no handler run: the caller selects.
     QCOMPARE(b.screen.ListeUnites->currentIndex(), -1);
     QCOMPARE(clicks.count(), 0);
-    QCOMPARE(b.screen.ValeurEtalonnageHaut[0]->text(), QStringLiteral("keep"));
+    QCOMPARE(b.screen.ValeurEtalonnageHaut[0]->text(), QStringLiteral("12.5"));
     QCOMPARE(b.probe.unitFactor(0), 15.85);
     QCOMPARE(b.probe.unitFactor(1), 14.5037738);
     QCOMPARE(b.probe.unitFactor(2), 1.42156862);

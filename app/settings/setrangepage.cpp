@@ -1,0 +1,404 @@
+// The "Set Range" page: the paired unit boxes with their checks and their conversion into
+// the other unit, the turns boxes, the "Write Set Range" button and the write of the
+// set-range block.
+
+#include "app/curve/courbe.h"
+#include "app/link/general.h"
+#include "app/link/multiusb.h"
+#include "app/link/numbers.h"
+#include "app/mainwindow/inputcheck.h"
+#include "app/mainwindow/mainscreen.h"
+#include "app/mainwindow/memorymap.h"
+#include "app/settings/producttable.h"
+#include "platform/ui/desktop.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <functional>
+
+namespace {
+
+// The largest value a set-range box holds.
+constexpr double BoxMax = 32767;
+const QString BoxMaxText = QStringLiteral("32767");
+
+// Focus events of the page's boxes: a box taking the focus, and a box the user leaves for
+// another control of the window. Leaving for another window (a message box) is no leaving,
+// nor is a focus moved by the program: a refused box taking the focus back must not make
+// the box it takes it from check itself in turn.
+class FocusWatch : public QObject {
+public:
+    FocusWatch(QObject* parent, std::function<void(QObject*)> gotFocus,
+               std::function<void(QObject*)> lostFocus)
+        : QObject(parent), gotFocus(std::move(gotFocus)), lostFocus(std::move(lostFocus)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            gotFocus(watched);
+        } else if (event->type() == QEvent::FocusOut) {
+            switch (static_cast<QFocusEvent*>(event)->reason()) {
+            case Qt::TabFocusReason:
+            case Qt::BacktabFocusReason:
+            case Qt::MouseFocusReason:
+            case Qt::ShortcutFocusReason:
+                lostFocus(watched);
+                break;
+            default:
+                break;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(QObject*)> gotFocus;
+    std::function<void(QObject*)> lostFocus;
+};
+
+} // namespace
+
+void MainScreen::connectSetRangeHandlers() {
+    for (int i : {0, 1}) {
+        const auto k = std::size_t(i);
+        connect(ValeurEtalonnageBas[k], &QLineEdit::textChanged, this,
+                [this, i] { ValeurEtalonnageBas_Change(i); });
+        connect(ValeurEtalonnageHaut[k], &QLineEdit::textChanged, this,
+                [this, i] { ValeurEtalonnageHaut_Change(i); });
+        connect(ValeurEtalonnageHautReel[k], &QLineEdit::textChanged, this,
+                [this, i] { ValeurEtalonnageHautReel_Change(i); });
+    }
+    connect(ValeurEtalonnageTopBas, &QLineEdit::textChanged, this,
+            &MainScreen::ValeurEtalonnageTopBas_Change);
+    connect(ValeurEtalonnageTopHaut, &QLineEdit::textChanged, this,
+            &MainScreen::ValeurEtalonnageTopHaut_Change);
+    connect(ValeurEtalonnageTopBas, &QLineEdit::returnPressed, this,
+            [this] { ValeurEtalonnageTopBas_KeyPress(13); });
+    connect(ValeurEtalonnageTopHaut, &QLineEdit::returnPressed, this,
+            [this] { ValeurEtalonnageTopHaut_KeyPress(13); });
+    connect(SetRange, &QPushButton::clicked, this, &MainScreen::SetRange_Click);
+    connect(ListID, &QComboBox::currentIndexChanged, this, &MainScreen::ListID_Click);
+    for (int i : {0, 1})
+        connect(choice[std::size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                choice_Click(i);
+        });
+
+    auto* watch = new FocusWatch(
+        this,
+        [this](QObject* box) {
+            for (int i : {0, 1}) {
+                const auto k = std::size_t(i);
+                if (box == ValeurEtalonnageBas[k])
+                    ValeurEtalonnageBas_GotFocus(i);
+                else if (box == ValeurEtalonnageHaut[k])
+                    ValeurEtalonnageHaut_GotFocus(i);
+                else if (box == ValeurEtalonnageHautReel[k])
+                    ValeurEtalonnageHautReel_GotFocus(i);
+            }
+        },
+        [this](QObject* box) {
+            bool cancel = false;
+            if (box == ValeurEtalonnageTopBas)
+                ValeurEtalonnageTopBas_Validate(cancel);
+            else if (box == ValeurEtalonnageTopHaut)
+                ValeurEtalonnageTopHaut_Validate(cancel);
+            // A refused box keeps the focus; it is given back once the move has ended.
+            auto* line = qobject_cast<QLineEdit*>(box);
+            if (cancel && line && line->isVisible() && line->isEnabled())
+                QMetaObject::invokeMethod(
+                    line, [line] { line->setFocus(); }, Qt::QueuedConnection);
+        });
+    for (const auto* boxes :
+         {&ValeurEtalonnageBas, &ValeurEtalonnageHaut, &ValeurEtalonnageHautReel})
+        for (QLineEdit* box : *boxes)
+            box->installEventFilter(watch);
+    ValeurEtalonnageTopBas->installEventFilter(watch);
+    ValeurEtalonnageTopHaut->installEventFilter(watch);
+}
+
+// ---- The paired boxes -----------------------------------------------------------------------
+
+void MainScreen::ValeurEtalonnageBas_GotFocus(int Index) {
+    IndexFocus = Index;
+}
+
+void MainScreen::ValeurEtalonnageHaut_GotFocus(int Index) {
+    IndexFocus = Index;
+}
+
+void MainScreen::ValeurEtalonnageHautReel_GotFocus(int Index) {
+    IndexFocus = Index;
+}
+
+namespace {
+
+void markRefused(QLineEdit* box, QLabel* message, const QString& why) {
+    setEntryBackground(*box, SaisieRefusee);
+    message->setText(why);
+}
+
+void markAccepted(QLineEdit* box, QLabel* message) {
+    setEntryBackground(*box, SaisieAcceptee);
+    message->setText(QString());
+}
+
+} // namespace
+
+void MainScreen::VerifieSaisie(int Index, const std::array<QLineEdit*, 2>& Boites) {
+    if (Index == 0 ? IndexFocus == 1 : Index == 1 ? IndexFocus == 0 : true)
+        return;
+    QLineEdit* edited = Boites[std::size_t(Index)];
+    QLineEdit* partner = Boites[std::size_t(1 - Index)];
+
+    const std::optional<double> value = textToNumber(edited->text());
+    if (!value) {
+        if (ControleSaisie)
+            markRefused(edited, Message,
+                        translated(QStringLiteral("La saisie n'est pas numérique")));
+        else
+            markAccepted(edited, Message);
+        return;
+    }
+    markAccepted(edited, Message);
+    if (*value > BoxMax)
+        edited->setText(BoxMaxText);
+
+    // Without a unit pair there is no factor: nothing to convert.
+    const int u = ListeUnites->currentIndex();
+    if (u < 0 || u >= int(TableUnites.factor.size()))
+        return;
+    const double factor = TableUnites.factor[std::size_t(u)];
+    // Box 1 holds the first unit (format column 0), box 0 the second (column 1).
+    const auto convert = [&](QLineEdit* from, int toIndex, QLineEdit* to) {
+        const std::optional<double> v = textToNumber(from->text());
+        if (!v || factor == 0)
+            return;
+        const double converted = toIndex == 0 ? *v / factor : *v * factor;
+        to->setText(
+            formatNumber(converted, TableUnites.format[std::size_t(u)][toIndex == 0 ? 1 : 0]));
+    };
+    convert(edited, 1 - Index, partner);
+    const std::optional<double> partnerValue = textToNumber(partner->text());
+    if (partnerValue && *partnerValue > BoxMax) {
+        partner->setText(BoxMaxText);
+        convert(partner, Index, edited);
+    }
+}
+
+void MainScreen::ValeurEtalonnageBas_Change(int Index) {
+    if ((Index != 0 && Index != 1) || IndexFocus != Index)
+        return;
+    QLineEdit* box = ValeurEtalonnageBas[std::size_t(Index)];
+    VerifieSaisie(Index, ValeurEtalonnageBas);
+
+    const std::optional<double> low = textToNumber(box->text());
+    if (ControleSaisie && !low) {
+        markRefused(box, Message, translated(QStringLiteral("La saisie n'est pas numérique")));
+        return;
+    }
+    markAccepted(box, Message);
+    const std::optional<double> high =
+        textToNumber(ValeurEtalonnageHaut[std::size_t(Index)]->text());
+    // Equal ends are accepted.
+    if (ControleSaisie && low && high && *high < *low) {
+        markRefused(box, Message, translated(QStringLiteral("Min > Max")));
+        return;
+    }
+    markAccepted(box, Message);
+    if (low) {
+        Courbe->setIndexUnite(Index);
+        Courbe->setValeurMin(box->text());
+        // CalculEquations, then PositionneSeuil: the curve and its thresholds follow the new
+        // scale (alarms page, not built yet).
+    }
+}
+
+void MainScreen::ValeurEtalonnageHaut_Change(int Index) {
+    if ((Index != 0 && Index != 1) || IndexFocus != Index)
+        return;
+    QLineEdit* box = ValeurEtalonnageHaut[std::size_t(Index)];
+    QLineEdit* lowBox = ValeurEtalonnageBas[std::size_t(Index)];
+    // A high end that is not a number becomes 0 (this runs the handler again with "0").
+    if (!textToNumber(box->text()))
+        box->setText(QStringLiteral("0"));
+    const std::optional<double> high = textToNumber(box->text());
+    if (ControleSaisie && !high) {
+        markRefused(box, Message, translated(QStringLiteral("La saisie n'est pas numérique")));
+        return;
+    }
+    markAccepted(box, Message);
+    const std::optional<double> low = textToNumber(lowBox->text());
+    if (ControleSaisie && low && high && *low > *high) {
+        markRefused(box, Message, translated(QStringLiteral("Max < Min")));
+        return;
+    }
+    // A "Min > Max" mark on the low end goes with the order restored.
+    markAccepted(lowBox, Message);
+    VerifieSaisie(Index, ValeurEtalonnageHaut);
+    if (textToNumber(box->text())) {
+        Courbe->setIndexUnite(Index);
+        Courbe->setValeurMax(box->text());
+        // CalculEquations, then PositionneSeuil: the curve and its thresholds follow the new
+        // scale (alarms page, not built yet).
+        ValeurEtalonnageHautReel[0]->setText(ValeurEtalonnageHaut[0]->text());
+        ValeurEtalonnageHautReel[1]->setText(ValeurEtalonnageHaut[1]->text());
+    }
+}
+
+void MainScreen::ValeurEtalonnageHautReel_Change(int Index) {
+    if ((Index != 0 && Index != 1) || IndexFocus != Index)
+        return;
+    QLineEdit* box = ValeurEtalonnageHautReel[std::size_t(Index)];
+    if (!textToNumber(box->text()))
+        box->setText(QStringLiteral("0"));
+    markAccepted(box, Message);
+    const std::optional<double> reachable = textToNumber(box->text());
+    const std::optional<double> high =
+        textToNumber(ValeurEtalonnageHaut[std::size_t(Index)]->text());
+    if (reachable && high && *reachable > *high) {
+        markRefused(box, Message, translated(QStringLiteral("Max < Min")));
+        return;
+    }
+    markAccepted(box, Message);
+    VerifieSaisie(Index, ValeurEtalonnageHautReel);
+    Donne_Resume(false);
+}
+
+// ---- The turns boxes ------------------------------------------------------------------------
+
+bool MainScreen::turnsBoxAccepts(QLineEdit* box) {
+    if (!ValideSaisie(box, 0, 100))
+        return false;
+    box->setText(formatNumber(textToNumber(box->text()).value_or(0), QStringLiteral("0.00")));
+    Donne_Resume(false);
+    return true;
+}
+
+void MainScreen::turnsBoxChange(QLineEdit* box) {
+    // A refused box checks itself again at every change, until it holds a good value.
+    if (entryBackground(*box) == SaisieRefusee)
+        turnsBoxAccepts(box);
+}
+
+void MainScreen::ValeurEtalonnageTopBas_Change() {
+    turnsBoxChange(ValeurEtalonnageTopBas);
+}
+
+void MainScreen::ValeurEtalonnageTopHaut_Change() {
+    turnsBoxChange(ValeurEtalonnageTopHaut);
+}
+
+void MainScreen::ValeurEtalonnageTopBas_KeyPress(int KeyAscii) {
+    if (KeyAscii == 13)
+        turnsBoxAccepts(ValeurEtalonnageTopBas);
+}
+
+void MainScreen::ValeurEtalonnageTopHaut_KeyPress(int KeyAscii) {
+    if (KeyAscii == 13)
+        turnsBoxAccepts(ValeurEtalonnageTopHaut);
+}
+
+void MainScreen::ValeurEtalonnageTopBas_Validate(bool& Cancel) {
+    Cancel = !turnsBoxAccepts(ValeurEtalonnageTopBas);
+}
+
+void MainScreen::ValeurEtalonnageTopHaut_Validate(bool& Cancel) {
+    Cancel = !turnsBoxAccepts(ValeurEtalonnageTopHaut);
+}
+
+// ---- Writing the set range ------------------------------------------------------------------
+
+void MainScreen::EcritPlageReglage() {
+    const int u = ListeUnites->currentIndex();
+    const std::optional<memmap::SetRangeFactors> factors =
+        memmap::setRangeFactors(memmap::SetRangeLayout::Current, u);
+    const auto refuse = [this](const char* why) {
+        platform::messageBox(translated(QString::fromUtf8(why)), platform::Buttons::Ok,
+                             platform::Icon::Critical);
+    };
+    // Byte 76 has no value for "no pair".
+    if (!factors) {
+        refuse("The set range was not written to the device: no unit pair is selected.");
+        return;
+    }
+
+    struct Word {
+        QLineEdit* box;
+        int factor;
+        int address;
+    };
+    const Word words[4] = {{ValeurEtalonnageHaut[0], factors->a, memmap::SetRangeHighA},
+                           {ValeurEtalonnageHaut[1], factors->b, memmap::SetRangeHighB},
+                           {ValeurEtalonnageBas[0], factors->a, memmap::SetRangeLowA},
+                           {ValeurEtalonnageBas[1], factors->b, memmap::SetRangeLowB}};
+    // Every value is checked before the first byte goes: the device gets the whole block or
+    // none of it.
+    std::array<Octets, 4> bytes;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::optional<double> value = textToNumber(words[k].box->text());
+        if (!value) {
+            refuse("The set range was not written to the device: a value of the set range is "
+                   "not a number.");
+            return;
+        }
+        const double scaled = roundHalfEven(*value * words[k].factor);
+        if (scaled < -32768 || scaled > 32767) {
+            refuse("The set range was not written to the device: a value of the set range is "
+                   "too large for the device.");
+            return;
+        }
+        bytes[k] = EntierVersOctets(scaled);
+    }
+
+    // A device that stops answering gets nothing more; its first failure showed its box.
+    for (std::size_t k = 0; k < 4; ++k)
+        for (int b = 0; b < 2; ++b) {
+            EcritEEprom(words[k].address + b, bytes[k][b]);
+            if (linkFailed())
+                return;
+        }
+    EcritEEprom(memmap::SetRangeUnitPair, u);
+    if (linkFailed())
+        return;
+    EcritEEprom(memmap::SetRangeLayoutMarker, memmap::SetRangeLayoutWritten);
+    if (linkFailed())
+        return;
+    if (!EcritTempsActionRepos())
+        return;
+    writeDeadBand();
+}
+
+void MainScreen::SetRange_Click() {
+    const LinkSequence sequence;
+
+    // The chosen product's code; without a product table the device keeps its own.
+    if (!TableIdProduits.isEmpty()) {
+        const int r = chosenProductRow();
+        const double code =
+            roundHalfEven(products::leadingNumber(TableIdProduits.value(r).value(0)));
+        if (code < -32768 || code > 32767) {
+            platform::messageBox(
+                translated(QStringLiteral("The product code %1 does not fit the device; the "
+                                          "product code was not written."))
+                    .arg(numberText(code)),
+                platform::Buttons::Ok, platform::Icon::Critical);
+        } else {
+            CodeProduit = int(code);
+            // High byte first; a negative code goes in two's complement, as it is read back.
+            EcritEEprom(memmap::ProductCode + 1, (CodeProduit >> 8) & 0xFF);
+            EcritEEprom(memmap::ProductCode, CodeProduit & 0xFF);
+        }
+    }
+
+    // Etalonnage_Click: enters calibration mode, or leaves it and writes the set range
+    // (calibration mode, not built yet).
+
+    EcritTraceEXT(memmap::StampCalibration);
+}
