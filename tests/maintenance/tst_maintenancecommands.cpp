@@ -50,7 +50,8 @@ private slots:
     void serialNumberStopsWhenTheDeviceStops();
     void resetCounters_data();
     void resetCounters();
-    void resetCountersDeviceAbsent();
+    void resetCountersDeviceStops_data();
+    void resetCountersDeviceStops();
     void resetCpuCounters();
     void resetCpuCountersStopsWhenTheDeviceStops();
     void relayTestsOnTheDevice_data();
@@ -202,12 +203,25 @@ void TestMaintenanceCommands::resetCounters() {
         QCOMPARE(b.screen.NbCommandesMoteur->text(), QStringLiteral("0"));
 }
 
-void TestMaintenanceCommands::resetCountersDeviceAbsent() {
+void TestMaintenanceCommands::resetCountersDeviceStops_data() {
+    QTest::addColumn<int>("answered");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("absent") << 0 << requests({"ff2400", "ff2400", "ff2400"});
+    QTest::newRow("after three writes")
+        << 3 << requests({"ff2400", "ff2500", "ff2600", "ff2700", "ff2700", "ff2700"});
+}
+
+void TestMaintenanceCommands::resetCountersDeviceStops() {
+    QFETCH(int, answered);
+    QFETCH(QStringList, sent);
     MaintenanceBench b;
-    b.device().setSilent(true);
+    b.device().silentAfter(answered);
+    b.screen.ctn_text[0]->setText(QStringLiteral("4"));
     b.screen.RazCompteurs->click();
+    // One box, and the page is not refreshed.
     QCOMPARE(b.desktop().boxes.size(), 1);
-    QCOMPARE(b.takeRequests(), requests({"ff2400", "ff2400", "ff2400"}));
+    QCOMPARE(b.takeRequests(), sent);
+    QCOMPARE(b.screen.ctn_text[0]->text(), QStringLiteral("4"));
 }
 
 void TestMaintenanceCommands::resetCpuCounters() {

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
@@ -43,6 +44,7 @@ private slots:
     void readCoefficients_data();
     void readCoefficients();
     void writtenCorrectionReadsBack();
+    void commaLocale();
     void oldFirmware_data();
     void oldFirmware();
     void oldFirmwareRefusesText();
@@ -199,6 +201,28 @@ void TestOutputCalibration::writtenCorrectionReadsBack() {
     b.screen.ReadCalibrationsValues->click();
     QCOMPARE(b.screen.pente_o->text(), QStringLiteral("1.012658"));
     QCOMPARE(b.screen.ordonnee_o->text(), QStringLiteral("-0.152"));
+}
+
+// Readings and boxes follow the locale's decimal separator.
+void TestOutputCalibration::commaLocale() {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    ScreenBench b;
+    b.screen.LitVersionFast();
+    b.takeRequests();
+    b.screen.Valeur4->setText("4,1");
+    b.screen.Valeur20->setText("19,9");
+    b.screen.EtalonnerSorties->click();
+    const QString slope = b.screen.pente_o->text();
+    const QString offset = b.screen.ordonnee_o->text();
+    const QStringList sent = b.takeRequests();
+    b.screen.ReadCalibrationsValues->click();
+    const QString readBack = b.screen.ordonnee_o->text();
+    QLocale::setDefault(before);
+    QCOMPARE(slope, QStringLiteral("1,012658"));
+    QCOMPARE(offset, QStringLiteral("-0,152"));
+    QCOMPARE(sent, QStringList{request("0601c99e813f68ff")});
+    QCOMPARE(readBack, QStringLiteral("-0,152"));
 }
 
 // Below 3.00: a warning first; OK sends what pente_o and ordonnee_o hold (the offset in
