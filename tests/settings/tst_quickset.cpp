@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 // A main window after its load step, addressing the device with its version read.
@@ -61,6 +63,11 @@ void TestQuickSet::fillsThePages() {
     QCOMPARE(m.ListeUnites->currentIndex(), 1);
     QCOMPARE(m.ValeurEtalonnageHaut[1]->text(), QStringLiteral("200"));
     QCOMPARE(m.ValeurEtalonnageBas[1]->text(), QStringLiteral("20"));
+    // The first-unit boxes drove the conversion into the second unit.
+    const double factor = b.screenBench.probe.unitFactor(1);
+    QVERIFY(factor > 0);
+    QVERIFY(std::abs(m.ValeurEtalonnageHaut[0]->text().toDouble() - 200 / factor) < 0.01);
+    QVERIFY(std::abs(m.ValeurEtalonnageBas[0]->text().toDouble() - 20 / factor) < 0.01);
     QCOMPARE(m.ValeurEtalonnageTopBas->text(), QStringLiteral("1"));
     QCOMPARE(m.ValeurEtalonnageTopHaut->text(), QStringLiteral("1"));
     QCOMPARE(m.ValeurAction->text(), QStringLiteral("0"));
