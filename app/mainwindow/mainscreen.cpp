@@ -31,6 +31,7 @@ MainScreen::MainScreen(QWidget* parent)
     connect(mnuConnect, &QAction::triggered, this, &MainScreen::mnuConnect_Click);
     connect(mnuApropos, &QAction::triggered, this, &MainScreen::mnuApropos_Click);
     connectReadingHandlers();
+    connectConfigurationAndAlarmsHandlers();
     connectSetRangeHandlers();
     connectLiveHandlers();
     connectOverrideHandlers();

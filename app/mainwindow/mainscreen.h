@@ -565,6 +565,28 @@ private:
     // ---- end of set range page and product table
 
     // ---- Configuration write and Alarms page ---------------------------------------------------
+private:
+    void connectConfigurationAndAlarmsHandlers();
+    // Writes the loss-of-signal action, the action and rest times and the dead band, stamps
+    // the device and reads it back. The first exchange that fails ends it after its one box.
+    void Programmer_Click();
+    void ProgrammerCourantMax_Click();
+    // Writes the action and rest times in the encoding of the firmware, after correcting the
+    // boxes; false when a time cannot be encoded (nothing written) or a write failed.
+    bool EcritTempsActionRepos();
+    // The raw dead band of a text in mA, with the device's gain and the minimum of the motor;
+    // a replaced value is told unless the quick set runs.
+    std::int16_t BandeMorteVersBrut(const QString& texte);
+    // The dead band of BandeMorte to bytes 0-1; false when an exchange failed.
+    bool writeDeadBand();
+    // A time that the firmware's encoding cannot hold is told; false then.
+    bool timesCanBeWritten();
+    void ValeurAction_Change();
+    void ValeurRepos_Change();
+    void BandeMorte_Validate(bool& Cancel);
+    void PerteSignal_Click(int Index);
+    // The "Tarvix Absent" box of an exchange that shows none of its own.
+    void tellDeviceAbsent();
     // ---- end of configuration write and alarms page
 
     // ---- Maintenance commands, memory dump and production report -------------------------------

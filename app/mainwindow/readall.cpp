@@ -71,9 +71,7 @@ void MainScreen::Lire_Click() {
             // the user is told once.
             LitVersion();
             if (linkFailed())
-                platform::messageBox(
-                    translated(QStringLiteral("Tarvix Absent")) +
-                    (TimeOut ? QStringLiteral(" (Time Out)") : QStringLiteral(" (CRC error)")));
+                tellDeviceAbsent();
         },
         [this] { AfficheCompteursV2(); },
         [this] { LitDateModification(); },

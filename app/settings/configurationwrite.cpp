@@ -1,8 +1,240 @@
-// The write side of the "Configuration" page: the dead-band conversion its readers share.
+// The write side of the "Configuration" page: the loss-of-signal action, the action and rest
+// times, the dead band and the maximum motor current, the entry checks of their boxes, and
+// the dead-band conversions shared with the readers and the set-range write.
 
+#include "app/link/general.h"
+#include "app/link/multiusb.h"
+#include "app/link/numbers.h"
+#include "app/link/xml.h"
 #include "app/mainwindow/firmwareversion.h"
 #include "app/mainwindow/mainscreen.h"
+#include "app/mainwindow/memorymap.h"
+#include "app/mainwindow/validateevent.h"
 #include "app/settings/configurationencoding.h"
+#include "platform/ui/desktop.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The time boxes as they are written, and the raw values of their times.
+struct TimePlan {
+    QString action;
+    QString repos;
+    long actionRaw = 0;
+    long reposRaw = 0;
+};
+
+// The corrections the write makes to the time boxes: not both numbers gives two zeros, then
+// each box within its range (0-300 s from firmware 3.01, 0-3600 s before); from 3.01 a time
+// of a second or more keeps its whole seconds only.
+TimePlan plannedTimes(const QString& action, const QString& repos, bool newEncoding) {
+    TimePlan plan{action, repos};
+    const std::optional<double> a = textToNumber(action);
+    const std::optional<double> r = textToNumber(repos);
+    if (!a || !r) {
+        plan.action = plan.repos = QStringLiteral("0");
+        return plan;
+    }
+    const double top = newEncoding ? 300 : 3600;
+    double values[2] = {*a, *r};
+    QString* texts[2] = {&plan.action, &plan.repos};
+    for (int i = 0; i < 2; ++i) {
+        if (values[i] > top) {
+            values[i] = top;
+            *texts[i] = numberText(top);
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (values[i] < 0) {
+            values[i] = 0;
+            *texts[i] = QStringLiteral("0");
+        }
+    }
+    if (!newEncoding) {
+        plan.actionRaw = long(roundHalfEven(values[0]));
+        plan.reposRaw = long(roundHalfEven(values[1]));
+        return plan;
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (values[i] >= 1) {
+            values[i] = std::trunc(values[i]);
+            *texts[i] = numberText(values[i]);
+        }
+    }
+    plan.actionRaw = config::actionTimeRaw(values[0]);
+    plan.reposRaw = config::restTimeRaw(values[1]);
+    return plan;
+}
+
+} // namespace
+
+void MainScreen::connectConfigurationAndAlarmsHandlers() {
+    connect(Programmer, &QPushButton::clicked, this, &MainScreen::Programmer_Click);
+    connect(ProgrammerCourantMax, &QPushButton::clicked, this,
+            &MainScreen::ProgrammerCourantMax_Click);
+    connect(ValeurAction, &QLineEdit::textChanged, this, &MainScreen::ValeurAction_Change);
+    connect(ValeurRepos, &QLineEdit::textChanged, this, &MainScreen::ValeurRepos_Change);
+    onValidate(BandeMorte, [this](bool& Cancel) { BandeMorte_Validate(Cancel); });
+    for (int i = 0; i < int(PerteSignal.size()); ++i)
+        connect(PerteSignal[std::size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                PerteSignal_Click(i);
+        });
+}
+
+void MainScreen::tellDeviceAbsent() {
+    platform::messageBox(
+        translated(QStringLiteral("Tarvix Absent")) +
+        (TimeOut ? QStringLiteral(" (Time Out)") : QStringLiteral(" (CRC error)")));
+}
+
+void MainScreen::Programmer_Click() {
+    const LinkSequence sequence;
+    // The version request shows no box of its own.
+    LitVersion();
+    if (!firmware::versionKnown(VersionSup160)) {
+        tellDeviceAbsent();
+        return;
+    }
+    int option = 0;
+    while (option < int(PerteSignal.size()) && !PerteSignal[std::size_t(option)]->isChecked())
+        ++option;
+    // A time the device cannot hold stops the write before anything changes.
+    if (!timesCanBeWritten())
+        return;
+
+    // The other six bits of byte 23 belong to other settings: a byte that did not arrive
+    // intact must not be written back.
+    const std::uint8_t byte23 = LitEEprom(memmap::LossOfSignal);
+    if (linkFailed())
+        return;
+    // No option selected clears both bits, as the first option does.
+    EcritEEprom(memmap::LossOfSignal,
+                memmap::withLossOfSignalAction(byte23, option == memmap::NoAction ? 0 : option));
+    if (linkFailed())
+        return;
+
+    // A device that stops answering ends the write at the first failed exchange: one box,
+    // no stamp and no confirmation for settings it did not take.
+    if (!EcritTempsActionRepos() || !writeDeadBand())
+        return;
+    EcritTraceEXT(memmap::StampConfiguration);
+    if (linkFailed() || ReglageRapideEnCours)
+        return;
+    Lire_Click();
+    if (linkFailed())
+        return;
+    platform::messageBox(translated(QStringLiteral("Configuration done")));
+}
+
+bool MainScreen::writeDeadBand() {
+    const Octets deadBand = EntierVersOctets(BandeMorteVersBrut(BandeMorte->text()));
+    if (linkFailed())
+        return false;
+    for (int i = 0; i < 2; ++i) {
+        EcritEEprom(memmap::DeadBand + i, deadBand[i]);
+        if (linkFailed())
+            return false;
+    }
+    return true;
+}
+
+bool MainScreen::timesCanBeWritten() {
+    const TimePlan plan = plannedTimes(ValeurAction->text(), ValeurRepos->text(),
+                                       firmware::newTimeEncoding(version_numerique));
+    if (config::timeRawFits(plan.actionRaw) && config::timeRawFits(plan.reposRaw))
+        return true;
+    // From 3.01 a rest time just above 0 encodes below 0, which the device cannot hold.
+    platform::messageBox(
+        translated(QStringLiteral("A rest time of %1 s is too short for this device: enter 0 or "
+                                  "a rest time of at least 0.6 s. Nothing was written."))
+            .arg(plan.repos),
+        platform::Buttons::Ok, platform::Icon::Exclamation);
+    return false;
+}
+
+bool MainScreen::EcritTempsActionRepos() {
+    if (!timesCanBeWritten())
+        return false;
+    const bool newEncoding = firmware::newTimeEncoding(version_numerique);
+    const TimePlan plan = plannedTimes(ValeurAction->text(), ValeurRepos->text(), newEncoding);
+    ValeurAction->setText(plan.action);
+    ValeurRepos->setText(plan.repos);
+
+    using namespace memmap;
+    QList<std::pair<int, long>> writes;
+    // From 3.01, byte 82 says "converting" until both times are whole, so that times cut
+    // short half way are never read as either encoding.
+    if (newEncoding)
+        writes.append({TimeEncodingMarker, config::TimeEncodingMigrating});
+    writes.append({{ActionTime + 1, plan.actionRaw >> 8},
+                   {ActionTime, plan.actionRaw & 0xFF},
+                   {RestTime + 1, plan.reposRaw >> 8},
+                   {RestTime, plan.reposRaw & 0xFF}});
+    if (newEncoding)
+        writes.append({TimeEncodingMarker, TimeEncodingNew});
+    for (const auto& [address, value] : std::as_const(writes)) {
+        EcritEEprom(address, int(value));
+        if (linkFailed())
+            return false;
+    }
+    return true;
+}
+
+std::int16_t MainScreen::BandeMorteVersBrut(const QString& texte) {
+    const bool from300 = firmware::usesBlockReads(version_numerique);
+    float d = 0.1f;
+    if (const std::optional<double> v = textToNumber(texte)) {
+        const float f = float(*v);
+        if (!(f < 0.1f) && !(f > 20.0f))
+            d = f;
+    }
+    d = d * config::deadBandCountsPerMilliamp(from300);
+    const float k0 = from300 ? LitCoefficientV3(0) : LitCoefficientV2(0);
+    if (linkFailed())
+        return 0;
+    double raw = roundHalfEven(std::fabs(double(d * k0)));
+
+    // The least dead band the motor works with.
+    std::optional<double> replaced;
+    if (Brushless->isChecked()) {
+        if (raw < 1)
+            replaced = 1;
+    } else if (from300) {
+        if (raw < 20)
+            replaced = 100;
+    } else {
+        int minimum = configInteger(LitConfig(QStringLiteral("DeadBand")), 0);
+        if (minimum < std::numeric_limits<std::int16_t>::min() ||
+            minimum > std::numeric_limits<std::int16_t>::max())
+            minimum = 0;
+        if (raw < minimum)
+            replaced = minimum;
+    }
+    QString sign = QStringLiteral(" < ");
+    // The field holds a signed 16-bit value: a larger one would read back as another dead band.
+    if (!replaced && raw > std::numeric_limits<std::int16_t>::max()) {
+        replaced = std::numeric_limits<std::int16_t>::max();
+        sign = QStringLiteral(" > ");
+    }
+    if (!replaced)
+        return std::int16_t(raw);
+    raw = *replaced;
+    if (!ReglageRapideEnCours) {
+        const QString shown = BrutVersBandeMorte(raw, false);
+        if (linkFailed())
+            return 0;
+        platform::messageBox(translated(QStringLiteral("LabelBandeMorte")) + sign + shown);
+    }
+    return std::int16_t(raw);
+}
 
 QString MainScreen::BrutVersBandeMorte(double Brut, bool ModeOffset) {
     const bool from300 = firmware::usesBlockReads(version_numerique);
@@ -13,4 +245,64 @@ QString MainScreen::BrutVersBandeMorte(double Brut, bool ModeOffset) {
         return config::deadBandText(0, 0, 0, false, from300);
     const float k1 = from300 ? LitCoefficientV3(1) : LitCoefficientV2(1);
     return config::deadBandText(Brut, k0, k1, ModeOffset, from300);
+}
+
+void MainScreen::ProgrammerCourantMax_Click() {
+    const std::optional<double> milliamps = textToNumber(ValeurCourantMax->text());
+    const double raw = milliamps ? roundHalfEven(firmware::usesBlockReads(version_numerique)
+                                                     ? *milliamps * 10
+                                                     : *milliamps * 1024 / 2500)
+                                 : 0;
+    // The device reads the field back as a signed 16-bit value: a current that does not fit
+    // would come back as another one.
+    if (!milliamps || raw < 0 || raw > std::numeric_limits<std::int16_t>::max()) {
+        platform::messageBox(QStringLiteral("Le Courant Max n'est pas valide"));
+        return;
+    }
+    const LinkSequence sequence;
+    const Octets bytes = EntierVersOctets(raw);
+    for (int i = 0; i < 2; ++i) {
+        EcritEEprom(memmap::MaxMotorCurrent + i, bytes[i]);
+        if (linkFailed())
+            return;
+    }
+}
+
+void MainScreen::ValeurAction_Change() {
+    bool ok = false;
+    if (!firmware::newTimeEncoding(version_numerique)) {
+        ok = ValideSaisie(ValeurAction, 0, 3600);
+    } else {
+        ok = ValideSaisie(ValeurAction, 0, 300);
+        if (ok && textToNumber(ValeurAction->text()).value_or(0) != 0)
+            ok = ValideSaisie(ValeurAction, 0.3, 300);
+    }
+    if (ok)
+        Donne_Resume();
+}
+
+void MainScreen::ValeurRepos_Change() {
+    bool ok = false;
+    if (!firmware::newTimeEncoding(version_numerique)) {
+        ok = ValideSaisie(ValeurRepos, 0, 3600);
+    } else {
+        ok = ValideSaisie(ValeurRepos, 0, 300);
+        // With no action time the motor never rests: any rest time up to 300 s passes.
+        if (ok && textToNumber(ValeurAction->text()).value_or(0) != 0)
+            ok = ValideSaisie(ValeurRepos, 0.7, 300);
+    }
+    if (ok)
+        Donne_Resume();
+}
+
+void MainScreen::BandeMorte_Validate(bool& Cancel) {
+    if (!ValideSaisie(BandeMorte, 0.1, 20)) {
+        Cancel = true;
+        return;
+    }
+    Donne_Resume();
+}
+
+void MainScreen::PerteSignal_Click(int /*Index*/) {
+    Donne_Resume();
 }

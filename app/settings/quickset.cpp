@@ -53,8 +53,8 @@ void MainScreen::AppliqueReglageRapide() {
     ValeurRepos->setText(QStringLiteral("0"));
     BandeMorte->setText(QStringLiteral("1"));
     PerteSignal[1]->setChecked(true);
-    // Programmer_Click: writes the configuration, without read-back or box while the quick
-    // set runs (configuration write, not built yet).
+    // Without read-back or box while the quick set runs.
+    Programmer_Click();
 
     // Only shown on the page: the device's alarm settings are not written.
     ValeurSeuilHaut->setText(QStringLiteral("90"));

@@ -370,8 +370,9 @@ void MainScreen::EcritPlageReglage() {
     EcritEEprom(memmap::SetRangeLayoutMarker, memmap::SetRangeLayoutWritten);
     if (linkFailed())
         return;
-    // EcritTempsActionRepos: the action and rest times to bytes 50-53, then the dead band
-    // of BandeMorte (BandeMorteVersBrut) to bytes 0-1 (configuration write, not built yet).
+    if (!EcritTempsActionRepos())
+        return;
+    writeDeadBand();
 }
 
 void MainScreen::SetRange_Click() {

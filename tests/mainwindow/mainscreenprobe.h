@@ -63,6 +63,15 @@ public:
         return s.TableUnites.format[std::size_t(pair)][std::size_t(column)];
     }
 
+    // Configuration write and Alarms page.
+    bool ecritTempsActionRepos() { return s.EcritTempsActionRepos(); }
+    std::int16_t bandeMorteVersBrut(const QString& text) { return s.BandeMorteVersBrut(text); }
+    bool bandeMorteValidate() {
+        bool cancel = false;
+        s.BandeMorte_Validate(cancel);
+        return cancel;
+    }
+
     // Set range page and product table.
     void ecritPlageReglage() { s.EcritPlageReglage(); }
     void chargeTableIdProduits() { s.ChargeTableIdProduits(); }

@@ -210,7 +210,9 @@ void TestLanguage::englishMissing() {
     QCOMPARE(s.Labelctn[0]->text(), QStringLiteral("Power on reset"));
     QCOMPARE(s.Tabulations->tabText(0), QStringLiteral("Display"));
     QCOMPARE(s.texteSpring->toPlainText(), QStringLiteral("TexteSpring\n"));
-    QVERIFY(s.LeResume->toPlainText().isEmpty());
+    // The summary comes from the loss-of-signal option selected at load (its click handler),
+    // not from a language change: it names no language.
+    QVERIFY(s.LeResume->toPlainText().startsWith(QLatin1String("Selected Language-->\n")));
     QVERIFY(catalogueText(b.dataDir.path(), "Français", "Lire").isEmpty() == false);
     QVERIFY(catalogueText(b.dataDir.path(), "Français", "Frame4").isNull());
 }

@@ -86,6 +86,11 @@ void TestQuickSet::fillsThePages() {
     QCOMPARE(m.ValeurHysBas->text(), QStringLiteral("2"));
     QVERIFY(m.SeuilAlarmeHaute->isChecked());
     QVERIFY(!m.SeuilAlarmeBasse->isChecked());
+    // The configuration is written: stay in position, no action or rest time, 1 mA of dead
+    // band (177 with a gain of 1).
+    QCOMPARE(deviceBytes(b.screenBench.device(), memmap::LossOfSignal, 1).toHex(), "10");
+    QCOMPARE(deviceBytes(b.screenBench.device(), memmap::ActionTime, 4).toHex(), "00000000");
+    QCOMPARE(deviceBytes(b.screenBench.device(), memmap::DeadBand, 2).toHex(), "b100");
     // The alarm page is only filled: the device keeps its alarm settings.
     QCOMPARE(deviceBytes(b.screenBench.device(), 26, 5), alarms);
     // The modification date is stamped.
@@ -112,8 +117,12 @@ void TestQuickSet::deviceSilent_data() {
     QTest::addColumn<int>("answered"); // requests answered before the device falls silent
     QTest::addColumn<int>("linkBoxes");
     // Entering calibration mode and the turns report theirs (the page stays in calibration
-    // mode), then the date stops at its first byte.
-    QTest::newRow("silent from the start") << 0 << 3;
+    // mode); the configuration write stops at its first failed exchange, after its box. The
+    // date stops at a first byte that fails; once its first byte is written it writes the
+    // other three whatever happens (90 exchanges of the calibration, its read-back and the
+    // configuration write come before it).
+    QTest::newRow("silent from the start") << 0 << 4;
+    QTest::newRow("silent after the first date byte") << 91 << 3;
 }
 
 void TestQuickSet::deviceSilent() {

@@ -1,0 +1,439 @@
+// The configuration write against the emulated device: the loss-of-signal bits, the time
+// encodings of both firmware generations, the dead band with its minimum and maximum, the
+// maximum current, the stamp and read-back, a device that stops answering half way, and the
+// entry checks of the page.
+
+#include "app/link/gestion_date.h"
+#include "app/mainwindow/inputcheck.h"
+#include "app/mainwindow/memorymap.h"
+#include "app/mainwindow/stamp.h"
+#include "tests/mainwindow/devicepokes.h"
+#include "tests/mainwindow/screenbench.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <bit>
+
+namespace {
+
+emu::DeviceConfig deviceOf(int firmware) {
+    emu::DeviceConfig config;
+    config.type = firmware >= 300 ? 24 : 6;
+    config.major = firmware / 100;
+    config.minor = firmware % 100;
+    return config;
+}
+
+// A main window on a device of the given firmware, as after a read of its version.
+struct WriteBench : ScreenBench {
+    explicit WriteBench(int firmware, const QMap<QString, QString>& keys = {})
+        : ScreenBench({deviceOf(firmware)}, keys) {
+        screen.version_numerique = firmware;
+        probe.versionSup160() = 1;
+    }
+    // The writes the device received since the last call: code, address and value in hex.
+    QStringList writes() {
+        QStringList out;
+        for (const QString& r : takeRequests())
+            if (r.startsWith(QLatin1String("ff")))
+                out << r.left(6);
+        return out;
+    }
+    QByteArray bytes(int address, int count) { return device().memory().mid(address, count); }
+    void setGain(float k0) {
+        poke32(device(), memmap::Coefficient0, std::bit_cast<std::int32_t>(k0));
+    }
+    void selectLossOfSignal(int option) {
+        for (QRadioButton* o : screen.PerteSignal) {
+            o->setAutoExclusive(false);
+            o->setChecked(false);
+            o->setAutoExclusive(true);
+        }
+        if (option >= 0)
+            screen.PerteSignal[std::size_t(option)]->setChecked(true);
+    }
+    std::uint32_t deviceNow() {
+        return *memmap::storedDeviceDate(DateVersSecondes(desktop().clock));
+    }
+    // The stamp at address holds this computer's name and a date from first to now (the
+    // bench's clock moves on with every pause).
+    bool stampedSince(int address, std::uint32_t first) {
+        const QByteArray stamp = bytes(address, memmap::StampSize);
+        const std::uint32_t date = memmap::u32(
+            memmap::Bytes(reinterpret_cast<const std::uint8_t*>(stamp.constData()), 4), 0);
+        return date >= first && date <= deviceNow() &&
+               stamp.mid(memmap::StampNameOffset) == stampNameBytes(screen.UserComputer());
+    }
+};
+
+} // namespace
+
+class TestConfigurationWrite : public QObject {
+    Q_OBJECT
+private slots:
+    void lossOfSignal_data();
+    void lossOfSignal();
+    void times_data();
+    void times();
+    void restTooShortForTheEncoding();
+    void deadBand_data();
+    void deadBand();
+    void writeStampsAndReadsBack_data();
+    void writeStampsAndReadsBack();
+    void deviceSilentMidWrite_data();
+    void deviceSilentMidWrite();
+    void maxCurrent_data();
+    void maxCurrent();
+    void entryChecks_data();
+    void entryChecks();
+};
+
+void TestConfigurationWrite::lossOfSignal_data() {
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("option"); // -1: none selected
+    QTest::addColumn<int>("after");
+    QTest::newRow("stay, other bits kept") << 0xFF << 1 << 0xDF;
+    QTest::newRow("none selected clears both bits") << 0xFF << -1 << 0xCF;
+    QTest::newRow("back to 4 mA") << 0x3A << 0 << 0x0A;
+    QTest::newRow("back to 20 mA") << 0x10 << 2 << 0x20;
+}
+
+void TestConfigurationWrite::lossOfSignal() {
+    QFETCH(int, before);
+    QFETCH(int, option);
+    QFETCH(int, after);
+    WriteBench b(311);
+    b.device().poke(memmap::LossOfSignal, std::uint8_t(before));
+    b.screen.BandeMorte->setText(QStringLiteral("0.2"));
+    b.selectLossOfSignal(option);
+    b.probe.reglageRapideEnCours() = true;
+    b.screen.Programmer->click();
+    QCOMPARE(int(b.device().peek(memmap::LossOfSignal)), after);
+    QVERIFY(b.desktop().boxes.isEmpty());
+}
+
+void TestConfigurationWrite::times_data() {
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("rest");
+    QTest::addColumn<QStringList>("shown");   // the boxes after the write
+    QTest::addColumn<QStringList>("written"); // the writes, in order
+    QTest::addColumn<QByteArray>("memory");   // bytes 50-53, then 82
+    QTest::newRow("3.01, below a second keeps its fraction")
+        << 301 << "0.5"
+        << "0.7" << QStringList{"0.5", "0.7"}
+        << QStringList{"ff521e", "ff3300", "ff3247", "ff3500", "ff340d", "ff521f"}
+        << QByteArray::fromHex("47000d001f");
+    QTest::newRow("3.01, whole seconds from 1 s")
+        << 301 << "12.7"
+        << "78" << QStringList{"12", "78"}
+        << QStringList{"ff521e", "ff3304", "ff326d", "ff351c", "ff3400", "ff521f"}
+        << QByteArray::fromHex("6d04001c1f");
+    QTest::newRow("3.01, above 300 s")
+        << 301 << "400"
+        << "-3" << QStringList{"300", "0"}
+        << QStringList{"ff521e", "ff336c", "ff3258", "ff3500", "ff3400", "ff521f"}
+        << QByteArray::fromHex("586c00001f");
+    QTest::newRow("3.01, no action time")
+        << 301 << "0"
+        << "250" << QStringList{"0", "250"}
+        << QStringList{"ff521e", "ff3300", "ff3200", "ff355a", "ff342e", "ff521f"}
+        << QByteArray::fromHex("00002e5a1f");
+    QTest::newRow("3.01, a box not numeric")
+        << 301 << "12"
+        << "abc" << QStringList{"0", "0"}
+        << QStringList{"ff521e", "ff3300", "ff3200", "ff3500", "ff3400", "ff521f"}
+        << QByteArray::fromHex("000000001f");
+    QTest::newRow("2.70, plain seconds up to 3600")
+        << 270 << "4000"
+        << "2.5" << QStringList{"3600", "2.5"}
+        << QStringList{"ff330e", "ff3210", "ff3500", "ff3402"} << QByteArray::fromHex("100e020000");
+    QTest::newRow("3.00, plain seconds, halves to even")
+        << 300 << "3.5"
+        << "12.7" << QStringList{"3.5", "12.7"}
+        << QStringList{"ff3300", "ff3204", "ff3500", "ff340d"} << QByteArray::fromHex("04000d0000");
+}
+
+void TestConfigurationWrite::times() {
+    QFETCH(int, firmware);
+    QFETCH(QString, action);
+    QFETCH(QString, rest);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, written);
+    QFETCH(QByteArray, memory);
+    WriteBench b(firmware);
+    b.device().poke(memmap::TimeEncodingMarker, 0);
+    b.screen.ValeurAction->setText(action);
+    b.screen.ValeurRepos->setText(rest);
+    b.takeRequests();
+    QVERIFY(b.probe.ecritTempsActionRepos());
+    QCOMPARE((QStringList{b.screen.ValeurAction->text(), b.screen.ValeurRepos->text()}), shown);
+    QCOMPARE(b.writes(), written);
+    QCOMPARE(b.bytes(memmap::ActionTime, 4) + b.bytes(memmap::TimeEncodingMarker, 1), memory);
+    QVERIFY(b.desktop().boxes.isEmpty());
+}
+
+void TestConfigurationWrite::restTooShortForTheEncoding() {
+    // From 3.01 a rest time just above 0 encodes below 0: told, and nothing is written.
+    WriteBench b(311);
+    const QByteArray before = b.device().memory();
+    b.screen.ValeurAction->setText(QStringLiteral("0"));
+    b.screen.ValeurRepos->setText(QStringLiteral("0.3"));
+    b.screen.Programmer->click();
+    QCOMPARE(b.desktop().boxes.size(), 1);
+    QVERIFY(b.desktop().boxes[0].text.contains(QLatin1String("0.3 s is too short")));
+    QCOMPARE(b.device().memory(), before);
+    QVERIFY(b.writes().isEmpty());
+}
+
+void TestConfigurationWrite::deadBand_data() {
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<bool>("brushless");
+    QTest::addColumn<float>("gain");
+    QTest::addColumn<QString>("deadBandKey"); // empty: no key
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("raw");
+    QTest::addColumn<QString>("message"); // empty: none
+    QTest::newRow("3.11, plain") << 311 << false << 1.0f << ""
+                                 << "0.2" << 35 << "";
+    QTest::newRow("3.11, gain and halves to even") << 311 << false << 2.5f << ""
+                                                   << "1" << 442 << "";
+    QTest::newRow("3.11, not a number is 0.1 mA, below 20 becomes 100")
+        << 311 << false << 1.0f << ""
+        << "abc" << 100 << "LabelBandeMorte < 0.565";
+    QTest::newRow("3.11, above 20 mA is 0.1 mA") << 311 << false << 1.0f << ""
+                                                 << "25" << 100 << "LabelBandeMorte < 0.565";
+    QTest::newRow("3.11, brushless minimum 1") << 311 << true << 0.001f << ""
+                                               << "0.1" << 1 << "LabelBandeMorte < 5.650";
+    QTest::newRow("3.11, brushless above 1 kept") << 311 << true << 1.0f << ""
+                                                  << "0.1" << 18 << "";
+    QTest::newRow("3.11, beyond the field is its largest value")
+        << 311 << false << 10.0f << ""
+        << "20" << 32767 << "LabelBandeMorte > 18.512";
+    QTest::newRow("2.70, no key: no minimum") << 270 << false << 0.1f << ""
+                                              << "0.1" << 0 << "";
+    QTest::newRow("2.70, key minimum") << 270 << false << 1.0f << "10"
+                                       << "0.1" << 10 << "LabelBandeMorte < 0.244";
+    QTest::newRow("2.70, key not a number") << 270 << false << 1.0f << "ten"
+                                            << "0.1" << 4 << "";
+    QTest::newRow("2.70, key beyond 16 bits") << 270 << false << 1.0f << "70000"
+                                              << "0.1" << 4 << "";
+}
+
+void TestConfigurationWrite::deadBand() {
+    QFETCH(int, firmware);
+    QFETCH(bool, brushless);
+    QFETCH(float, gain);
+    QFETCH(QString, deadBandKey);
+    QFETCH(QString, text);
+    QFETCH(int, raw);
+    QFETCH(QString, message);
+    QMap<QString, QString> keys;
+    if (!deadBandKey.isEmpty())
+        keys.insert(QStringLiteral("DeadBand"), deadBandKey);
+    WriteBench b(firmware, keys);
+    b.setGain(gain);
+    b.screen.Brushless->setChecked(brushless);
+    QCOMPARE(int(b.probe.bandeMorteVersBrut(text)), raw);
+    QCOMPARE(b.desktop().texts(), message.isEmpty() ? QStringList() : QStringList{message});
+
+    // The quick set takes the same value without a word.
+    b.desktop().boxes.clear();
+    b.probe.reglageRapideEnCours() = true;
+    QCOMPARE(int(b.probe.bandeMorteVersBrut(text)), raw);
+    QVERIFY(b.desktop().boxes.isEmpty());
+}
+
+void TestConfigurationWrite::writeStampsAndReadsBack_data() {
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<bool>("quickSet");
+    QTest::addColumn<QByteArray>("deadBand"); // bytes 0-1
+    QTest::addColumn<QString>("shown");       // the dead band read back
+    QTest::newRow("3.11") << 311 << false << QByteArray::fromHex("5800") << "0.50";
+    QTest::newRow("3.11, quick set: no read-back, no message")
+        << 311 << true << QByteArray::fromHex("5800") << "";
+    QTest::newRow("2.70") << 270 << false << QByteArray::fromHex("1400") << "0.49";
+}
+
+void TestConfigurationWrite::writeStampsAndReadsBack() {
+    QFETCH(int, firmware);
+    QFETCH(bool, quickSet);
+    QFETCH(QByteArray, deadBand);
+    QFETCH(QString, shown);
+    WriteBench b(firmware);
+    b.selectLossOfSignal(2);
+    b.screen.ValeurAction->setText(QStringLiteral("20"));
+    b.screen.ValeurRepos->setText(QStringLiteral("30"));
+    b.screen.BandeMorte->setText(QStringLiteral("0.5"));
+    b.probe.reglageRapideEnCours() = quickSet;
+    b.takeRequests();
+    const std::uint32_t clicked = b.deviceNow();
+    b.screen.Programmer->click();
+
+    QCOMPARE(b.bytes(memmap::DeadBand, 2), deadBand);
+    QCOMPARE(int(b.device().peek(memmap::LossOfSignal)), 0x20);
+    QVERIFY(b.stampedSince(memmap::StampConfiguration, clicked));
+    const QStringList requests = b.takeRequests();
+    // The version is read first; the read-all follows the stamp unless the quick set runs.
+    QCOMPARE(requests.first().left(2), QStringLiteral("f0"));
+    const int lastStampByte = int(requests.lastIndexOf(QRegularExpression(
+        QStringLiteral("^fb01%1.*").arg(640 - 512 + 31, 2, 16, QLatin1Char('0')))));
+    QVERIFY(lastStampByte > 0);
+    QCOMPARE(lastStampByte == requests.size() - 1, quickSet);
+    QCOMPARE(b.desktop().texts(),
+             quickSet ? QStringList() : QStringList{QStringLiteral("Configuration done")});
+    if (!quickSet) {
+        // The page shows what the device now holds.
+        QCOMPARE(b.screen.ValeurAction->text(), QStringLiteral("20"));
+        QCOMPARE(b.screen.BandeMorte->text(), shown);
+        QVERIFY(b.screen.PerteSignal[2]->isChecked());
+    }
+}
+
+void TestConfigurationWrite::deviceSilentMidWrite_data() {
+    QTest::addColumn<int>("answered"); // requests answered before the device goes silent
+    QTest::addColumn<int>("lossOfSignal");
+    QTest::addColumn<int>("marker");          // byte 82 afterwards
+    QTest::addColumn<QByteArray>("deadBand"); // bytes 0-1 afterwards
+    // 1 version, 2 byte 23 read, 3 its write, 4-9 the times, 10 the gain, 11-12 the dead
+    // band, then the stamp.
+    const QByteArray none = QByteArray::fromHex("0000");
+    const QByteArray written = QByteArray::fromHex("5800");
+    QTest::newRow("version") << 0 << 0x10 << 31 << none;
+    QTest::newRow("byte 23 read") << 1 << 0x10 << 31 << none;
+    QTest::newRow("times cut short: marked as converting") << 5 << 0x20 << 30 << none;
+    QTest::newRow("gain read") << 9 << 0x20 << 31 << none;
+    QTest::newRow("dead band high byte") << 11 << 0x20 << 31 << written;
+    QTest::newRow("stamp") << 12 << 0x20 << 31 << written;
+}
+
+void TestConfigurationWrite::deviceSilentMidWrite() {
+    QFETCH(int, answered);
+    QFETCH(int, lossOfSignal);
+    QFETCH(int, marker);
+    QFETCH(QByteArray, deadBand);
+    WriteBench b(311);
+    const QByteArray stampBefore = b.bytes(memmap::StampConfiguration, 32);
+    poke16(b.device(), memmap::DeadBand, 0);
+    b.selectLossOfSignal(2);
+    b.screen.ValeurAction->setText(QStringLiteral("20"));
+    b.screen.ValeurRepos->setText(QStringLiteral("30"));
+    b.screen.BandeMorte->setText(QStringLiteral("0.5"));
+    b.device().silentAfter(answered);
+    b.screen.Programmer->click();
+    QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (Time Out)")});
+
+    b.device().setSilent(false);
+    QCOMPARE(int(b.device().peek(memmap::LossOfSignal)), lossOfSignal);
+    QCOMPARE(int(b.device().peek(memmap::TimeEncodingMarker)), marker);
+    QCOMPARE(b.bytes(memmap::DeadBand, 2), deadBand);
+    QCOMPARE(b.bytes(memmap::StampConfiguration, 4), stampBefore.left(4));
+}
+
+void TestConfigurationWrite::maxCurrent_data() {
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("memory"); // bytes 48-49; empty: nothing written
+    QTest::newRow("2.70, 360 mA") << 270 << "360" << QByteArray::fromHex("9300");
+    QTest::newRow("3.11, 360 mA") << 311 << "360" << QByteArray::fromHex("100e");
+    QTest::newRow("not a number") << 311 << "abc" << QByteArray();
+    QTest::newRow("beyond the field") << 311 << "3276.8" << QByteArray();
+    QTest::newRow("negative") << 311 << "-5" << QByteArray();
+}
+
+void TestConfigurationWrite::maxCurrent() {
+    QFETCH(int, firmware);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, memory);
+    WriteBench b(firmware);
+    const QByteArray before = b.device().memory();
+    b.screen.ValeurCourantMax->setText(text);
+    b.takeRequests();
+    b.screen.ProgrammerCourantMax->click();
+    if (memory.isEmpty()) {
+        QCOMPARE(b.desktop().texts(),
+                 QStringList{QStringLiteral("Le Courant Max n'est pas valide")});
+        QVERIFY(b.takeRequests().isEmpty());
+        QCOMPARE(b.device().memory(), before);
+        return;
+    }
+    QVERIFY(b.desktop().boxes.isEmpty());
+    QCOMPARE(b.writes(), (QStringList{QStringLiteral("ff30") + memory.left(1).toHex(),
+                                      QStringLiteral("ff31") + memory.mid(1).toHex()}));
+    QCOMPARE(b.bytes(memmap::MaxMotorCurrent, 2), memory);
+}
+
+void TestConfigurationWrite::entryChecks_data() {
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<QString>("box"); // object name
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("3.01 action 0") << 301 << "ValeurAction"
+                                   << ""
+                                   << "0" << true;
+    QTest::newRow("3.01 action below 0.3") << 301 << "ValeurAction"
+                                           << ""
+                                           << "0.2" << false;
+    QTest::newRow("3.01 action 300") << 301 << "ValeurAction"
+                                     << ""
+                                     << "300" << true;
+    QTest::newRow("3.01 action 301") << 301 << "ValeurAction"
+                                     << ""
+                                     << "301" << false;
+    QTest::newRow("2.70 action 3600") << 270 << "ValeurAction"
+                                      << ""
+                                      << "3600" << true;
+    QTest::newRow("2.70 action 0.2") << 270 << "ValeurAction"
+                                     << ""
+                                     << "0.2" << true;
+    QTest::newRow("3.01 rest below 0.7") << 301 << "ValeurRepos"
+                                         << "10"
+                                         << "0.5" << false;
+    QTest::newRow("3.01 rest below 0.7, no action") << 301 << "ValeurRepos"
+                                                    << "0"
+                                                    << "0.5" << true;
+    QTest::newRow("2.70 rest 3601") << 270 << "ValeurRepos"
+                                    << "10"
+                                    << "3601" << false;
+    QTest::newRow("dead band 0.1") << 311 << "BandeMorte"
+                                   << ""
+                                   << "0.1" << true;
+    QTest::newRow("dead band 0.05") << 311 << "BandeMorte"
+                                    << ""
+                                    << "0.05" << false;
+    QTest::newRow("dead band text") << 311 << "BandeMorte"
+                                    << ""
+                                    << "x" << false;
+}
+
+void TestConfigurationWrite::entryChecks() {
+    QFETCH(int, firmware);
+    QFETCH(QString, box);
+    QFETCH(QString, action);
+    QFETCH(QString, value);
+    QFETCH(bool, accepted);
+    WriteBench b(firmware);
+    auto* edit = b.screen.findChild<QLineEdit*>(box);
+    QVERIFY(edit);
+    if (!action.isEmpty())
+        b.screen.ValeurAction->setText(action);
+    b.screen.LeResume->clear();
+    edit->setText(value);
+    if (box == QLatin1String("BandeMorte"))
+        QCOMPARE(b.probe.bandeMorteValidate(), !accepted);
+    QCOMPARE(entryBackground(*edit), accepted ? SaisieAcceptee : SaisieRefusee);
+    QCOMPARE(b.screen.Message->text().isEmpty(), accepted);
+    // Only an accepted value rebuilds the summary.
+    QCOMPARE(!b.screen.LeResume->toPlainText().isEmpty(), accepted);
+    QVERIFY(b.takeRequests().isEmpty());
+}
+
+QTEST_MAIN(TestConfigurationWrite)
+#include "tst_configurationwrite.moc"
