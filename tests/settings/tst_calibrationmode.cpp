@@ -27,6 +27,10 @@ public:
         : ScreenBench(devices, {{QStringLiteral("Rapport"), QStringLiteral("864")}}) {
         screen.Form_Load();
         screen.UsbId = bench.id();
+        // The pages filled from the device, as after the connection.
+        screen.Donne_ListeUnites();
+        screen.ListeUnites->setCurrentIndex(1);
+        screen.Lire_Click();
         screen.Donne_ListeCalibration();
         screen.ValeurEtalonnageBas[0]->setText(QStringLiteral("0"));
         screen.ValeurEtalonnageHaut[0]->setText(QStringLiteral("10"));
