@@ -565,6 +565,14 @@ private:
     // ---- end of set range page and product table
 
     // ---- Configuration write and Alarms page ---------------------------------------------------
+public:
+    // The thresholds, their directions and hysteresis on the curve and the legend icons. A
+    // threshold box that holds no per-cent value (0-100) is emptied and nothing is drawn.
+    void PositionneSeuil();
+    // The curve's equations again (firmware 1.60 and later). An invalid scale is reported
+    // unless messages are masked, and the "Display" page comes back. Always 0.
+    int CalculEquations();
+
 private:
     void connectConfigurationAndAlarmsHandlers();
     // Writes the loss-of-signal action, the action and rest times and the dead band, stamps
@@ -587,6 +595,21 @@ private:
     void PerteSignal_Click(int Index);
     // The "Tarvix Absent" box of an exchange that shows none of its own.
     void tellDeviceAbsent();
+
+    // Writes the alarm bytes; a value outside its entry range stops it before any write.
+    void Calibration_Click();
+    void SeuilAlarmeHaute_Click();
+    void SeuilAlarmeBasse_Click();
+    void ValeurSeuilHaut_Change();
+    void ValeurSeuilBas_Change();
+    void ValeurHysHaut_Change();
+    void ValeurHysBas_Change();
+    void ValeurSeuilHaut_Validate(bool& Cancel);
+    void ValeurSeuilBas_Validate(bool& Cancel);
+    void ValeurHysHaut_Validate(bool& Cancel);
+    void ValeurHysBas_Validate(bool& Cancel);
+    // The entry check of a threshold or hysteresis box; on success the curve follows.
+    void alarmEntryChanged(QLineEdit* box, double max);
     // ---- end of configuration write and alarms page
 
     // ---- Maintenance commands, memory dump and production report -------------------------------

@@ -163,7 +163,7 @@ void MainScreen::readSetRange(bool blocks) {
     if (!(blocks ? setRangeFromBlock(marker) : setRangeFromBytes(marker)))
         return;
     showCurveScales();
-    // PositionneSeuil: the thresholds on the curve (alarms page, not built yet).
+    PositionneSeuil();
 }
 
 bool MainScreen::setRangeFromBlock(std::uint8_t marker) {

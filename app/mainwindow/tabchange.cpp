@@ -70,7 +70,8 @@ void MainScreen::Tabulations_Click(int PreviousTab) {
         Labelalarmebasse->show();
         Labelalarmehaute->show();
         Labelhysteresis->show();
-        // CalculEquations, then PositionneSeuil, once the alarms page lands.
+        CalculEquations();
+        PositionneSeuil();
         Courbe->show();
         break;
     case SetRangePage:

@@ -87,6 +87,18 @@ void MainScreen::connectConfigurationAndAlarmsHandlers() {
             if (on)
                 PerteSignal_Click(i);
         });
+
+    connect(Calibration, &QPushButton::clicked, this, &MainScreen::Calibration_Click);
+    connect(SeuilAlarmeHaute, &QCheckBox::toggled, this, &MainScreen::SeuilAlarmeHaute_Click);
+    connect(SeuilAlarmeBasse, &QCheckBox::toggled, this, &MainScreen::SeuilAlarmeBasse_Click);
+    connect(ValeurSeuilHaut, &QLineEdit::textChanged, this, &MainScreen::ValeurSeuilHaut_Change);
+    connect(ValeurSeuilBas, &QLineEdit::textChanged, this, &MainScreen::ValeurSeuilBas_Change);
+    connect(ValeurHysHaut, &QLineEdit::textChanged, this, &MainScreen::ValeurHysHaut_Change);
+    connect(ValeurHysBas, &QLineEdit::textChanged, this, &MainScreen::ValeurHysBas_Change);
+    onValidate(ValeurSeuilHaut, [this](bool& Cancel) { ValeurSeuilHaut_Validate(Cancel); });
+    onValidate(ValeurSeuilBas, [this](bool& Cancel) { ValeurSeuilBas_Validate(Cancel); });
+    onValidate(ValeurHysHaut, [this](bool& Cancel) { ValeurHysHaut_Validate(Cancel); });
+    onValidate(ValeurHysBas, [this](bool& Cancel) { ValeurHysBas_Validate(Cancel); });
 }
 
 void MainScreen::tellDeviceAbsent() {

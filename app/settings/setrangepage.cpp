@@ -215,8 +215,8 @@ void MainScreen::ValeurEtalonnageBas_Change(int Index) {
     if (low) {
         Courbe->setIndexUnite(Index);
         Courbe->setValeurMin(box->text());
-        // CalculEquations, then PositionneSeuil: the curve and its thresholds follow the new
-        // scale (alarms page, not built yet).
+        CalculEquations();
+        PositionneSeuil();
     }
 }
 
@@ -245,8 +245,8 @@ void MainScreen::ValeurEtalonnageHaut_Change(int Index) {
     if (textToNumber(box->text())) {
         Courbe->setIndexUnite(Index);
         Courbe->setValeurMax(box->text());
-        // CalculEquations, then PositionneSeuil: the curve and its thresholds follow the new
-        // scale (alarms page, not built yet).
+        CalculEquations();
+        PositionneSeuil();
         ValeurEtalonnageHautReel[0]->setText(ValeurEtalonnageHaut[0]->text());
         ValeurEtalonnageHautReel[1]->setText(ValeurEtalonnageHaut[1]->text());
     }

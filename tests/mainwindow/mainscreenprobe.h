@@ -4,6 +4,7 @@
 #include "app/mainwindow/mainscreen.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 class MainScreenProbe {
 public:
@@ -69,6 +70,18 @@ public:
     bool bandeMorteValidate() {
         bool cancel = false;
         s.BandeMorte_Validate(cancel);
+        return cancel;
+    }
+    bool alarmValidate(QLineEdit* box) {
+        bool cancel = false;
+        if (box == s.ValeurSeuilHaut)
+            s.ValeurSeuilHaut_Validate(cancel);
+        else if (box == s.ValeurSeuilBas)
+            s.ValeurSeuilBas_Validate(cancel);
+        else if (box == s.ValeurHysHaut)
+            s.ValeurHysHaut_Validate(cancel);
+        else if (box == s.ValeurHysBas)
+            s.ValeurHysBas_Validate(cancel);
         return cancel;
     }
 

@@ -306,9 +306,11 @@ void TestCounters::settings() {
     d.poke(30, 4);
     // What the pages showed before.
     b.screen.PerteSignal[2]->setChecked(true);
-    b.screen.ValeurSeuilHaut->setText(QStringLiteral("x"));
+    // A click on a direction redraws the thresholds, which empties a box without a number:
+    // the boxes' texts come after.
     b.screen.SeuilAlarmeHaute->setChecked(true);
     b.screen.SeuilAlarmeBasse->setChecked(true);
+    b.screen.ValeurSeuilHaut->setText(QStringLiteral("x"));
     b.screen.LabelNbFDC->setText(QStringLiteral("x"));
     b.readCounters();
 
