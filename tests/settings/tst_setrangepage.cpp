@@ -91,6 +91,7 @@ private slots:
     void blockDeviceStops();
     void writeSetRange_data();
     void writeSetRange();
+    void writeSetRangeLeavesCalibration();
 };
 
 void TestSetRangePage::conversion_data() {
@@ -472,6 +473,46 @@ void TestSetRangePage::writeSetRange() {
     else
         QCOMPARE(b.device().peek(101) | (b.device().peek(102) << 8),
                  (b.probe.codeProduit() & 0xFFFF));
+}
+
+void TestSetRangePage::writeSetRangeLeavesCalibration() {
+    PageBench b(1);
+    writeProducts(b, "3401 3402");
+    b.probe.chargeTableIdProduits();
+    b.screen.Donne_ListeCalibration();
+    b.screen.ModeCalibration->setCurrentIndex(1); // dynamic: no turns to send
+    b.screen.Etalonnage_Click();                  // its question answered OK
+    QVERIFY(b.probe.modeEtalonnage());
+    b.probe.indexFocus() = 2;
+    b.screen.ListID->setCurrentIndex(1);
+    b.fill(High, 0, QStringLiteral("6.50"));
+    b.fill(High, 1, QStringLiteral("94.3"));
+    b.fill(Low, 0, QStringLiteral("2.00"));
+    b.fill(Low, 1, QStringLiteral("29.0"));
+    b.screen.BandeMorte->setText(QStringLiteral("1.00"));
+    b.desktop().boxes.clear();
+    b.takeRequests();
+
+    b.screen.SetRange->click();
+
+    QVERIFY(!b.probe.modeEtalonnage());
+    QCOMPARE(b.desktop().texts(),
+             QStringList{b.screen.translated(QStringLiteral("Calibration done"))});
+    emu::Device& d = b.device();
+    const auto word = [&d](int address) {
+        return std::int16_t(d.peek(address) | (d.peek(address + 1) << 8));
+    };
+    QCOMPARE(word(101), std::int16_t(3402));
+    QCOMPARE(word(74), std::int16_t(650));
+    QCOMPARE(word(79), std::int16_t(943));
+    QCOMPARE(word(72), std::int16_t(200));
+    QCOMPARE(word(77), std::int16_t(290));
+    QCOMPARE(int(d.peek(76)), 1);
+    QCOMPARE(int(d.peek(81)), 214);
+    // The product code went before the calibration action, the stamp after it.
+    const QStringList requests = b.takeRequests();
+    QCOMPARE(requests.mid(0, 2), (QStringList{req(102, 0x0D), req(101, 0x4A)}));
+    QVERIFY(requests.indexOf(req(81, 214)) < requests.lastIndexOf(QRegularExpression("fb0140.*")));
 }
 
 QTEST_MAIN(TestSetRangePage)
