@@ -518,6 +518,25 @@ private:
     bool calibrationExchange(const QList<QVariant>& request, int replyLength,
                              QList<std::uint8_t>& reply);
 
+
+    // Teaching the points, motor jog and input calibration.
+    void EtalonnagePointBas_Click();
+    void EtalonnagepointHaut_Click();
+    void MoteurPlus_Click();
+    void MoteurMoins_Click();
+    void ArretMoteur_Click();
+    void LowPoint_Click();
+    void HighPoint_Click();
+    void EtalonnerEntrees_Click();
+    void connectCalibrationPointHandlers();
+    // The signal byte of a teach request for a set-range value, through the set-range scale
+    // (PenteEchelle, OrdonneeEchelle, computed here); end: the signal end value used when the
+    // set range or the value does not hold a number (4 or 20 mA).
+    int teachSignal(const QString& value, int end);
+    // Starts the motor in one direction; the stop button covers the button pressed.
+    void jog(int direction, QPushButton* pressed);
+    // Sends a measured input current (sub-code 4 or 5) from its box.
+    void sendInputPoint(int subCode, QLineEdit* box);
     // ---- end of calibration mode
 
     // ---- Set Range page and product table ------------------------------------------------------

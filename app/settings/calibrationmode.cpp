@@ -38,6 +38,7 @@ void MainScreen::connectCalibrationHandlers() {
     connect(ExitEtalonnage, &QPushButton::clicked, this, &MainScreen::ExitEtalonnage_Click);
     connect(ModeCalibration, &QComboBox::currentIndexChanged, this,
             &MainScreen::ModeCalibration_Click);
+    connectCalibrationPointHandlers();
 }
 
 bool MainScreen::calibrationExchange(const TrameRequete& request, int replyLength,

@@ -1,0 +1,129 @@
+// The dynamic calibration's teaching of the low and high points, the motor jog and stop, and
+// the input calibration of the maintenance page.
+
+#include "app/link/multiusb.h"
+#include "app/link/numbers.h"
+#include "app/mainwindow/mainscreen.h"
+#include "platform/ui/desktop.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <bit>
+
+void MainScreen::connectCalibrationPointHandlers() {
+    connect(EtalonnagePointBas, &QPushButton::clicked, this, &MainScreen::EtalonnagePointBas_Click);
+    connect(EtalonnagepointHaut, &QPushButton::clicked, this,
+            &MainScreen::EtalonnagepointHaut_Click);
+    connect(MoteurPlus, &QPushButton::clicked, this, &MainScreen::MoteurPlus_Click);
+    connect(MoteurMoins, &QPushButton::clicked, this, &MainScreen::MoteurMoins_Click);
+    connect(ArretMoteur, &QPushButton::clicked, this, &MainScreen::ArretMoteur_Click);
+    connect(LowPoint, &QPushButton::clicked, this, &MainScreen::LowPoint_Click);
+    connect(HighPoint, &QPushButton::clicked, this, &MainScreen::HighPoint_Click);
+    connect(EtalonnerEntrees, &QPushButton::clicked, this, &MainScreen::EtalonnerEntrees_Click);
+}
+
+int MainScreen::teachSignal(const QString& value, int end) {
+    // Tenths of a mA from firmware 1.97, whole mA before.
+    const bool tenths = VersionSup197 == 1;
+    const std::optional<double> low = textToNumber(ValeurEtalonnageBas[0]->text());
+    const std::optional<double> high = textToNumber(ValeurEtalonnageHaut[0]->text());
+    const std::optional<double> x = textToNumber(value);
+    if (!low || !high || !x)
+        return tenths ? end * 10 : end;
+    PenteEchelle = *high != *low ? 16 / (*high - *low) : 16;
+    OrdonneeEchelle = 4 - *low * PenteEchelle;
+    const double mA = PenteEchelle * *x + OrdonneeEchelle;
+    const double v = roundHalfEven(tenths ? mA * 10 : mA);
+    return int(tenths ? std::clamp(v, 40.0, 200.0) : std::clamp(v, 4.0, 20.0));
+}
+
+void MainScreen::EtalonnagepointHaut_Click() {
+    const std::optional<double> low = textToNumber(ValeurEtalonnageBas[0]->text());
+    const std::optional<double> high = textToNumber(ValeurEtalonnageHaut[0]->text());
+    if (low && high && *low > *high) {
+        platform::messageBox(translated(QStringLiteral("Le point haut est < au point bas")),
+                             platform::Buttons::Ok, platform::Icon::Critical);
+        return;
+    }
+    const int v = teachSignal(ValeurEtalonnageHautReel[0]->text(), 20);
+    TrameReponse reply;
+    if (calibrationExchange({REQ_POINT_HAUT, v}, 1, reply)) {
+        PointHaut = true;
+        ShapeLabelEtalonnagePointHaut->setVisible(PointHaut);
+    }
+}
+
+void MainScreen::EtalonnagePointBas_Click() {
+    const std::optional<double> low = textToNumber(ValeurEtalonnageBas[0]->text());
+    const std::optional<double> high = textToNumber(ValeurEtalonnageHaut[0]->text());
+    if (low && high && *high < *low) {
+        platform::messageBox(translated(QStringLiteral("Le Point bas est > au point haut)")),
+                             platform::Buttons::Ok, platform::Icon::Critical);
+        return;
+    }
+    const int v = teachSignal(ValeurEtalonnageBas[0]->text(), 4);
+    TrameReponse reply;
+    if (calibrationExchange({REQ_POINT_BAS, v}, 1, reply)) {
+        PointBas = true;
+        ShapeLabelEtalonnagePointBas->setVisible(PointBas);
+    }
+}
+
+void MainScreen::jog(int direction, QPushButton* pressed) {
+    EtalonnagepointHaut->setEnabled(false);
+    EtalonnagePointBas->setEnabled(false);
+    TrameReponse reply;
+    calibrationExchange({REQ_MOTEUR, direction}, 1, reply);
+    ArretMoteur->show();
+    ArretMoteur->move(ArretMoteur->x(), pressed->y());
+    ArretMoteur->move(pressed->x(), ArretMoteur->y());
+    ArretMoteur->raise();
+}
+
+void MainScreen::MoteurPlus_Click() {
+    jog(MOTEUR_PLUS, MoteurPlus);
+}
+
+void MainScreen::MoteurMoins_Click() {
+    jog(MOTEUR_MOINS, MoteurMoins);
+}
+
+void MainScreen::ArretMoteur_Click() {
+    EtalonnagepointHaut->setEnabled(true);
+    EtalonnagePointBas->setEnabled(true);
+    TrameReponse reply;
+    calibrationExchange({REQ_MOTEUR, MOTEUR_ARRET}, 1, reply);
+    ArretMoteur->hide();
+}
+
+void MainScreen::sendInputPoint(int subCode, QLineEdit* box) {
+    // A current that is no number would go out as an undefined value: nothing is sent.
+    const std::optional<double> current = textToNumber(box->text());
+    if (!current) {
+        platform::messageBox(translated(QStringLiteral("La saisie n'est pas numérique")),
+                             platform::Buttons::Ok, platform::Icon::Critical);
+        return;
+    }
+    // An IEEE single, least significant byte first.
+    const auto bits = std::bit_cast<std::uint32_t>(float(*current));
+    TrameRequete request{REQ_ETALONNAGE, subCode};
+    for (int i = 0; i < 4; ++i)
+        request.append(int((bits >> (8 * i)) & 0xFF));
+    TrameReponse reply;
+    calibrationExchange(request, 8, reply);
+}
+
+void MainScreen::LowPoint_Click() {
+    sendInputPoint(ETA_VALEUR_POINT_BAS, ValeurLowPoint);
+}
+
+void MainScreen::HighPoint_Click() {
+    sendInputPoint(ETA_VALEUR_POINT_HAUT, ValeurHighPoint);
+}
+
+void MainScreen::EtalonnerEntrees_Click() {
+    TrameReponse reply;
+    calibrationExchange({REQ_ETALONNAGE, ETA_ENTREES}, 8, reply);
+}
