@@ -16,7 +16,9 @@
 
 class EmulatedBench {
 public:
-    static constexpr int ReadTimeoutMs = 100;
+    // Long enough for a reply to arrive while the suite runs in parallel under the
+    // sanitizers; every silent exchange of a test waits it out three times.
+    static constexpr int ReadTimeoutMs = 250;
 
     // Serves the given devices; none given: one default device (emu::DeviceConfig{}).
     explicit EmulatedBench(const QList<emu::DeviceConfig>& devices = {emu::DeviceConfig{}});
