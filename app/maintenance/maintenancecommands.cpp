@@ -159,19 +159,8 @@ void MainScreen::RazCtn_Click() {
         return;
 
     EcritTraceEXT(StampCountersReset);
-    if (linkFailed())
+    if (linkFailed() || !showStampsAndCpuCounters())
         return;
-    for (std::size_t k = 0; k < StampRecords.size(); ++k) {
-        LitTraceEXT(StampRecords[k], Labelvaldatemod[k]);
-        if (linkFailed())
-            return;
-    }
-    for (int k = 0; k < CpuCounterCount; ++k) {
-        std::int32_t counter = 0;
-        if (!readInt(cpuCounterAddress(k), 4, true, counter))
-            return;
-        ctn_text[std::size_t(k)]->setText(QString::number(counter));
-    }
     ForceRelectureCompteur();
 }
 

@@ -231,19 +231,26 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
     showEndOfCourse(i16(image, EndOfCourseLow), i16(image, EndOfCourseHigh), i16(image, ExtraTops));
 }
 
-void MainScreen::AfficheCompteursV2() {
+bool MainScreen::showStampsAndCpuCounters() {
     using namespace memmap;
     for (std::size_t i = 0; i < StampRecords.size(); ++i) {
         LitTraceEXT(StampRecords[i], Labelvaldatemod[i]);
         if (linkFailed())
-            return;
+            return false;
     }
     for (int k = 0; k < CpuCounterCount; ++k) {
         std::int32_t counter = 0;
         if (!readInt(cpuCounterAddress(k), 4, true, counter))
-            return;
+            return false;
         ctn_text[std::size_t(k)]->setText(QString::number(counter));
     }
+    return true;
+}
+
+void MainScreen::AfficheCompteursV2() {
+    using namespace memmap;
+    if (!showStampsAndCpuCounters())
+        return;
     std::array<std::uint8_t, 4> bootloader{};
     if (!readBytes(BootloaderVersion, 2, true, bootloader))
         return;

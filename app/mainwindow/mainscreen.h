@@ -322,6 +322,9 @@ private:
     void LitPointHaut();
     void LitPointHautFast();
     void AfficheCompteursV2();
+    // The five stamps and CPU counters 0-7 of the maintenance page, byte by byte; false at
+    // the first exchange that fails.
+    bool showStampsAndCpuCounters();
     // True: the maintenance data only (stamps, bootloader version, CPU counters 0-7).
     // False: everything else.
     void AfficheCompteursV3(bool AvecMaintenance);

@@ -15,16 +15,8 @@
 
 namespace {
 
-emu::DeviceConfig deviceOf(int firmware) {
-    emu::DeviceConfig config;
-    config.type = firmware >= 300 ? 24 : 6;
-    config.major = firmware / 100;
-    config.minor = firmware % 100;
-    return config;
-}
-
 struct MaintenanceBench : ScreenBench {
-    explicit MaintenanceBench(int firmware = 311) : ScreenBench({deviceOf(firmware)}) {
+    explicit MaintenanceBench(int firmware = 311) : ScreenBench({deviceAtFirmware(firmware)}) {
         screen.version_numerique = firmware;
         probe.versionSup160() = 1;
     }

@@ -3,8 +3,11 @@
 // desktop), a program folder with its own config.xml, and MainScreen addressing the first
 // device.
 
+#include "app/link/gestion_date.h"
 #include "app/mainwindow/mainscreen.h"
+#include "app/mainwindow/memorymap.h"
 #include "app/mainwindow/modal.h"
+#include "app/mainwindow/stamp.h"
 #include "platform/ui/desktop.h"
 #include "tests/mainwindow/catalogue.h"
 #include "tests/mainwindow/mainscreenprobe.h"
@@ -18,6 +21,16 @@
 inline void writeConfig(const QString& folder, const QMap<QString, QString>& keys) {
     writeCatalogue(folder, {{QStringLiteral("English"), withWindowTexts({{"Display", "Display"}})}},
                    keys);
+}
+
+// A device of the given firmware (major x 100 + minor): a Tarvix-34 from 3.00, an older
+// type below.
+inline emu::DeviceConfig deviceAtFirmware(int firmware) {
+    emu::DeviceConfig config;
+    config.type = firmware >= 300 ? 24 : 6;
+    config.major = firmware / 100;
+    config.minor = firmware % 100;
+    return config;
 }
 
 class ScreenBench {
@@ -49,6 +62,30 @@ public:
             out.append(QString::fromLatin1(r.left(14).toHex()));
         device().clearRequests();
         return out;
+    }
+
+    // The byte writes (request code FF) the device received since the last call, as hex of
+    // bytes 0-2.
+    QStringList writes() {
+        QStringList out;
+        for (const QString& r : takeRequests())
+            if (r.startsWith(QLatin1String("ff")))
+                out << r.left(6);
+        return out;
+    }
+
+    // Now as a device date, by the bench's clock.
+    std::uint32_t deviceNow() {
+        return *memmap::storedDeviceDate(DateVersSecondes(desktop().clock));
+    }
+    // The stamp at address holds this computer's name and a date from first to now (the
+    // bench's clock moves on with every pause).
+    bool stampedSince(int address, std::uint32_t first) {
+        const QByteArray stamp = device().memory().mid(address, memmap::StampSize);
+        const std::uint32_t date = memmap::u32(
+            memmap::Bytes(reinterpret_cast<const std::uint8_t*>(stamp.constData()), 4), 0);
+        return date >= first && date <= deviceNow() &&
+               stamp.mid(memmap::StampNameOffset) == stampNameBytes(screen.UserComputer());
     }
 
     ModalShower previousShower;

@@ -13,17 +13,9 @@
 
 namespace {
 
-emu::DeviceConfig deviceOf(int firmware) {
-    emu::DeviceConfig config;
-    config.type = firmware >= 300 ? 24 : 6;
-    config.major = firmware / 100;
-    config.minor = firmware % 100;
-    return config;
-}
-
 // A bench whose main window knows the device's firmware, as after a version read.
 struct CounterBench : ScreenBench {
-    explicit CounterBench(int firmware, int sup160 = 1) : ScreenBench({deviceOf(firmware)}) {
+    explicit CounterBench(int firmware, int sup160 = 1) : ScreenBench({deviceAtFirmware(firmware)}) {
         screen.version_numerique = firmware;
         probe.versionSup160() = sup160;
     }
@@ -33,13 +25,6 @@ struct CounterBench : ScreenBench {
             probe.afficheCompteursV3(false);
         else
             probe.afficheCompteursV2();
-    }
-    QStringList writes() {
-        QStringList out;
-        for (const QString& r : takeRequests())
-            if (r.startsWith(QLatin1String("ff")))
-                out << r.left(6);
-        return out;
     }
     QByteArray times() { return device().memory().mid(50, 4); }
     // Times in plain seconds, as firmware before 3.01 left them.

@@ -39,27 +39,8 @@ struct AlarmBench : ScreenBench {
         for (int i = 0; i < 4; ++i)
             boxes[i]->setText(values[i]);
     }
-    QStringList writes() {
-        QStringList out;
-        for (const QString& r : takeRequests())
-            if (r.startsWith(QLatin1String("ff")))
-                out << r.left(6);
-        return out;
-    }
     // Bytes 26-30.
     QByteArray alarms() { return device().memory().mid(memmap::HighAlarmThreshold, 5); }
-    std::uint32_t deviceNow() {
-        return *memmap::storedDeviceDate(DateVersSecondes(desktop().clock));
-    }
-    // The alarms stamp holds this computer's name and a date from first to now (the bench's
-    // clock moves on with every pause).
-    bool stampedSince(std::uint32_t first) {
-        const QByteArray stamp = device().memory().mid(memmap::StampAlarms, memmap::StampSize);
-        const std::uint32_t date = memmap::u32(
-            memmap::Bytes(reinterpret_cast<const std::uint8_t*>(stamp.constData()), 4), 0);
-        return date >= first && date <= deviceNow() &&
-               stamp.mid(memmap::StampNameOffset) == stampNameBytes(screen.UserComputer());
-    }
 };
 
 } // namespace
@@ -118,7 +99,7 @@ void TestAlarmsPage::write() {
     b.screen.Calibration->click();
     QCOMPARE(b.writes(), written);
     QCOMPARE(b.alarms(), memory);
-    QVERIFY(b.stampedSince(clicked));
+    QVERIFY(b.stampedSince(memmap::StampAlarms, clicked));
     QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Alarms programmed")});
     // The read-all put the device's values back on the page.
     QCOMPARE(b.screen.ValeurHysHaut->text(), QString::number(std::uint8_t(memory[3])));
@@ -136,7 +117,7 @@ void TestAlarmsPage::quickSetStampsWithoutReading() {
     b.screen.Calibration->click();
     QVERIFY(b.desktop().boxes.isEmpty());
     QCOMPARE(b.alarms(), QByteArray::fromHex("5014000503"));
-    QVERIFY(b.stampedSince(clicked));
+    QVERIFY(b.stampedSince(memmap::StampAlarms, clicked));
     // The alarm writes, then the stamp, and nothing read.
     const QStringList requests = b.takeRequests();
     QCOMPARE(requests.size(), 5 + 32);

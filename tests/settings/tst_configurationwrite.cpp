@@ -22,29 +22,14 @@
 
 namespace {
 
-emu::DeviceConfig deviceOf(int firmware) {
-    emu::DeviceConfig config;
-    config.type = firmware >= 300 ? 24 : 6;
-    config.major = firmware / 100;
-    config.minor = firmware % 100;
-    return config;
-}
-
 // A main window on a device of the given firmware, as after a read of its version.
 struct WriteBench : ScreenBench {
     explicit WriteBench(int firmware, const QMap<QString, QString>& keys = {})
-        : ScreenBench({deviceOf(firmware)}, keys) {
+        : ScreenBench({deviceAtFirmware(firmware)}, keys) {
         screen.version_numerique = firmware;
         probe.versionSup160() = 1;
     }
     // The writes the device received since the last call: code, address and value in hex.
-    QStringList writes() {
-        QStringList out;
-        for (const QString& r : takeRequests())
-            if (r.startsWith(QLatin1String("ff")))
-                out << r.left(6);
-        return out;
-    }
     QByteArray bytes(int address, int count) { return device().memory().mid(address, count); }
     void setGain(float k0) {
         poke32(device(), memmap::Coefficient0, std::bit_cast<std::int32_t>(k0));
@@ -57,18 +42,6 @@ struct WriteBench : ScreenBench {
         }
         if (option >= 0)
             screen.PerteSignal[std::size_t(option)]->setChecked(true);
-    }
-    std::uint32_t deviceNow() {
-        return *memmap::storedDeviceDate(DateVersSecondes(desktop().clock));
-    }
-    // The stamp at address holds this computer's name and a date from first to now (the
-    // bench's clock moves on with every pause).
-    bool stampedSince(int address, std::uint32_t first) {
-        const QByteArray stamp = bytes(address, memmap::StampSize);
-        const std::uint32_t date = memmap::u32(
-            memmap::Bytes(reinterpret_cast<const std::uint8_t*>(stamp.constData()), 4), 0);
-        return date >= first && date <= deviceNow() &&
-               stamp.mid(memmap::StampNameOffset) == stampNameBytes(screen.UserComputer());
     }
 };
 
