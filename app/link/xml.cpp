@@ -1,6 +1,7 @@
 #include "app/link/xml.h"
 
 #include "app/link/numbers.h"
+#include "app/link/savefile.h"
 #include "platform/ui/desktop.h"
 
 #include <QComboBox>
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QHash>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSet>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -236,11 +236,7 @@ bool save(ConfigFile& file) {
     // Indented so that the file stays readable for whoever translates it; the indentation
     // is dropped again on reading.
     const QByteArray out = file.doc.toByteArray(2);
-    QSaveFile saving(file.path);
-    // Unbuffered, so that a short write (a full disk) shows here: a buffered QSaveFile
-    // commits whatever part of the buffer reached the disk.
-    if (!saving.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        saving.write(out) != out.size() || !saving.commit()) {
+    if (!saveWhole(file.path, out, nullptr)) {
         forgetDocument();
         return false;
     }

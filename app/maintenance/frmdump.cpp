@@ -3,7 +3,7 @@
 #include "app/link/multiusb.h"
 #include "app/link/numbers.h"
 #include "app/maintenance/saisievaleur.h"
-#include "app/maintenance/savefile.h"
+#include "app/link/savefile.h"
 #include "app/mainwindow/mainscreen.h"
 #include "app/mainwindow/memorymap.h"
 #include "platform/ui/desktop.h"

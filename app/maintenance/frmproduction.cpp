@@ -2,7 +2,7 @@
 
 #include "app/link/gestion_date.h"
 #include "app/link/xml.h"
-#include "app/maintenance/savefile.h"
+#include "app/link/savefile.h"
 #include "app/mainwindow/mainscreen.h"
 #include "app/mainwindow/modal.h"
 #include "platform/ui/desktop.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Files the maintenance tools write beside the program: whole or not at all.
+// Files written beside the program: whole or not at all.
 
 #include <QByteArray>
 #include <QString>

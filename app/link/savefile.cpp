@@ -1,11 +1,12 @@
-#include "app/maintenance/savefile.h"
+#include "app/link/savefile.h"
 
 #include <QFile>
 #include <QSaveFile>
 
 bool saveWhole(const QString& path, const QByteArray& bytes, QString* reason) {
     QSaveFile file(path);
-    // Unbuffered, so that a short write (a full disk) shows here rather than being committed.
+    // Unbuffered, so that a short write (a full disk) shows here: a buffered QSaveFile
+    // commits whatever part of the buffer reached the disk.
     if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
         file.write(bytes) == bytes.size() && file.commit())
         return true;
