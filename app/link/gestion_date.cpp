@@ -43,7 +43,7 @@ QString time24Pattern() {
 } // namespace
 
 std::int64_t DateVersSecondes(const QDateTime& D, std::optional<QTime> T) {
-    // Compared as the date it shows, whatever its time spec.
+    // Compared as the date it shows, whatever its time zone setting (Qt::TimeSpec).
     if (!D.isValid() || D.date() < QDate(1899, 12, 31))
         return 0;
     const QDate date = D.date();
