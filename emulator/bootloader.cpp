@@ -73,12 +73,15 @@ std::optional<QByteArray> BootloaderLogic::receive(const QByteArray& packet,
     const auto frame = decodeFrame(packet);
     if (!frame)
         return std::nullopt;
+    const int number = framesReceived++;
+    deviceId = cfg.deviceId.value_or(chipIdForType(firmware.type));
     const Mode running = mode(now);
     if (running == Mode::Firmware && frame->kind == std::uint8_t(FrameKind::Raw)) {
         auto answer = bootloadCommand(frame->payload, firmware, now);
         if (!answer)
             return std::nullopt;
-        return encodeFrame({std::uint8_t(frame->kind | ReplyBit), frame->sequence, *answer});
+        return damaged(
+            encodeFrame({std::uint8_t(frame->kind | ReplyBit), frame->sequence, *answer}), number);
     }
     if (running != Mode::Bootloader || frame->kind == std::uint8_t(FrameKind::Raw))
         return std::nullopt;
@@ -86,8 +89,22 @@ std::optional<QByteArray> BootloaderLogic::receive(const QByteArray& packet,
         return std::nullopt;
     if (answersLeft > 0)
         --answersLeft;
-    return encodeFrame({std::uint8_t(frame->kind | ReplyBit), frame->sequence,
-                        serve(frame->kind, frame->payload)});
+    return damaged(encodeFrame({std::uint8_t(frame->kind | ReplyBit), frame->sequence,
+                                serve(frame->kind, frame->payload)}),
+                   number);
+}
+
+QByteArray BootloaderLogic::damaged(QByteArray reply, int frame) const {
+    if (!cfg.damage || frame < cfg.damage->from ||
+        (cfg.damage->count >= 0 && frame >= cfg.damage->from + cfg.damage->count))
+        return reply;
+    if (cfg.damage->how == ReplyDamage::CutShort) {
+        // The mark, the kind and the sequence stay: the reply is known, and known to be short.
+        reply.truncate(std::max<qsizetype>(3, reply.size() / 2));
+    } else if (!reply.isEmpty()) {
+        reply.back() = char(reply.back() ^ 0x5A);
+    }
+    return reply;
 }
 
 std::optional<QByteArray> BootloaderLogic::bootloadCommand(const QByteArray& command,
@@ -254,9 +271,9 @@ std::optional<std::uint8_t> BootloaderLogic::readByte(std::uint32_t address) con
     if (in(ConfigAddress, config.size()))
         return std::uint8_t(config[int(address - ConfigAddress)]);
     if (address == DeviceIdAddress)
-        return std::uint8_t(cfg.deviceId & 0xFF);
+        return std::uint8_t(deviceId & 0xFF);
     if (address == DeviceIdAddress + 1)
-        return std::uint8_t(cfg.deviceId >> 8);
+        return std::uint8_t(deviceId >> 8);
     if (in(EepromReadAddress, eepromBytes.size()))
         return std::uint8_t(eepromBytes[int(address - EepromReadAddress)]);
     return std::nullopt;

@@ -72,6 +72,8 @@ private:
     bool failing(int command);
     int runModeAddress() const;
     void restart(Mode into, Clock::time_point now);
+    // The reply to frame number `frame`, damaged when the configuration aims a fault at it.
+    QByteArray damaged(QByteArray reply, int frame) const;
 
     const BootloaderConfig cfg;
     std::array<std::uint8_t, 3> unlock{};
@@ -88,6 +90,8 @@ private:
     bool written = false;           // program memory written since the bootloader started
     std::map<int, int> failures;    // command -> failures left (-1: always)
     int answersLeft = -1;           // -1: no limit
+    std::uint16_t deviceId = 0;     // the device ID word, by the type of the running firmware
+    int framesReceived = 0;         // bootloader frames so far, raw bootload commands included
 };
 
 } // namespace emu

@@ -52,6 +52,10 @@ const std::vector<NumberKey>& numberKeys() {
 
 } // namespace
 
+std::uint16_t chipIdForType(int type) {
+    return type == 24 ? Pic18f67k22Id : Pic18f6722Id;
+}
+
 std::optional<DeviceConfig> parseDeviceArgument(const QString& text, QString* error) {
     DeviceConfig config;
     const auto refuse = [&](const QString& why) -> std::optional<DeviceConfig> {

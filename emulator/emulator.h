@@ -21,8 +21,18 @@ namespace emu {
 // command with the unlock sequence; the bootloader hands back to the firmware when the link
 // closes after a run-mode byte other than 0xFF was written and firmware is present (0xEF at
 // 0x000201, the GOTO at the reset vector of the application).
+// How the reply to a bootloader frame is damaged: its checksum fails, or it is cut short
+// (to half its length, its head kept, so that the link knows whose reply it was).
+enum class ReplyDamage { BadChecksum, CutShort };
+struct DamagedReplies {
+    int from = 0;  // the first frame whose reply is damaged: 0 is the first frame received
+    int count = 1; // how many frames' replies from there; -1: every one
+    ReplyDamage how = ReplyDamage::BadChecksum;
+};
+
 struct BootloaderConfig {
-    std::uint16_t deviceId = 1361 * 32 + 1; // device code 1361 (PIC18F67K22), revision 1
+    // The device ID word; unset: the chip of the device's type (chipIdForType).
+    std::optional<std::uint16_t> deviceId;
     int programSize = 0x20000;
     int eraseBlock = 64;
     int eepromSize = 0x8000;
@@ -38,7 +48,17 @@ struct BootloaderConfig {
     int requiredLoaderMajor = 2;
     int requiredLoaderMinor = 5;
     int refusalBytes = 7; // fewer: a reply cut short
+    // Replies to aim a fault at: frames are counted as the bootloader side receives them,
+    // raw bootload commands included, from the device's start.
+    std::optional<DamagedReplies> damage;
 };
+
+// The device ID words of the chips the emulated devices carry: a Tarvix-34 (type 24) a
+// PIC18F67K22, every other type a PIC18F6722, as the device sections of the shipped
+// Programmer.INI expect them ([TARVIX34] and [TARVIX]).
+constexpr std::uint16_t Pic18f67k22Id = 1361 * 32 + 1; // device code 1361, revision 1
+constexpr std::uint16_t Pic18f6722Id = 162 * 32 + 1;   // device code 162, revision 1
+std::uint16_t chipIdForType(int type);
 
 struct DeviceConfig {
     std::uint32_t id = 7; // unique id, the node's name
@@ -57,8 +77,9 @@ struct DeviceConfig {
 
 // Parses "id=7,type=24,version=3.11,serial=12345" (any subset, any order; the others keep
 // their defaults). Fault keys: "silent" (or silent=1), "corrupt=K", "short=N". Bootloader
-// keys: "chipid=N" (device ID word), "restart=MS", "oldmode", "refuse" or "refuse=M.m"
-// (the loader version required). nullopt and an error text naming the bad part otherwise.
+// keys: "chipid=N" (device ID word; default: the chip of the type), "restart=MS", "oldmode",
+// "refuse" or "refuse=M.m" (the loader version required). nullopt and an error text naming the bad
+// part otherwise.
 std::optional<DeviceConfig> parseDeviceArgument(const QString& text, QString* error = nullptr);
 
 // The unlock sequence of the bootload command that the loader's parameter file

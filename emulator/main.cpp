@@ -41,8 +41,10 @@ int main(int argc, char* argv[]) {
             "  silent       never answer\n"
             "  corrupt=K    damage the CRC of the first K replies\n"
             "  short=N      cut the first reply to N bytes\n"
-            "  chipid=N     device ID word its bootloader reports (default %6: PIC18F67K22)\n"
-            "  restart=MS   time to restart into the bootloader and back (default %7)\n"
+            "  chipid=N     device ID word its bootloader reports; by default the chip of its\n"
+            "               type, as Programmer.INI expects it: type 24 a PIC18F67K22 (%6),\n"
+            "               every other type a PIC18F6722 (%7)\n"
+            "  restart=MS   time to restart into the bootloader and back (default %8)\n"
             "  oldmode      the run-mode byte at EEPROM 0x7FFF instead of 0xFF\n"
             "  refuse[=M.m] refuse the bootload command, requiring loader version M.m\n"
             "               (default 2.5)\n"
@@ -56,7 +58,8 @@ int main(int argc, char* argv[]) {
             .arg(defaults.major)
             .arg(defaults.minor, 2, 10, QLatin1Char('0'))
             .arg(defaults.serial)
-            .arg(defaults.boot.deviceId)
+            .arg(emu::Pic18f67k22Id)
+            .arg(emu::Pic18f6722Id)
             .arg(defaults.boot.restartMs));
     parser.addHelpOption();
     const QCommandLineOption dirOption(

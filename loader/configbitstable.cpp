@@ -10,7 +10,7 @@ constexpr std::int32_t Config3H = 0x300005;
 
 ConfigBitsRow ConfigBitsTable(const QString& deviceKey, const QString& chipName) {
     const auto row = [](std::uint8_t c2l, std::uint8_t c2h) {
-        return ConfigBitsRow{{{Config2L, c2l}, {Config2H, c2h}}, false};
+        return ConfigBitsRow{{{Config2L, c2l}, {Config2H, c2h}}};
     };
     if (deviceKey == QLatin1String("DUNMARPILE"))
         return row(0x0D, 0x0F);
@@ -27,11 +27,8 @@ ConfigBitsRow ConfigBitsTable(const QString& deviceKey, const QString& chipName)
     }
     if (deviceKey == QLatin1String("CORVANE"))
         return row(0x19, 0x0F);
-    if (deviceKey == QLatin1String("TARVIX")) {
-        ConfigBitsRow tarvix = row(0x1F, 0x0F);
-        tarvix.stopAtFailure = true;
-        return tarvix;
-    }
+    if (deviceKey == QLatin1String("TARVIX"))
+        return row(0x1F, 0x0F);
     if (deviceKey == QLatin1String("TARVIXRQ33"))
         return row(0x1F, 0x1F);
     return {};

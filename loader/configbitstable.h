@@ -13,11 +13,10 @@ struct ConfigByteWrite {
     bool operator==(const ConfigByteWrite&) const = default;
 };
 
+// Every row stops at its first failed write: a byte is written only when those before it
+// were.
 struct ConfigBitsRow {
     QList<ConfigByteWrite> writes; // in this order
-    // TARVIX writes its second byte only when the first was written; the other rows write
-    // every byte whatever came before.
-    bool stopAtFailure = false;
 };
 
 // The row of deviceKey (upper case); empty for a device without one (TARVIX34 among them).

@@ -1,13 +1,20 @@
 #include "loader/hexfile.h"
 
+#include "loader/parameterfile.h"
 #include "platform/ui/desktop.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace loader {
 
@@ -127,6 +134,9 @@ private:
         }
         if (!region || record.count == 0)
             return;
+        if (region == &out.progmem)
+            out.progmemData.append(
+                {base + record.address, base + record.address + std::uint32_t(record.count) - 1});
         std::uint32_t lineAddress = base + (record.address & 0xFFF0u);
         std::array<std::uint8_t, 16> line;
         line.fill(0xFF);
@@ -159,8 +169,10 @@ private:
     QString failure;
 };
 
-// The check, decoding into splitter as it goes when one is given.
-std::int16_t scanHex(const QByteArray& content, RegionSplitter* splitter) {
+// The check, decoding into splitter as it goes when one is given. *failedLine: where the
+// check stopped.
+std::int16_t scanHex(const QByteArray& content, RegionSplitter* splitter,
+                     int* failedLine = nullptr) {
     if (content.isEmpty())
         return HexEmpty;
     const char* at = content.constData();
@@ -174,6 +186,8 @@ std::int16_t scanHex(const QByteArray& content, RegionSplitter* splitter) {
             ++lineEnd;
         ++lineNumber;
         const char first = at < lineEnd ? *at : ' ';
+        if (failedLine)
+            *failedLine = lineNumber;
         if (first == ':') {
             if (!readRecord(at, lineEnd, record))
                 return HexBadChecksum;
@@ -197,16 +211,6 @@ QString inProgramFolder(const QString& path) {
     return QDir(platform::programFolder()).absoluteFilePath(path);
 }
 
-std::optional<QByteArray> readWholeFile(const QString& path) {
-    QFile file(inProgramFolder(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return content;
-}
-
 // The error number shown for a record that passed the check but cannot be decoded.
 constexpr int DecodeErrorNumber = 13;
 
@@ -226,7 +230,7 @@ std::int16_t checkHexText(const QByteArray& content) {
 }
 
 std::int16_t CheckHexFile(const QString& path) {
-    const std::optional<QByteArray> content = readWholeFile(path);
+    const std::optional<QByteArray> content = readHexFile(path, -1, nullptr);
     return content ? checkHexText(*content) : std::int16_t(HexUnreadable);
 }
 
@@ -236,12 +240,91 @@ HexConversion convertHexText(const QByteArray& content) {
     // lines of 57, so one allocation of this size usually holds it.
     result.regions.progmem.reserve(content.size() + content.size() / 3);
     RegionSplitter splitter(result.regions);
-    result.check = scanHex(content, &splitter);
+    result.check = scanHex(content, &splitter, &result.failedLine);
     if (result.check != HexValid)
         result.regions = RegionTexts{};
     else
         result.decodeError = splitter.error();
     return result;
+}
+
+QString hexCheckCause(std::int32_t check, int line) {
+    switch (check) {
+    case HexEmpty:
+        return QStringLiteral("The file is empty.");
+    case HexBadChecksum:
+        return QStringLiteral("The record on line %1 is malformed or its checksum is wrong.")
+            .arg(line);
+    case HexBadLineStart:
+        return QStringLiteral("Line %1 is no record: it does not start with \":\".").arg(line);
+    case HexNoEndRecord:
+        return QStringLiteral("The file ends without an end record.");
+    case HexUnreadable:
+        return QStringLiteral("The file cannot be read.");
+    default:
+        return QString();
+    }
+}
+
+std::optional<std::uint32_t> firstAddressOutside(const QList<DataSpan>& data, std::uint32_t first,
+                                                 std::uint32_t last) {
+    for (const DataSpan& span : data) {
+        if (span.first < first)
+            return span.first;
+        if (span.last > last)
+            return std::max(span.first, last + 1);
+    }
+    return std::nullopt;
+}
+
+qint64 hexFileSizeLimit(std::uint32_t programMemory) {
+    // ":01AAAA00DDCC" and a line end: 15 characters a byte; an address record every 64 KiB
+    // is far less than the room given to the other regions.
+    constexpr qint64 charactersPerByte = 15;
+    constexpr qint64 otherRegions = 3 * 0x10000;
+    return charactersPerByte * (qint64(programMemory) + otherRegions);
+}
+
+std::optional<QByteArray> readHexFile(const QString& path, qint64 maxBytes, QString* cause) {
+    const auto refuse = [&](const QString& why) -> std::optional<QByteArray> {
+        if (cause)
+            *cause = why;
+        return std::nullopt;
+    };
+    // Opened without waiting, so that a FIFO without a writer cannot hold the program; what
+    // the descriptor is decides whether it is read at all.
+    const QByteArray name = QFile::encodeName(inProgramFolder(path));
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        return refuse(error == ENOENT ? QStringLiteral("The file does not exist.")
+                                      : QStringLiteral("The file cannot be opened: %1.")
+                                            .arg(QString::fromLocal8Bit(std::strerror(error))));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return refuse(QStringLiteral("The file cannot be opened."));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return refuse(QStringLiteral("It is not a regular file."));
+    if (maxBytes >= 0 && info.st_size > maxBytes)
+        return refuse(QStringLiteral("It holds %1 bytes, more than a HEX file for the largest "
+                                     "chip in %2 can hold (%3 bytes).")
+                          .arg(qint64(info.st_size))
+                          .arg(ParameterFileDisplayName)
+                          .arg(maxBytes));
+    // The file may grow while it is read: no more than the limit is taken.
+    QByteArray content = maxBytes >= 0 ? file.read(maxBytes + 1) : file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return refuse(QStringLiteral("The file cannot be read: %1.").arg(file.errorString()));
+    if (maxBytes >= 0 && content.size() > maxBytes)
+        return refuse(QStringLiteral("It grew beyond what a HEX file for the largest chip in %1 "
+                                     "can hold (%2 bytes) while it was read.")
+                          .arg(ParameterFileDisplayName)
+                          .arg(maxBytes));
+    return content;
 }
 
 std::optional<RegionLine> parseRegionLine(const QByteArray& line) {
@@ -273,13 +356,16 @@ bool isPlainFileName(const QString& name) {
 
 std::int32_t HexToRegionFiles(const QString& path, const RegionFileNames& names) {
     // The file is read once: the check and the conversion see the same bytes.
-    const std::optional<QByteArray> content = readWholeFile(path);
+    const std::optional<QByteArray> content = readHexFile(path, -1, nullptr);
     if (!content)
         return HexUnreadable;
-    HexConversion conversion = convertHexText(*content);
+    const HexConversion conversion = convertHexText(*content);
     if (conversion.check != HexValid)
         return conversion.check;
+    return writeRegionFiles(conversion, names);
+}
 
+std::int32_t writeRegionFiles(const HexConversion& conversion, const RegionFileNames& names) {
     struct Region {
         const QString& name;
         const QByteArray& text;

@@ -9,6 +9,7 @@
 #include "loader/runoptions.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -34,17 +35,25 @@ std::int16_t checkHexText(const QByteArray& content);
 // The check of a file; a relative path names a file in the program folder.
 std::int16_t CheckHexFile(const QString& path);
 
+// The program-memory bytes of one data record: its first and last byte address.
+struct DataSpan {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+};
+
 struct RegionTexts {
     QByteArray progmem;
     QByteArray eedata;
     QByteArray userid;
     QByteArray config;
     std::int32_t progmemLines = 0;
+    QList<DataSpan> progmemData; // in file order
 };
 
 struct HexConversion {
     // HexValid, or the negative result of the check (the regions are then empty).
     std::int32_t check = HexValid;
+    int failedLine = 0; // the line the check stopped at (checksum or line start)
     // Not empty when a record passed the check but could not be decoded.
     QString decodeError;
     RegionTexts regions;
@@ -52,6 +61,27 @@ struct HexConversion {
 
 // Checks content and, when it is valid, decodes it into the four region texts.
 HexConversion convertHexText(const QByteArray& content);
+
+// What a failed check found, in words, for the technician.
+QString hexCheckCause(std::int32_t check, int line);
+
+// The first program-memory byte of data outside first..last, in file order.
+std::optional<std::uint32_t> firstAddressOutside(const QList<DataSpan>& data, std::uint32_t first,
+                                                 std::uint32_t last);
+
+// The largest HEX file a chip with this much program memory can have: every byte of it,
+// and of the other regions (at most 64 KiB each), in a record of its own.
+qint64 hexFileSizeLimit(std::uint32_t programMemory);
+
+// The whole of a HEX file (a relative path names a file in the program folder), read only
+// when it is a regular file of at most maxBytes (no limit when negative); nullopt with
+// *cause saying why otherwise.
+std::optional<QByteArray> readHexFile(const QString& path, qint64 maxBytes, QString* cause);
+
+// Writes the four region files of a valid conversion in the program folder, each whole or
+// not at all. Returns the number of program-memory lines, or -1 after the
+// "ERR n/step (description)" box.
+std::int32_t writeRegionFiles(const HexConversion& conversion, const RegionFileNames& names);
 
 // A region file name must be a plain name in the program folder: not empty, no path
 // separator, no "..".

@@ -280,15 +280,17 @@ LoadResult loadRunOptions(const QString& commandLine, const ProfileFile* paramet
         return stop(error, Icon::Critical);
     o.Unlock = *unlock;
 
-    // Every chip the device accepts is checked now, so that a bad chip section stops the run
-    // before the device is touched.
+    // Every chip the device accepts is checked now, so that a bad chip section, or a device
+    // whose chips the file does not list, stops the run before the device is touched.
     if (!o.IdOnly) {
-        for (const QString& code : ini.keys(QStringLiteral("DEVICELIST"))) {
-            const QString chip = ini.ReadIniValue(QStringLiteral("DEVICELIST"), code);
-            if (!chip.isEmpty() && o.TargetList.contains(chip) &&
-                !readChipSection(ini, chip, &error))
-                return stop(error, Icon::Critical);
-        }
+        const auto chips = targetChips(ini, o.TargetList, &error);
+        if (!chips)
+            return stop(error, Icon::Critical);
+        if (chips->isEmpty())
+            return stop(QStringLiteral("No chip of device %1 (TARGET=%2) is listed in "
+                                       "[DEVICELIST] of %3")
+                            .arg(o.DeviceKey, o.TargetList, ParameterFileDisplayName),
+                        Icon::Critical);
     }
 
     const QString section = QStringLiteral("PIC18FBOOT");

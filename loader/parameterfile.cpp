@@ -5,6 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
 
 namespace loader {
 
@@ -117,10 +122,15 @@ QString ReadIniValue(const QString& section, const QString& key) {
 }
 
 std::optional<double> wholeNumber(const QString& text) {
-    const std::optional<double> value = textToNumber(text);
-    if (!value)
+    static const QRegularExpression form(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]+)?$"));
+    const QString trimmed = text.trimmed();
+    if (!form.match(trimmed).hasMatch())
         return std::nullopt;
-    return roundHalfEven(*value);
+    bool ok = false;
+    const double value = QLocale::c().toDouble(trimmed, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return roundHalfEven(value);
 }
 
 std::optional<std::uint32_t> hexNumber(const QString& text, std::uint32_t maximum) {
@@ -201,6 +211,32 @@ std::optional<ChipParameters> readChipSection(const ProfileFile& file, const QSt
     chip.eraseblock = std::uint8_t(*erase);
     chip.writeblock = std::uint8_t(*write);
     return chip;
+}
+
+std::optional<QList<NamedChip>> targetChips(const ProfileFile& file, const QString& targetList,
+                                            QString* error) {
+    QList<NamedChip> chips;
+    for (const QString& code : file.keys(QStringLiteral("DEVICELIST"))) {
+        const QString chip = file.ReadIniValue(QStringLiteral("DEVICELIST"), code);
+        if (chip.isEmpty() || !targetList.contains(chip) ||
+            std::any_of(chips.begin(), chips.end(),
+                        [&](const NamedChip& known) { return known.name == chip; }))
+            continue;
+        const auto parameters = readChipSection(file, chip, error);
+        if (!parameters)
+            return std::nullopt;
+        chips.append({chip, *parameters});
+    }
+    return chips;
+}
+
+std::uint32_t largestProgramMemory(const ProfileFile& file) {
+    std::uint32_t largest = 0;
+    for (const QString& code : file.keys(QStringLiteral("DEVICELIST")))
+        if (const auto chip =
+                readChipSection(file, file.ReadIniValue(QStringLiteral("DEVICELIST"), code)))
+            largest = std::max(largest, std::uint32_t(chip->pmrangehigh) + 1);
+    return largest;
 }
 
 std::optional<UnlockSequence> readUnlockSequence(const ProfileFile& file, QString* error) {

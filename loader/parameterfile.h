@@ -55,8 +55,10 @@ bool IniFileMissing();
 // One value of the parameter file, read from the file as it is now.
 QString ReadIniValue(const QString& section, const QString& key);
 
-// A numeric text as the loader reads its numbers: any text the number rules accept,
-// rounded to a whole number half to even; nullopt when it is not a number.
+// A numeric text as the loader reads its numbers, the same in every locale: an optional
+// sign, digits, and an optional "." with the digits of a fraction; no exponent, no group
+// separator, blanks around it allowed. Rounded to a whole number half to even; nullopt when
+// the text is not such a number.
 std::optional<double> wholeNumber(const QString& text);
 // Hexadecimal digits without prefix ("1FFFF"); nullopt when empty, not hexadecimal or
 // above maximum.
@@ -73,6 +75,18 @@ struct ChipParameters {
 // Reads [chipName]; nullopt with *error naming the bad or missing value otherwise.
 std::optional<ChipParameters> readChipSection(const ProfileFile& file, const QString& chipName,
                                               QString* error = nullptr);
+
+// The chips of [DEVICELIST] whose names a device's TARGET holds (the chips the device may
+// carry), each with its section; nullopt with *error when a section is bad.
+struct NamedChip {
+    QString name;
+    ChipParameters parameters;
+};
+std::optional<QList<NamedChip>> targetChips(const ProfileFile& file, const QString& targetList,
+                                            QString* error = nullptr);
+// The largest program memory (pmrangehigh + 1) of the chips [DEVICELIST] names; 0 when no
+// chip section can be read.
+std::uint32_t largestProgramMemory(const ProfileFile& file);
 
 // Where the bootload command's unlock sequence is kept: three bytes shared with the device
 // firmware, written in hexadecimal and separated by blanks ("4B 5A C3").

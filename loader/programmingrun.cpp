@@ -115,6 +115,7 @@ bool ProgrammingRun::Run() {
         spy();
         return false;
     }
+    std::int32_t lines = 0;
     if (!o.NoProgram) {
         status(QStringLiteral("Chargement du fichier en cours ..."));
         if (o.HexFileName.isEmpty()) {
@@ -126,6 +127,11 @@ bool ProgrammingRun::Run() {
                 return false;
             o.HexFileName = chosen;
         }
+        // The file is checked and split before the device is asked anything: a file refused
+        // after the bootload command would leave the device waiting in its bootloader.
+        lines = loadHexFile();
+        if (lines < 1 || closing())
+            return false;
     }
     if (o.BootLoop) {
         bootLoop();
@@ -138,15 +144,8 @@ bool ProgrammingRun::Run() {
     if (!ConnectAndIdentify())
         return false;
 
-    std::int32_t lines = 0;
-    if (!o.NoProgram) {
-        lines = HexToRegionFiles(o.HexFileName, o.RegionFiles);
-        if (lines < 1)
-            return fail(QStringLiteral("Error loading file: ") + o.HexFileName);
-    }
-
-    const QString configText = configReport();
-    if (closing())
+    const std::optional<QString> configText = configReport();
+    if (!configText || closing())
         return false;
     if (!o.IdOnly && !writeConfigBits())
         return false;
@@ -170,9 +169,9 @@ bool ProgrammingRun::Run() {
     std::uint8_t runMode = StayInBootloader;
     const std::int16_t check = ReadByteAt(FirmwareCheckAddress);
     if (check < 0) {
-        failure = QStringLiteral("The firmware check at 0x000201 could not be read (error %1): "
-                                 "the device stays in its boot loader.")
-                      .arg(check);
+        return fail(QStringLiteral("The firmware check at 0x000201 could not be read (error %1): "
+                                   "the device stays in its boot loader.")
+                        .arg(check));
     } else if (check == FirmwarePresent) {
         status(QStringLiteral("Leaving boot loader"));
         if (!o.NoProgram && !o.OldMode) {
@@ -187,23 +186,61 @@ bool ProgrammingRun::Run() {
         runMode = o.NoProgram ? RunFirmwareConfigured : RunFirmware;
     } else {
         status(QStringLiteral("FLASH empty or corrupt"));
-        failure = QStringLiteral("FLASH empty or corrupt: no firmware was found at 0x000201; "
-                                 "the device stays in its boot loader.");
+        // Identification only reports what it found: a blank device is no failure of it.
+        if (!o.IdOnly)
+            failure = QStringLiteral("FLASH empty or corrupt: no firmware was found at "
+                                     "0x000201; the device stays in its boot loader.");
     }
     const std::int16_t runModeWritten = WriteRunModeByte(runMode);
-    if (runModeWritten < 0 && failure.isEmpty())
-        failure = QStringLiteral("The run-mode byte could not be written (error %1).")
-                      .arg(runModeWritten);
     if (closing())
         return false;
+    if (runModeWritten < 0)
+        return fail(QStringLiteral("The run-mode byte could not be written (error %1).")
+                        .arg(runModeWritten));
 
     if (o.IdOnly)
         message(QStringLiteral("Device = ") + ChipName + QStringLiteral(" (Code = ") +
                     hex(DeviceCode.toLongLong()) + QStringLiteral(") REV ") + DeviceRevision +
-                    QStringLiteral("\r") + configText,
+                    QStringLiteral("\r") + *configText,
                 Icon::None);
     CloseLink();
     return finish(failure);
+}
+
+std::int32_t ProgrammingRun::loadHexFile() {
+    const RunOptions& o = form.options;
+    const auto refuse = [&](const QString& cause) {
+        fail(QStringLiteral("Error loading file: ") + o.HexFileName +
+             (cause.isEmpty() ? QString() : QStringLiteral("\r\n") + cause));
+        return -1;
+    };
+    QString cause;
+    const std::optional<QByteArray> content = readHexFile(
+        o.HexFileName, hexFileSizeLimit(largestProgramMemory(form.parameterFile)), &cause);
+    if (!content)
+        return refuse(cause);
+    const HexConversion conversion = convertHexText(*content);
+    if (conversion.check != HexValid)
+        return refuse(hexCheckCause(conversion.check, conversion.failedLine));
+    if (conversion.regions.progmemLines == 0)
+        return refuse(QStringLiteral("The file holds no data for program memory."));
+    // The chip is known only once the device is asked; the file must fit every chip the device
+    // may carry.
+    QString error;
+    const auto chips = targetChips(form.parameterFile, o.TargetList, &error);
+    if (!chips)
+        return refuse(error);
+    for (const NamedChip& chip : *chips) {
+        const auto low = std::uint32_t(chip.parameters.pmrangelow);
+        const auto high = std::uint32_t(chip.parameters.pmrangehigh);
+        if (const auto outside = firstAddressOutside(conversion.regions.progmemData, low, high))
+            return refuse(
+                QStringLiteral("It has data for program memory at 0x%1, outside the "
+                               "program memory of %2 (0x%3 to 0x%4).")
+                    .arg(HexPad(*outside, 6), chip.name, HexPad(low, 6), HexPad(high, 6)));
+    }
+    const std::int32_t lines = writeRegionFiles(conversion, o.RegionFiles);
+    return lines < 1 ? refuse(QString()) : lines;
 }
 
 bool ProgrammingRun::finish(const QString& failure) {
@@ -268,38 +305,34 @@ bool ProgrammingRun::startBootloader() {
     return wait(RestartWaitMs);
 }
 
-QString ProgrammingRun::configReport() {
-    const auto value = [this](std::int32_t address) {
+std::optional<QString> ProgrammingRun::configReport() {
+    QString report = QStringLiteral("CONFIG bits: ");
+    for (const std::int32_t address : {0x300002, 0x300003, 0x300006}) {
         const std::int16_t read = ReadByteAt(address);
-        return read < 0 ? QStringLiteral("unreadable (error %1)").arg(read) : hex(read);
-    };
-    const QString a = value(0x300002);
-    const QString b = value(0x300003);
-    const QString c = value(0x300006);
-    return QStringLiteral("CONFIG bits: \r\n   0x300002 - ") + a +
-           QStringLiteral("\r\n   0x300003 - ") + b + QStringLiteral("\r\n   0x300006 - ") + c;
+        if (read < 0) {
+            fail(QStringLiteral("The configuration byte at 0x%1 could not be read while the "
+                                "device was identified (error %2).")
+                     .arg(hex(address))
+                     .arg(read));
+            return std::nullopt;
+        }
+        report += QStringLiteral("\r\n   0x%1 - ").arg(hex(address)) + hex(read);
+    }
+    return report;
 }
 
 bool ProgrammingRun::writeConfigBits() {
     status(QStringLiteral("Programming CONFIG bits ..."));
     const ConfigBitsRow row = ConfigBitsTable(form.options.DeviceKey, ChipName);
-    std::int16_t code = 0;
-    int step = 0;
     for (int i = 0; i < row.writes.size(); ++i) {
-        if (step != 0 && row.stopAtFailure)
-            break;
         const std::int16_t result = WriteConfigByte(row.writes[i].address, row.writes[i].value);
         if (closing())
             return false;
-        // The first failure is the one reported.
-        if (result < 0 && step == 0) {
-            code = result;
-            step = i + 1;
-        }
+        if (result < 0)
+            return fail(
+                QStringLiteral("Error programming CONFIG bits, code %1/%2").arg(result).arg(i + 1));
     }
-    if (step == 0)
-        return true;
-    return fail(QStringLiteral("Error programming CONFIG bits, code %1/%2").arg(code).arg(step));
+    return true;
 }
 
 // --- the steps -----------------------------------------------------------------------------
@@ -462,13 +495,10 @@ std::int16_t ProgrammingRun::WriteRunModeByte(std::uint8_t value) {
     };
     const std::int32_t first = o.OldMode ? RunModeAddressAtTop : RunModeAddress;
     const std::int32_t other = o.OldMode ? RunModeAddress : RunModeAddressAtTop;
-    std::int16_t result = write(first);
-    if (o.TryBoth) {
-        // Either write failing is a failure: the first is not hidden by the second.
-        const std::int16_t second = write(other);
-        if (result >= 0)
-            result = second;
-    }
+    const std::int16_t result = write(first);
+    // Nothing more is written after a failed write.
+    if (o.TryBoth && result >= 0)
+        return write(other);
     return result;
 }
 

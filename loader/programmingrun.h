@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class frmMain;
 
@@ -66,7 +67,11 @@ private:
     void spy();
     void bootLoop();
     bool startBootloader();
-    QString configReport();
+    // The identification's configuration text; nullopt after a failed read (its box shown).
+    std::optional<QString> configReport();
+    // Reads, checks and splits the HEX file; its program-memory line count, or -1 after the
+    // box that says why the file is refused.
+    std::int32_t loadHexFile();
     bool writeConfigBits();
     bool finish(const QString& failure);
 

@@ -3,6 +3,7 @@
 #include "platform/usb/devicenode.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -34,6 +35,8 @@ Registry& registry() {
     return instance;
 }
 
+std::atomic<int> waitLimit{0};
+
 std::shared_ptr<Link> linkOf(int handle) {
     return registry().find(handle);
 }
@@ -47,12 +50,22 @@ bool send(Link& link, FrameKind kind, const QByteArray& payload) {
                            std::size_t(frame.size()));
 }
 
+// True when a packet that is no frame still shows the head of the reply awaited (mark, kind
+// and, with matchSequence, the sequence number): the reply came, damaged or cut short.
+bool damagedReply(const std::uint8_t* packet, int size, const Link& link, FrameKind kind,
+                  bool matchSequence) {
+    return size >= 3 && packet[0] == FrameMark && packet[1] == (std::uint8_t(kind) | ReplyBit) &&
+           (!matchSequence || packet[2] == link.sequence);
+}
+
 // The payload of the next reply of this kind; with matchSequence, only the reply to the last
 // frame sent. Other packets are passed over.
 std::variant<QByteArray, int> receive(Link& link, FrameKind kind, bool matchSequence,
                                       int waitFactor) {
-    const auto deadline =
-        Clock::now() + std::chrono::milliseconds(std::int64_t(link.timeoutMs) * waitFactor);
+    std::int64_t waitMs = std::int64_t(link.timeoutMs) * waitFactor;
+    if (const int limit = waitLimit.load(); limit > 0)
+        waitMs = std::min<std::int64_t>(waitMs, limit);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     std::uint8_t buffer[MaxPayload + FrameOverhead];
     for (;;) {
         const int got = usb::receivePacket(link.fd, buffer, sizeof buffer, deadline);
@@ -61,7 +74,13 @@ std::variant<QByteArray, int> receive(Link& link, FrameKind kind, bool matchSequ
         if (got < 0)
             return int(NoLink);
         const auto frame = decodeFrame(QByteArray(reinterpret_cast<const char*>(buffer), got));
-        if (!frame || frame->kind != (std::uint8_t(kind) | ReplyBit))
+        if (!frame) {
+            // Waiting on would only turn a damaged reply into a time-out.
+            if (damagedReply(buffer, got, link, kind, matchSequence))
+                return int(BadReply);
+            continue;
+        }
+        if (frame->kind != (std::uint8_t(kind) | ReplyBit))
             continue;
         if (matchSequence && frame->sequence != link.sequence)
             continue;
@@ -98,6 +117,14 @@ QByteArray recordBytes(const CommandRecord& record) {
 }
 
 } // namespace
+
+void setWaitLimitMs(int milliseconds) {
+    waitLimit = std::max(0, milliseconds);
+}
+
+int waitLimitMs() {
+    return waitLimit;
+}
 
 int OpenPIC(std::int64_t usbId, int /*reserved*/, int timeoutMs) {
     if (usbId < 1 || usbId > 0xFFFFFFFFll)

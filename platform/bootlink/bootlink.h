@@ -21,10 +21,16 @@ enum LinkResult : int {
     NoLink = -1,      // the handle is not open, or the device cannot be reached
     SendFailed = -2,  // the frame could not be sent (the device went away)
     NoReply = -3,     // no reply within the link's time-out
-    BadReply = -4,    // a reply that is no well-formed answer to the request
+    BadReply = -4,    // a reply that is no well-formed answer to the request (damaged, cut
+                      // short, or too short for what was asked)
     BadArgument = -5, // a length that does not fit its buffer, or a record that asks too much
     Refused = -6,     // the bootloader answered with a failure status
 };
+
+// The longest any call waits for its reply, whatever its link's time-out and wait factor;
+// 0 (the default): no limit. For tests that wait out many silent exchanges.
+void setWaitLimitMs(int milliseconds);
+int waitLimitMs();
 
 // Opens a link to the device whose unique id is usbId (1 to 4294967295). reserved is
 // ignored (callers pass 0). timeoutMs: how long each call waits for its reply (at least
@@ -55,7 +61,7 @@ std::int16_t SendRawData(int handle, std::span<const std::uint8_t> buffer, std::
 // Waits up to the link's time-out for the firmware's raw answer and places it in buffer from
 // its first byte: at most length bytes, or as many as the buffer holds (at most 255) when
 // length is 0. length is set to the number placed, which is also the result (0 when nothing
-// came).
+// came, BadReply when the answer came damaged).
 std::int16_t ReadRawData(int handle, std::span<std::uint8_t> buffer, std::uint8_t& length);
 
 } // namespace bootlink

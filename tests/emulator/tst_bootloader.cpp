@@ -6,12 +6,14 @@
 #include "platform/bootlink/bootlink.h"
 #include "tests/support/emulatedbench.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace bootlink;
 using Mode = emu::Bootloader::Mode;
+Q_DECLARE_METATYPE(emu::ReplyDamage)
 
 namespace {
 
@@ -255,6 +257,67 @@ private slots:
         ClosePIC(h);
     }
 
+    // A damaged reply aimed at given frames (the bootload command is frame 0): the link tells
+    // it at once from silence, and the frames before and after are answered whole.
+    void damagedReplies_data() {
+        QTest::addColumn<emu::ReplyDamage>("how");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("results"); // reads of frames 1 to 4
+        const int id = 0x7F;
+        const int bad = int(BadReply);
+        QTest::newRow("bad checksum at frame 2")
+            << emu::ReplyDamage::BadChecksum << 1 << QList<int>{id, bad, id, id};
+        QTest::newRow("cut short at frame 2")
+            << emu::ReplyDamage::CutShort << 1 << QList<int>{id, bad, id, id};
+        QTest::newRow("every frame from 2")
+            << emu::ReplyDamage::BadChecksum << -1 << QList<int>{id, bad, bad, bad};
+    }
+    void damagedReplies() {
+        QFETCH(emu::ReplyDamage, how);
+        QFETCH(int, count);
+        QFETCH(QList<int>, results);
+        emu::DeviceConfig c = quick();
+        c.boot.damage = emu::DamagedReplies{2, count, how};
+        EmulatedBench bench({c});
+        QCOMPARE(sendCommand(7, command()), QByteArray("\x06"));
+        // A long time-out: a damaged reply must not be waited out.
+        const int h = OpenPIC(7, 0, 5000);
+        QElapsedTimer clock;
+        clock.start();
+        QList<int> got;
+        for (int i = 0; i < results.size(); ++i)
+            got << readByte(h, 0x300002);
+        QVERIFY(clock.elapsed() < 4000);
+        QCOMPARE(got, results);
+        // The device acted on the frame whose reply was damaged.
+        QCOMPARE(bench.device().requests().size(), 1 + results.size());
+        ClosePIC(h);
+    }
+
+    // The chip follows the device type as the shipped parameter file expects it; chipid=
+    // overrides it.
+    void chipOfTheType_data() {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<int>("deviceId");
+        QTest::newRow("Tarvix-34") << "type=24" << int(emu::Pic18f67k22Id);
+        QTest::newRow("Tarvix") << "type=6,version=2.80" << int(emu::Pic18f6722Id);
+        QTest::newRow("Tarvix PB") << "type=7,version=2.80" << int(emu::Pic18f6722Id);
+        QTest::newRow("Quelm") << "type=8,version=2.80" << int(emu::Pic18f6722Id);
+        QTest::newRow("Quelm PB") << "type=9,version=2.80" << int(emu::Pic18f6722Id);
+        QTest::newRow("chipid overrides") << "type=6,version=2.80,chipid=5187" << 5187;
+    }
+    void chipOfTheType() {
+        QFETCH(QString, device);
+        QFETCH(int, deviceId);
+        EmulatedBench bench({*emu::parseDeviceArgument("id=7,restart=0," + device)});
+        QCOMPARE(sendCommand(7, command()), QByteArray("\x06"));
+        const int h = OpenPIC(7, 0, 150);
+        std::array<std::uint8_t, 2> id{};
+        QCOMPARE(ReadPIC(h, {1, 2, 0x3FFFFE, 1, 1}, id), std::int16_t(2));
+        QCOMPARE(id[0] | id[1] << 8, deviceId);
+        ClosePIC(h);
+    }
+
     // Every bootloader packet is logged, with what it says.
     void log() {
         QTemporaryDir dir;
@@ -292,12 +355,12 @@ private slots:
         QTest::addColumn<bool>("refuse");
         QTest::addColumn<int>("loader"); // required loader version, major x 100 + minor
         const emu::BootloaderConfig d;
-        QTest::newRow("defaults") << "id=3" << true << int(d.deviceId) << d.restartMs << false
-                                  << false << 205;
+        // No chip id given: the chip of the type.
+        QTest::newRow("defaults") << "id=3" << true << -1 << d.restartMs << false << false << 205;
         QTest::newRow("every key") << "chipid=5187,restart=0,oldmode,refuse=3.1" << true << 5187
                                    << 0 << true << true << 301;
         QTest::newRow("bare refuse")
-            << "refuse" << true << int(d.deviceId) << d.restartMs << false << true << 205;
+            << "refuse" << true << -1 << d.restartMs << false << true << 205;
         QTest::newRow("chip id too big")
             << "chipid=65536" << false << 0 << 0 << false << false << 0;
         QTest::newRow("refuse without version")
@@ -317,7 +380,7 @@ private slots:
         QFETCH(bool, oldMode);
         QFETCH(bool, refuse);
         QFETCH(int, loader);
-        QCOMPARE(int(config->boot.deviceId), deviceId);
+        QCOMPARE(config->boot.deviceId ? int(*config->boot.deviceId) : -1, deviceId);
         QCOMPARE(config->boot.restartMs, restart);
         QCOMPARE(config->boot.runModeAtTop, oldMode);
         QCOMPARE(config->boot.refuse, refuse);

@@ -81,6 +81,17 @@ private slots:
                  lines.constData());
     }
 
+    // The help names the chip each type reports, as the loader's parameter file expects it.
+    void helpNamesTheChips() {
+        QProcess process;
+        process.start(program(), {"--help"});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 0);
+        const QString help = QString::fromLocal8Bit(process.readAllStandardOutput());
+        QVERIFY2(help.contains("type 24 a PIC18F67K22 (43553)"), qPrintable(help));
+        QVERIFY2(help.contains("every other type a PIC18F6722 (5185)"), qPrintable(help));
+    }
+
     void oneDefaultDevice() {
         QTemporaryDir dir;
         QProcess process;

@@ -66,6 +66,8 @@ private slots:
     void options();
     void messages_data();
     void messages();
+    void numbersReadTheSameInEveryLocale_data();
+    void numbersReadTheSameInEveryLocale();
     void argumentsJoinIntoOneLine();
     void shippedParameterFileServesEveryDevice_data();
     void shippedParameterFileServesEveryDevice();
@@ -378,6 +380,80 @@ void tst_optionline::messages() {
     const LoadResult result = loader::loadRunOptions(line, noParameterFile ? nullptr : &ini);
     QCOMPARE(describe(result.messages), expected);
     QCOMPARE(result.proceed, proceed);
+}
+
+// One rule for the numbers of the line and of the parameter file, whatever the locale:
+// digits with an optional "." and fraction, no exponent, no group separator.
+void tst_optionline::numbersReadTheSameInEveryLocale_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QByteArray>("overrides");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("usb"); // the USB id read when the line is accepted
+    const QByteArray none;
+    const QString usbNotNumeric = "W:USB ID must be numeric";
+    const QString noUsb = "E:USB device ID not supplied";
+    QTest::newRow("point is the decimal separator")
+        << "usbid=1.000;device=tarvix" << none << QStringList{} << "1";
+    QTest::newRow("fraction rounds half to even")
+        << "usbid=6.5;device=tarvix" << none << QStringList{} << "6";
+    QTest::newRow("sign") << "usbid=+7;device=tarvix" << none << QStringList{} << "7";
+    QTest::newRow("exponent") << "usbid=7e0;device=tarvix" << none
+                              << QStringList{usbNotNumeric, noUsb} << "";
+    QTest::newRow("comma") << "usbid=1,5;device=tarvix" << none << QStringList{usbNotNumeric, noUsb}
+                           << "";
+    QTest::newRow("group separators")
+        << "usbid=1.000.000;device=tarvix" << none << QStringList{usbNotNumeric, noUsb} << "";
+    QTest::newRow("blank inside") << "usbid=1 000;device=tarvix" << none
+                                  << QStringList{usbNotNumeric, noUsb} << "";
+    QTest::newRow("point alone") << "usbid=.5;device=tarvix" << none
+                                 << QStringList{usbNotNumeric, noUsb} << "";
+    QTest::newRow("hexadecimal") << "usbid=0x7;device=tarvix" << none
+                                 << QStringList{usbNotNumeric, noUsb} << "";
+    QTest::newRow("infinity") << "usbid=inf;device=tarvix" << none
+                              << QStringList{usbNotNumeric, noUsb} << "";
+    QTest::newRow("firmware with a comma")
+        << "usbid=1;device=tarvix;firmware=3,11" << none
+        << QStringList{"W:Firmware version n\u00b0 must be numeric"} << "1";
+    QTest::newRow("product code with an exponent")
+        << "usbid=1;device=tarvix;prodcode=1e1:2.3" << none
+        << QStringList{"W:Product code must be numeric"} << "1";
+    QTest::newRow("device CMDLEN with a comma")
+        << "usbid=1;device=tarvix"
+        << QByteArray("[TARVIX]\r\nTARGET=PIC18F6722\r\nCMDLEN=9,0\r\n"
+                      "CMDVAL=23\r\n")
+        << QStringList{"E:CMDLEN of device TARVIX in PROGRAMMER.INI must be a number from 0 to 51 "
+                       "(it reads \"9,0\")"}
+        << "";
+    QTest::newRow("device CMDVAL with an exponent")
+        << "usbid=1;device=tarvix"
+        << QByteArray("[TARVIX]\r\nTARGET=PIC18F6722\r\nCMDLEN=9\r\n"
+                      "CMDVAL=2.3e1\r\n")
+        << QStringList{"E:CMDVAL of device TARVIX in PROGRAMMER.INI must be a number from 0 to "
+                       "255 (it reads \"2.3e1\")"}
+        << "";
+    QTest::newRow("chip erase block with a group separator")
+        << "usbid=1;device=tarvix"
+        << QByteArray("[PIC18F6722]\r\npmrangelow=200\r\npmrangehigh=1FFFF\r\nbytesperaddr=1\r\n"
+                      "eraseblock=1.000\r\nwriteblock=64\r\n")
+        << QStringList{} << "1"; // 1.000 is one, not a thousand
+}
+
+void tst_optionline::numbersReadTheSameInEveryLocale() {
+    QFETCH(QString, line);
+    QFETCH(QByteArray, overrides);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, usb);
+    const QLocale previous;
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                                  QLocale(QLocale::French, QLocale::France)}) {
+        QLocale::setDefault(locale);
+        const LoadResult result = load(line, overrides);
+        QLocale::setDefault(previous);
+        QCOMPARE(describe(result.messages), expected);
+        QCOMPARE(result.proceed, !usb.isEmpty());
+        if (result.proceed)
+            QCOMPARE(QString::number(result.options.UsbID), usb);
+    }
 }
 
 void tst_optionline::argumentsJoinIntoOneLine() {

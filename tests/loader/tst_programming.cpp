@@ -12,8 +12,10 @@
 #include "tests/loader/loaderfixtures.h"
 #include "tests/support/emulatedbench.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,6 +23,8 @@
 #include <QtTest>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 using platform::Icon;
 using Mode = emu::Bootloader::Mode;
@@ -215,7 +219,9 @@ private slots:
     void deviceGoesSilent_data();
     void deviceGoesSilent();
     void flashEmpty();
-    void badRegionFile();
+    void refusedFile_data();
+    void refusedFile();
+    void optionNumbersIgnoreTheLocale();
     void closingEndsTheRun_data();
     void closingEndsTheRun();
     void bootLoopWithoutDevice();
@@ -269,45 +275,40 @@ void tst_programming::configBitsTable_data() {
     QTest::addColumn<QString>("device");
     QTest::addColumn<QString>("chip");
     QTest::addColumn<QList<int>>("writes"); // address, value, ...
-    QTest::addColumn<bool>("stop");
     QTest::newRow("DUNMARPILE") << "DUNMARPILE"
-                                << "X" << QList<int>{0x300002, 0x0D, 0x300003, 0x0F} << false;
+                                << "X" << QList<int>{0x300002, 0x0D, 0x300003, 0x0F};
     QTest::newRow("DUNMAR5-12") << "DUNMAR5-12"
-                                << "X" << QList<int>{0x300002, 0x01, 0x300003, 0x0F} << false;
+                                << "X" << QList<int>{0x300002, 0x01, 0x300003, 0x0F};
     QTest::newRow("DUNMAR") << "DUNMAR"
-                            << "X" << QList<int>{0x300002, 0x03, 0x300003, 0x0F} << false;
-    QTest::newRow("DUNMAR12-24 K22")
-        << "DUNMAR12-24"
-        << "PIC18F67K22" << QList<int>{0x300002, 0x07, 0x300003, 0x1F} << false;
+                            << "X" << QList<int>{0x300002, 0x03, 0x300003, 0x0F};
+    QTest::newRow("DUNMAR12-24 K22") << "DUNMAR12-24"
+                                     << "PIC18F67K22" << QList<int>{0x300002, 0x07, 0x300003, 0x1F};
     QTest::newRow("DUNMAR12-24 other")
         << "DUNMAR12-24"
-        << "PIC18F6722" << QList<int>{0x300002, 0x07, 0x300003, 0x0F} << false;
+        << "PIC18F6722" << QList<int>{0x300002, 0x07, 0x300003, 0x0F};
     QTest::newRow("PELLUX") << "PELLUX"
-                            << "X" << QList<int>{0x300002, 0x1F, 0x300003, 0x0F, 0x300005, 0x83}
-                            << false;
+                            << "X" << QList<int>{0x300002, 0x1F, 0x300003, 0x0F, 0x300005, 0x83};
     QTest::newRow("CORVANE") << "CORVANE"
-                             << "X" << QList<int>{0x300002, 0x19, 0x300003, 0x0F} << false;
+                             << "X" << QList<int>{0x300002, 0x19, 0x300003, 0x0F};
     QTest::newRow("TARVIX") << "TARVIX"
-                            << "X" << QList<int>{0x300002, 0x1F, 0x300003, 0x0F} << true;
+                            << "X" << QList<int>{0x300002, 0x1F, 0x300003, 0x0F};
     QTest::newRow("TARVIXRQ33") << "TARVIXRQ33"
-                                << "X" << QList<int>{0x300002, 0x1F, 0x300003, 0x1F} << false;
+                                << "X" << QList<int>{0x300002, 0x1F, 0x300003, 0x1F};
     QTest::newRow("TARVIX34") << "TARVIX34"
-                              << "PIC18F67K22" << QList<int>{} << false;
+                              << "PIC18F67K22" << QList<int>{};
     QTest::newRow("lower case is no key") << "tarvix"
-                                          << "X" << QList<int>{} << false;
+                                          << "X" << QList<int>{};
 }
 
 void tst_programming::configBitsTable() {
     QFETCH(QString, device);
     QFETCH(QString, chip);
     QFETCH(QList<int>, writes);
-    QFETCH(bool, stop);
     const loader::ConfigBitsRow row = loader::ConfigBitsTable(device, chip);
     QList<int> got;
     for (const auto& w : row.writes)
         got << w.address << w.value;
     QCOMPARE(got, writes);
-    QCOMPARE(row.stopAtFailure, stop);
 }
 
 void tst_programming::regionLine_data() {
@@ -537,26 +538,37 @@ void tst_programming::identification_data() {
     QTest::addColumn<int>("deviceId");
     QTest::addColumn<QString>("report");
     QTest::addColumn<int>("runMode");
+    QTest::addColumn<bool>("blank"); // no firmware at 0x000201
     const QString config = "CONFIG bits: \r\n   0x300002 - 7F\r\n   0x300003 - 7F\r\n"
                            "   0x300006 - 91";
     QTest::newRow("known chip") << int(Pic18f67k22)
-                                << "Device = PIC18F67K22 (Code = 551) REV 1\r" + config << 0x55;
+                                << "Device = PIC18F67K22 (Code = 551) REV 1\r" + config << 0x55
+                                << false;
     // An unknown chip is no obstacle to identification.
     QTest::newRow("unknown chip") << 0x1234 << "Device = UNKNOWN (Code = 91) REV 20\r" + config
-                                  << 0x55;
+                                  << 0x55 << false;
+    // A device without firmware is identified like any other: the report alone, exit status 0.
+    QTest::newRow("no firmware") << int(Pic18f67k22)
+                                 << "Device = PIC18F67K22 (Code = 551) REV 1\r" + config << 0xFF
+                                 << true;
 }
 
 void tst_programming::identification() {
     QFETCH(int, deviceId);
     QFETCH(QString, report);
     QFETCH(int, runMode);
+    QFETCH(bool, blank);
     emu::DeviceConfig device = tarvix34();
     device.boot.deviceId = std::uint16_t(deviceId);
     RunBench b(device);
+    if (blank)
+        b.boot().setProgramMemory(0x200, QByteArray(16, char(0xFF)));
     QVERIFY(b.run("idonly;usbid=7"));
     QCOMPARE(b.texts(), QStringList{report});
     QCOMPARE(b.desktop.boxes[0].icon, Icon::None);
     QCOMPARE(b.form->exitCode(), 0);
+    QCOMPARE(b.status(), blank ? QStringLiteral("FLASH empty or corrupt")
+                               : QStringLiteral("Leaving boot loader"));
     QCOMPARE(commandsReceived(b.device(), 7), 0);
     QVERIFY(b.boot().erasedBlocks().isEmpty());
     QCOMPARE(int(std::uint8_t(b.boot().eeprom()[0xFF])), runMode);
@@ -585,7 +597,8 @@ void tst_programming::chipRefused() {
     QCOMPARE(b.desktop.boxes[0].icon, icon);
     QCOMPARE(b.form->exitCode(), 1);
     QVERIFY(b.boot().erasedBlocks().isEmpty());
-    QVERIFY(!QFile::exists(b.folder.filePath("progmem.txt")));
+    // The file was checked and split before the device was asked anything.
+    QVERIFY(QFile::exists(b.folder.filePath("progmem.txt")));
 }
 
 // Each configuration byte is tried up to four times, with a reconnection 2 s after each
@@ -600,8 +613,9 @@ void tst_programming::configWriteAttempts_data() {
     QTest::newRow("TARVIX, every attempt fails")
         << "tarvix" << -1 << 4 << 3 << "Error programming CONFIG bits, code -6/1"
         << QByteArray::fromHex("7F7F");
-    QTest::newRow("CORVANE writes both bytes anyway")
-        << "corvane" << -1 << 8 << 6 << "Error programming CONFIG bits, code -6/1"
+    // Every row stops at its first failed byte: nothing is written after a failure.
+    QTest::newRow("CORVANE stops at its first byte too")
+        << "corvane" << -1 << 4 << 3 << "Error programming CONFIG bits, code -6/1"
         << QByteArray::fromHex("7F7F");
     QTest::newRow("the fourth attempt succeeds")
         << "tarvix" << 3 << 5 << 3 << "Programming complete." << QByteArray::fromHex("1F0F");
@@ -708,12 +722,91 @@ void tst_programming::flashEmpty() {
 }
 
 // A HEX file the check refuses ends the run before anything is erased.
-void tst_programming::badRegionFile() {
+// A file the loader refuses is refused before the device is asked anything, with one box
+// that names the cause: the device keeps running its firmware.
+void tst_programming::refusedFile_data() {
+    QTest::addColumn<QString>("kind"); // how the file is made
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("cause");
+    using namespace fixtures;
+    QTest::newRow("no such file") << "missing" << QByteArray() << "The file does not exist.";
+    QTest::newRow("empty") << "file" << QByteArray() << "The file is empty.";
+    QTest::newRow("bad checksum") << "file"
+                                  << upper(0) + QByteArray(":0102000000FF\r\n") + endRecord
+                                  << "The record on line 2 is malformed or its checksum is wrong.";
+    QTest::newRow("record cut short") << "file" << QByteArray(":10020000\r\n")
+                                      << "The record on line 1 is malformed or its checksum is "
+                                         "wrong.";
+    QTest::newRow("not a record") << "file" << upper(0) + "x" + endRecord
+                                  << "Line 2 is no record: it does not start with \":\".";
+    QTest::newRow("no end record") << "file" << firmwareHex().replace(endRecord, QByteArray())
+                                   << "The file ends without an end record.";
+    QTest::newRow("no program memory") << "file" << upper(0x30) + data(0x0002, {0x1F}) + endRecord
+                                       << "The file holds no data for program memory.";
+    // The bootloader's own area below pmrangelow, and beyond pmrangehigh.
+    QTest::newRow("below the program memory")
+        << "file" << upper(0) + data(0x0200, resetVector) + data(0x01F8, counting(16)) + endRecord
+        << "It has data for program memory at 0x0001F8, outside the program memory of "
+           "PIC18F67K22 (0x000200 to 0x01FFFF).";
+    QTest::newRow("beyond the program memory")
+        << "file"
+        << upper(0) + data(0x0200, resetVector) + upper(1) + data(0xFFF8, counting(16)) + endRecord
+        << "It has data for program memory at 0x020000, outside the program memory of "
+           "PIC18F67K22 (0x000200 to 0x01FFFF).";
+    QTest::newRow("fifo") << "fifo" << QByteArray() << "It is not a regular file.";
+    QTest::newRow("device file") << "device" << QByteArray() << "It is not a regular file.";
+    QTest::newRow("folder") << "folder" << QByteArray() << "It is not a regular file.";
+    // The largest chip of the parameter file has 128 KiB: 15 characters a byte for it and
+    // for three more regions of 64 KiB.
+    QTest::newRow("larger than any chip's file")
+        << "large" << QByteArray()
+        << "It holds 4915201 bytes, more than a HEX file for the largest chip in PROGRAMMER.INI "
+           "can hold (4915200 bytes).";
+}
+
+void tst_programming::refusedFile() {
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, cause);
     RunBench b(tarvix34());
-    QVERIFY(b.run(mainProgramLine("Tarvix34", b.writeHex(":10020000\r\n"))));
-    QCOMPARE(b.texts().last(), "Error loading file: " + b.folder.filePath("TARVIX_V3.11.hex"));
-    QCOMPARE(b.desktop.boxes.last().icon, Icon::Critical);
-    QVERIFY(b.boot().erasedBlocks().isEmpty());
+    QString path = b.folder.filePath("TARVIX_V3.11.hex");
+    if (kind == "file") {
+        b.writeHex(content);
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "device") {
+        path = "/dev/zero";
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind == "large") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(4915201));
+    }
+    QVERIFY(b.run(mainProgramLine("Tarvix34", path)));
+    QCOMPARE(b.texts(), QStringList{"Error loading file: " + path + "\r\n" + cause});
+    QCOMPARE(b.desktop.boxes[0].icon, Icon::Critical);
+    QCOMPARE(b.form->exitCode(), 1);
+    QVERIFY(b.device().requests().isEmpty());
+    QVERIFY(!QFile::exists(b.folder.filePath("progmem.txt")));
+    QCOMPARE(b.boot().mode(), Mode::Firmware);
+}
+
+// Numbers of the option line read the same in every locale: a locale whose "." groups
+// thousands and whose "," separates decimals changes nothing on the device.
+void tst_programming::optionNumbersIgnoreTheLocale() {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    RunBench b(tarvix34());
+    const bool ran = b.run("LANGUE=Deutsch ;device=Tarvix34;try_both;USBID=7.000;prg=" +
+                           b.writeHex(firmwareHex()) + ";firmware=3,11;firmware=311");
+    QLocale::setDefault(previous);
+    QVERIFY(ran);
+    QCOMPARE(b.texts(),
+             (QStringList{"Firmware version n\u00b0 must be numeric", "Programming complete."}));
+    QCOMPARE(int(b.form->options.UsbID), 7);
+    QTRY_COMPARE(b.boot().mode(), Mode::Firmware);
+    QCOMPARE(versionReply(b.id()), QByteArray::fromHex("F003180B00"));
 }
 
 // Closing the window ends any run, the endless ones included, and closes the link.
@@ -722,13 +815,15 @@ void tst_programming::closingEndsTheRun_data() {
     QTest::addColumn<int>("bootloadCommands"); // at least
     QTest::newRow("boot loop") << "boot;device=tarvix34;usbid=7" << 2;
     QTest::newRow("spy") << "spy;device=tarvix34;usbid=7" << 0;
-    QTest::newRow("during the bootloader's start") << "device=tarvix34;usbid=7;prg=x.hex" << 1;
+    QTest::newRow("during the bootloader's start")
+        << "device=tarvix34;usbid=7;prg=TARVIX_V3.11.hex" << 1;
 }
 
 void tst_programming::closingEndsTheRun() {
     QFETCH(QString, line);
     QFETCH(int, bootloadCommands);
     RunBench b(tarvix34());
+    b.writeHex(firmwareHex());
     b.desktop.onPause = [&](int pauses) {
         if (pauses == 20)
             b.form->close();
