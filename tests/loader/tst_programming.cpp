@@ -10,6 +10,7 @@
 #include "platform/bootlink/bootframe.h"
 #include "platform/ui/desktop.h"
 #include "tests/loader/loaderfixtures.h"
+#include "tests/loader/runbench.h"
 #include "tests/support/emulatedbench.h"
 
 #include <QDir>
@@ -36,24 +37,6 @@ constexpr std::uint16_t Pic18f6722 = 162 * 32 + 3;
 constexpr int FirstAddress = 0x200;
 constexpr int LastAddress = 0x1FFFF;
 constexpr int EraseBlocks = (LastAddress - FirstAddress) / 64 + 1; // 2040
-
-// A FakeDesktop that can act while the run waits.
-class HookedDesktop : public FakeDesktop {
-public:
-    std::function<void(int)> onPause;
-    void pauseResponsive(int milliseconds) override {
-        FakeDesktop::pauseResponsive(milliseconds);
-        if (onPause)
-            onPause(int(pauses.size()));
-    }
-    // The waits of at least ms, in whole: 2000 ms waits are made of pauses of 50 ms.
-    int waited() const {
-        int total = 0;
-        for (int p : pauses)
-            total += p;
-        return total;
-    }
-};
 
 emu::DeviceConfig tarvix34() {
     emu::DeviceConfig c;
@@ -95,15 +78,6 @@ QMap<int, std::uint8_t> firmwareBytes() {
 }
 constexpr int FirmwareLines = 3; // 0x000200, 0x001000, 0x001010
 
-QString mainProgramLine(const QString& device, const QString& hexPath) {
-    return QStringLiteral("LANGUE=English ;device=%1;try_both;USBID=7;prg=%2;firmware=311")
-        .arg(device, hexPath);
-}
-
-QByteArray versionReply(std::uint32_t id) {
-    return wire::exchange(id, wire::request("\xF0")).left(5);
-}
-
 // The number of bootloader packets of one command number the device received.
 int commandsReceived(const emu::Device& device, int command) {
     int count = 0;
@@ -128,65 +102,6 @@ int rawCommandsReceived(const emu::Device& device) {
 } // namespace
 
 Q_DECLARE_METATYPE(emu::DeviceConfig)
-
-// One loader run: a program folder with the parameter file, an emulated device and the
-// window. The program folder is set before the device is made, so that the device reads the
-// same unlock sequence as the loader.
-class RunBench {
-public:
-    explicit RunBench(const emu::DeviceConfig& device,
-                      const QByteArray& parameterFile = fixtures::parameterFile()) {
-        QFile file(folder.filePath("Programmer.INI"));
-        if (!file.open(QIODevice::WriteOnly) || file.write(parameterFile) != parameterFile.size())
-            throw std::runtime_error("cannot write the parameter file");
-        file.close();
-        platform::setProgramFolder(folder.path());
-        server = std::make_unique<EmulatedBench>(QList<emu::DeviceConfig>{device});
-        installed = std::make_unique<FakeDesktop::Installed>(desktop);
-    }
-    ~RunBench() {
-        form.reset();
-        installed.reset();
-        server.reset();
-        platform::setProgramFolder(QString());
-    }
-
-    QString writeHex(const QByteArray& content, const QString& name = "TARVIX_V3.11.hex") {
-        QFile file(folder.filePath(name));
-        if (!file.open(QIODevice::WriteOnly))
-            return QString();
-        file.write(content);
-        return file.fileName();
-    }
-
-    // Loads the line and shows the window; the run then goes to its end. False when the load
-    // step refused the line or the run did not end in time.
-    bool run(const QString& line) {
-        form = std::make_unique<frmMain>();
-        if (!form->Form_Load(line))
-            return false;
-        if (beforeShow)
-            beforeShow(*form);
-        form->show();
-        return QTest::qWaitFor([&] { return form->runFinished(); }, 30000);
-    }
-
-    EmulatedBench& bench() { return *server; }
-    emu::Device& device() { return server->device(); }
-    emu::Bootloader& boot() { return server->device().bootloader(); }
-    std::uint32_t id() const { return server->id(); }
-    QStringList texts() const { return desktop.texts(); }
-    QString status() const { return form->txtOpStatus->text(); }
-
-    QTemporaryDir folder;
-    HookedDesktop desktop;
-    std::unique_ptr<frmMain> form;
-    std::function<void(frmMain&)> beforeShow;
-
-private:
-    std::unique_ptr<EmulatedBench> server;
-    std::unique_ptr<FakeDesktop::Installed> installed;
-};
 
 class tst_programming : public QObject {
     Q_OBJECT
@@ -664,7 +579,15 @@ void tst_programming::deviceGoesSilent_data() {
     QTest::addColumn<int>("answered"); // bootloader packets answered before the silence
     QTest::addColumn<QString>("text");
     QTest::addColumn<Mode>("after"); // the device's mode once the link is closed
-    // Identification: the device ID and three configuration bytes.
+    // Identification: the device ID and three configuration bytes. A read that fails there
+    // is named, and nothing is erased.
+    for (const auto& [answered, address] : {std::pair{1, "300002"}, {2, "300003"}, {3, "300006"}})
+        QTest::addRow("identification, at 0x%s", address)
+            << answered
+            << QString("The configuration byte at 0x%1 could not be read while the device was "
+                       "identified (error -3).")
+                   .arg(address)
+            << Mode::Bootloader;
     const int identified = 4;
     QTest::newRow("during the erase") << identified + 10 << "Erreur effacement" << Mode::Bootloader;
     QTest::newRow("during programming")
@@ -701,6 +624,8 @@ void tst_programming::deviceGoesSilent() {
     QCOMPARE(b.form->exitCode(), 1);
     QTRY_COMPARE(b.bench().emulator().connectionCount(b.id()), 0);
     QTRY_COMPARE(b.boot().mode(), after);
+    // Nothing was sent after the exchange that went unanswered.
+    QCOMPARE(b.device().requests().size(), 1 + answered + 1);
 }
 
 // No firmware after programming: the run says so and never reports completion.

@@ -187,6 +187,23 @@ private slots:
         ClosePIC(h);
     }
 
+    // Tests that wait out many silent exchanges cap every wait, the erase's longer one too.
+    void waitLimit() {
+        EmulatedBench bench({quickDevice()});
+        bench.device().setSilent(true);
+        QCOMPARE(waitLimitMs(), 0);
+        setWaitLimitMs(30);
+        const int h = OpenPIC(7, 0, 2000);
+        auto packet = readBytePacket(0x300002);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(SendGetPacket(h, packet, 5, 255, 5), std::int16_t(NoReply));
+        const qint64 waited = clock.elapsed();
+        setWaitLimitMs(0);
+        QVERIFY2(waited >= 25 && waited < 1500, qPrintable(QString::number(waited)));
+        ClosePIC(h);
+    }
+
     // A reply that comes after its call gave up is never taken for the next call's answer.
     void lateReplyIsPassedOver() {
         EmulatedBench bench({quickDevice()});
