@@ -10,6 +10,7 @@
 #include "tests/mainwindow/formbench.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -59,6 +60,7 @@ private slots:
     void loaderReadsTheLine();
     void loaderThatCannotStart();
     void fromConnectionDialog();
+    void programsTheDevice_data();
     void programsTheDevice();
 };
 
@@ -366,43 +368,106 @@ void TestFirmwareUpdate::fromConnectionDialog() {
     QVERIFY(disconnected(b));
 }
 
-// From the main window's launch to a programmed device: the loader runs the line it was
-// given against the emulated device, which then reports the version of the file's name.
+// From the main window's launch to a programmed device, for every device type the launch
+// accepts, with the shipped parameter file and the chip the emulated device of that type
+// carries: the loader runs the line it was given, programs the file's bytes, and the device
+// then reports the version of the file's name.
+void TestFirmwareUpdate::programsTheDevice_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("version"); // the device's, major x 100 + minor
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("family");
+    QTest::newRow("24 Tarvix-34") << 24 << 305 << "TARVIX_V3.11.hex"
+                                  << "Tarvix34";
+    QTest::newRow("6 Tarvix") << 6 << 275 << "TARVIX_V2.80.hex"
+                              << "Tarvix";
+    for (const int type : {7, 8, 9})
+        QTest::addRow("%d Quelm", type) << type << 275 << "QUELMAR_V2.80.hex"
+                                        << "Tarvix";
+    // Types the launch lets through without a family check.
+    for (int type = 1; type <= 23; ++type)
+        if (type < 6 || type > 9)
+            QTest::addRow("%d other", type) << type << 275 << "TARVIX_V2.80.hex"
+                                            << "Tarvix";
+}
+
 void TestFirmwareUpdate::programsTheDevice() {
+    QFETCH(int, type);
+    QFETCH(int, version);
+    QFETCH(QString, file);
+    QFETCH(QString, family);
+    QFile shipped(QDir(qEnvironmentVariable("TARVIX_DATA_DIR")).filePath("Programmer.INI"));
+    QVERIFY2(shipped.open(QIODevice::ReadOnly), qPrintable(shipped.fileName()));
+    const QByteArray shippedIni = shipped.readAll();
+    const loader::ProfileFile ini = loader::ProfileFile::parse(shippedIni);
+
     emu::DeviceConfig device;
-    device.major = 3;
-    device.minor = 5;
+    device.type = type;
+    device.major = version / 100;
+    device.minor = version % 100;
     device.boot.restartMs = 0;
-    device.boot.unlock = std::array<std::uint8_t, 3>{0x4B, 0x5A, 0xC3};
+    // The device is made before the parameter file is put beside the program.
+    device.boot.unlock = loader::readUnlockSequence(ini);
     FormBench b({device});
     const QString folder = b.screenBench.dataDir.path();
-    QFile ini(folder + "/Programmer.INI");
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(fixtures::parameterFile());
-    ini.close();
+    QFile copy(folder + "/Programmer.INI");
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    copy.write(shippedIni);
+    copy.close();
     const QList<int> resetVector = {0x10, 0xEF, 0x01, 0xF0, 0x00, 0x00, 0x12, 0x00,
                                     0x34, 0x0E, 0x6E, 0xF2, 0x00, 0x00, 0xFF, 0xD7};
-    const QString hex = folder + "/New Firmware TARVIX_V3.11.hex";
-    QFile file(hex);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(fixtures::upper(0) + fixtures::data(0x0200, resetVector) + fixtures::endRecord);
-    file.close();
+    const QString hex = folder + "/New Firmware " + file;
+    QFile hexFile(hex);
+    QVERIFY(hexFile.open(QIODevice::WriteOnly));
+    hexFile.write(fixtures::upper(0) + fixtures::data(0x0200, resetVector) +
+                  fixtures::data(0x4A38, fixtures::counting(16, 0x80)) + fixtures::upper(1) +
+                  fixtures::data(0xFF00, fixtures::counting(8, 0x20)) + fixtures::endRecord);
+    hexFile.close();
+    QMap<int, std::uint8_t> fileBytes;
+    for (int i = 0; i < 16; ++i) {
+        fileBytes[0x200 + i] = std::uint8_t(resetVector[i]);
+        fileBytes[0x4A38 + i] = std::uint8_t(0x80 + i);
+    }
+    for (int i = 0; i < 8; ++i)
+        fileBytes[0x1FF00 + i] = std::uint8_t(0x20 + i);
+    const QByteArray before = b.screenBench.device().bootloader().programMemory();
 
-    connectTo(b, 24);
+    connectTo(b, type);
     b.desktop.fileAnswers.enqueue(hex);
     b.main.UpdateFirmware(false);
     QCOMPARE(b.desktop.started.size(), 1);
+    const QString line = launchLine(b.desktop.started[0]);
+    QVERIFY2(line.contains(";device=" + family + ";"), qPrintable(line));
 
     frmMain form;
-    QVERIFY(form.Form_Load(launchLine(b.desktop.started[0])));
+    QVERIFY(form.Form_Load(line));
     form.show();
     QVERIFY(QTest::qWaitFor([&] { return form.runFinished(); }, 60000));
     QCOMPARE(b.desktop.texts(), QStringList{"Programming complete."});
     QCOMPARE(form.exitCode(), 0);
-    QCOMPARE(wire::exchange(b.screenBench.bench.id(), wire::request("\xF0")).left(5),
-             QByteArray::fromHex("F003180B00"));
-    QCOMPARE(b.screenBench.device().bootloader().programMemory().mid(0x200, 16).toHex(),
-             QByteArray("10ef01f000001200340e6ef20000ffd7"));
+
+    // Program memory holds the file's bytes, erased elsewhere but for the end marker of its
+    // last line; the bootloader's own area below it is untouched.
+    const auto chip = loader::readChipSection(
+        ini, ini.ReadIniValue("DEVICELIST", QString::number(emu::chipIdForType(type) / 32)));
+    QVERIFY(chip);
+    const QByteArray memory = b.screenBench.device().bootloader().programMemory();
+    QCOMPARE(memory.left(chip->pmrangelow), before.left(chip->pmrangelow));
+    const int marker = chip->pmrangehigh & ~0xF;
+    for (int a = chip->pmrangelow; a <= chip->pmrangehigh; ++a) {
+        const std::uint8_t expected = fileBytes.contains(a) ? fileBytes[a]
+                                      : a >= marker         ? 0x55
+                                                            : 0xFF;
+        if (std::uint8_t(memory[a]) != expected)
+            QFAIL(qPrintable(QString("program memory at %1 holds %2, not %3")
+                                 .arg(a, 6, 16, QChar('0'))
+                                 .arg(std::uint8_t(memory[a]), 2, 16, QChar('0'))
+                                 .arg(expected, 2, 16, QChar('0'))));
+    }
+    // The device runs the new firmware.
+    QTRY_COMPARE(b.screenBench.device().bootloader().mode(), emu::Bootloader::Mode::Firmware);
+    const QString digits = firmwareupdate::versionDigits(file);
+    QCOMPARE(b.screenBench.device().config().versionNumber(), digits.toInt());
 }
 
 QTEST_MAIN(TestFirmwareUpdate)
