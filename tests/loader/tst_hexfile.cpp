@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace fixtures;
 
 namespace {
@@ -55,6 +57,9 @@ private slots:
     void check_data();
     void check();
     void checkFile();
+    void sizeLimit();
+    void addressOutside_data();
+    void addressOutside();
     void convert_data();
     void convert();
     void failedCheckGivesNoRegions();
@@ -140,7 +145,46 @@ void tst_hexfile::checkFile() {
     QCOMPARE(int(loader::CheckHexFile("empty.hex")), -1);
     QCOMPARE(int(loader::CheckHexFile("missing.hex")), -6);
     QCOMPARE(int(loader::CheckHexFile(folder.path())), -6);
+    // A FIFO without a writer is no file to read, and does not hold the check.
+    QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath("fifo.hex")).constData(), 0600), 0);
+    QCOMPARE(int(loader::CheckHexFile("fifo.hex")), -6);
     platform::setProgramFolder(QString());
+}
+
+// A file is read only up to the size its reader allows.
+void tst_hexfile::sizeLimit() {
+    QTemporaryDir folder;
+    const QByteArray content = data(0, {1, 2}) + endRecord;
+    writeFile(folder.filePath("fw.hex"), content);
+    QString cause;
+    QCOMPARE(loader::readHexFile(folder.filePath("fw.hex"), content.size(), &cause), content);
+    QVERIFY(!loader::readHexFile(folder.filePath("fw.hex"), content.size() - 1, &cause));
+    QVERIFY2(cause.startsWith(QString("It holds %1 bytes, more than").arg(content.size())),
+             qPrintable(cause));
+    // 128 KiB of program memory and three regions of 64 KiB, 15 characters a byte.
+    QCOMPARE(loader::hexFileSizeLimit(0x20000), qint64(15) * (0x20000 + 3 * 0x10000));
+}
+
+// The first program-memory byte outside a chip's range, in the order of the file.
+void tst_hexfile::addressOutside_data() {
+    QTest::addColumn<QList<int>>("spans"); // first, last, ...
+    QTest::addColumn<int>("outside");      // -1: none
+    QTest::newRow("inside") << QList<int>{0x200, 0x20F, 0x1FFF0, 0x1FFFF} << -1;
+    QTest::newRow("below") << QList<int>{0x200, 0x20F, 0x1F8, 0x207} << 0x1F8;
+    QTest::newRow("over the top") << QList<int>{0x1FFF8, 0x20007} << 0x20000;
+    QTest::newRow("above") << QList<int>{0x30000, 0x3000F} << 0x30000;
+    QTest::newRow("first in the file wins")
+        << QList<int>{0x30000, 0x3000F, 0x100, 0x10F} << 0x30000;
+}
+
+void tst_hexfile::addressOutside() {
+    QFETCH(QList<int>, spans);
+    QFETCH(int, outside);
+    QList<loader::DataSpan> data;
+    for (int i = 0; i + 1 < spans.size(); i += 2)
+        data.append({std::uint32_t(spans[i]), std::uint32_t(spans[i + 1])});
+    const auto found = loader::firstAddressOutside(data, 0x200, 0x1FFFF);
+    QCOMPARE(found ? int(*found) : -1, outside);
 }
 
 void tst_hexfile::convert_data() {
