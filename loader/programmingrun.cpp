@@ -168,11 +168,11 @@ bool ProgrammingRun::Run() {
     QString failure;
     std::uint8_t runMode = StayInBootloader;
     const std::int16_t check = ReadByteAt(FirmwareCheckAddress);
-    if (check < 0) {
+    if (check < 0)
         return fail(QStringLiteral("The firmware check at 0x000201 could not be read (error %1): "
                                    "the device stays in its boot loader.")
                         .arg(check));
-    } else if (check == FirmwarePresent) {
+    if (check == FirmwarePresent) {
         status(QStringLiteral("Leaving boot loader"));
         if (!o.NoProgram && !o.OldMode) {
             const std::int16_t marked =
