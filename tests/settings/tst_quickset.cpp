@@ -2,13 +2,16 @@
 // left alone, its one box, its wait, and its flag, also when the device stops answering.
 
 #include "app/mainwindow/memorymap.h"
+#include "tests/mainwindow/devicepokes.h"
 #include "tests/mainwindow/formbench.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <cmath>
@@ -37,7 +40,10 @@ QByteArray deviceBytes(emu::Device& d, int from, int count) {
 class TestQuickSet : public QObject {
     Q_OBJECT
 private slots:
+    void placement_data();
+    void placement();
     void fillsThePages();
+    void pairOneAlreadySelected();
     void flagWhileRunning();
     void deviceSilent_data();
     void deviceSilent();
@@ -99,6 +105,63 @@ void TestQuickSet::fillsThePages() {
     QVERIFY(!b.screenBench.probe.reglageRapideEnCours());
 }
 
+void TestQuickSet::placement_data() {
+    QTest::addColumn<QString>("maintenance"); // the configuration key
+    QTest::newRow("maintenance mode") << "True";
+    QTest::newRow("not in maintenance mode") << "False";
+}
+
+// A factory setting: in the "Factory Settings" frame of the maintenance page, which shows,
+// and whose page opens, only in maintenance mode; nowhere on the "Set Range" page.
+void TestQuickSet::placement() {
+    QFETCH(QString, maintenance);
+    FormBench b({emu::DeviceConfig{}}, {{QStringLiteral("Maintenance"), maintenance},
+                                        {QStringLiteral("Splash"), QStringLiteral("False")}});
+    MainScreen& m = b.main;
+    m.Form_Load();
+    m.TimeOut = true; // nothing to read
+    m.Form_Activate();
+    const bool shown = maintenance == QLatin1String("True");
+    QCOMPARE(m.QuelmQuickSet->parentWidget(), m.FrameNumeroSerie);
+    QVERIFY(m.pages[4]->isAncestorOf(m.QuelmQuickSet));
+    QVERIFY(!m.pages[1]->isAncestorOf(m.QuelmQuickSet));
+    QCOMPARE(m.QuelmQuickSet->isVisibleTo(m.pages[4]), shown);
+    QCOMPARE(m.Tabulations->isTabVisible(4), shown);
+}
+
+// With the unit list already on pair 1, its selection still runs its handler and clears the
+// set range left on the page: a device whose low end lies above 200 PSI gets its turns and
+// the quick set's range, with the quick set's one box.
+void TestQuickSet::pairOneAlreadySelected() {
+    emu::DeviceConfig quelm;
+    quelm.type = 8;
+    FormBench b({quelm});
+    ready(b);
+    MainScreen& m = b.main;
+    emu::Device& d = b.screenBench.device();
+    // "PSI-bar": 17.24 to 20.69 bar, 250 to 300 PSI.
+    d.poke(memmap::SetRangeUnitPair, 1);
+    d.poke(memmap::SetRangeLayoutMarker, memmap::SetRangeLayoutWritten);
+    poke16(d, memmap::SetRangeLowA, 1724);
+    poke16(d, memmap::SetRangeHighA, 2069);
+    poke16(d, memmap::SetRangeLowB, 2500);
+    poke16(d, memmap::SetRangeHighB, 3000);
+    m.Lire_Click();
+    QCOMPARE(m.ListeUnites->currentIndex(), 1);
+    QCOMPARE(m.ValeurEtalonnageBas[1]->text(), QStringLiteral("250.0"));
+    b.desktop.boxes.clear();
+    b.screenBench.takeRequests();
+
+    m.QuelmQuickSet_Click();
+
+    QCOMPARE(b.desktop.texts(), QStringList{"Quelm Quick Set"});
+    QVERIFY(b.screenBench.takeRequests().contains(request("0500960096 28c8")));
+    // 20 to 200 PSI, 1.38 to 13.79 bar.
+    QCOMPARE(deviceBytes(d, memmap::SetRangeLowA, 10).toHex(), QByteArray("8a00630501c800d007d6"));
+    QCOMPARE(m.ValeurEtalonnageHaut[1]->text(), QStringLiteral("200.0"));
+    QCOMPARE(m.ValeurEtalonnageBas[1]->text(), QStringLiteral("20.0"));
+}
+
 // The handlers it drives see the flag from the first step to the box.
 void TestQuickSet::flagWhileRunning() {
     FormBench b;
@@ -119,10 +182,10 @@ void TestQuickSet::deviceSilent_data() {
     // Entering calibration mode and the turns report theirs (the page stays in calibration
     // mode); the configuration write stops at its first failed exchange, after its box. The
     // date stops at a first byte that fails; once its first byte is written it writes the
-    // other three whatever happens (90 exchanges of the calibration, its read-back and the
+    // other three whatever happens (88 exchanges of the calibration, its read-back and the
     // configuration write come before it).
     QTest::newRow("silent from the start") << 0 << 4;
-    QTest::newRow("silent after the first date byte") << 91 << 3;
+    QTest::newRow("silent after the first date byte") << 89 << 3;
 }
 
 void TestQuickSet::deviceSilent() {
