@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 
@@ -65,9 +66,18 @@ void TestQuickSet::fillsThePages() {
     b.screenBench.takeRequests();
 
     m.QuelmQuickSet->click();
+    const QStringList requests = b.screenBench.takeRequests();
 
     QCOMPARE(b.desktop.texts(), QStringList{"Quelm Quick Set"});
     QCOMPARE(b.desktop.boxes[0].buttons, platform::Buttons::Ok);
+    // The set-range write, then the configuration write: each writes bytes 51, 50, 53, 52 and
+    // then 82 = 31 for the times, and nothing else there.
+    QStringList timeWrites;
+    for (const QString& r : requests)
+        if (QRegularExpression(QStringLiteral("^ff(3[2-5]|52)")).match(r).hasMatch())
+            timeWrites << r.left(6);
+    const QStringList zeroTimes{"ff3300", "ff3200", "ff3500", "ff3400", "ff521f"};
+    QCOMPARE(timeWrites, zeroTimes + zeroTimes);
     QVERIFY(m.Brushless->isChecked());
     QCOMPARE(m.ListeUnites->currentIndex(), 1);
     // The set range reached the device: leaving calibration mode read it back.
@@ -79,7 +89,7 @@ void TestQuickSet::fillsThePages() {
     QVERIFY(std::abs(m.ValeurEtalonnageHaut[0]->text().toDouble() - 200 / factor) < 0.01);
     QVERIFY(std::abs(m.ValeurEtalonnageBas[0]->text().toDouble() - 20 / factor) < 0.01);
     // One turn to the low point and one on to the high point, with the Quelm's gear ratio.
-    QVERIFY(b.screenBench.takeRequests().contains(request("0500960096 28c8")));
+    QVERIFY(requests.contains(request("0500960096 28c8")));
     QCOMPARE(m.ValeurEtalonnageTopBas->text(), QStringLiteral("1"));
     QCOMPARE(m.ValeurEtalonnageTopHaut->text(), QStringLiteral("1"));
     QCOMPARE(m.ValeurAction->text(), QStringLiteral("0"));
