@@ -158,8 +158,7 @@ void MainScreen::Form_Activate() {
     ModeEtalonnage = false;
     Donne_ListeUnites();
     Donne_ListeCalibration();
-    if (ListeUnites->count() > 1)
-        ListeUnites->setCurrentIndex(1);
+    units::assignListIndex(ListeUnites, 1);
 
     // 5-6.
     ModeTestRandom = configBoolean(LitConfig(QStringLiteral("TestRandom")), false);
@@ -174,8 +173,9 @@ void MainScreen::Form_Activate() {
     etype = 0;
     if (ComboSeriesLabel->count() > 0)
         ComboSeriesLabel->setCurrentIndex(0);
+    // A fixed text, not a catalogue key: a lookup would find the page caption "Maintenance".
     if (!FrameNumeroSerie->isHidden())
-        platform::messageBox(translated(QStringLiteral("maintenance")));
+        platform::messageBox(QStringLiteral("maintenance"));
 
     // 11-12.
     MessagesMasques = false;
