@@ -152,9 +152,13 @@ bool MainScreen::calibrationStep(bool stampSetRange) {
         }
     }
     showCalibrationButtons(false);
-    // The date stamp must have reached the device before it is asked to leave.
-    if (!EcritDateModification())
+    if (!EcritDateModification()) {
+        // The device was not asked to leave: it stays in calibration mode, and so does the
+        // page, as after a failed turns request.
+        ModeEtalonnage = true;
+        showCalibrationButtons(true);
         return false;
+    }
 
     // The loss-of-signal action: the first option chosen, 3 when none is.
     int action = 3;
