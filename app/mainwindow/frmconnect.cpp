@@ -15,7 +15,6 @@
 #include <QCloseEvent>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStyle>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -225,14 +224,8 @@ void frmConnect::RemplitListeEquipements(bool toutes) {
 void frmConnect::fitToEntries() {
     // The dialog grows to show its widest entry whole (a warning, a longer translation); it
     // never gets narrower than designed.
-    const QFontMetrics metrics(ListeTarvix->font());
-    const int margin =
-        ListeTarvix->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListeTarvix) + 1;
-    int widest = 0;
-    for (int i = 0; i < ListeTarvix->count(); ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(ListeTarvix->item(i)->text()));
-    const int listWidth =
-        std::max(DesignListWidth, widest + 2 * margin + 2 * ListeTarvix->frameWidth());
+    const int listWidth = std::max(DesignListWidth, ListeTarvix->sizeHintForColumn(0) +
+                                                        2 * ListeTarvix->frameWidth());
     ListeTarvix->resize(listWidth, ListeTarvix->height());
     setFixedSize(listWidth + 20, height());
     ExitEtalonnage->move(width() - 10 - ExitEtalonnage->width(), ExitEtalonnage->y());

@@ -169,6 +169,9 @@ inline void checkControl(QStringList& out, QWidget* w) {
             tooNarrow(out, w, text, fm.horizontalAdvance(text) + 2 * margin,
                       list->viewport()->width(), "entry");
         }
+        // The view's own measure of its widest entry.
+        tooNarrow(out, w, QStringLiteral("entries"), list->sizeHintForColumn(0),
+                  list->viewport()->width(), "widest of the");
     } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
         int columnsWidth = 0;

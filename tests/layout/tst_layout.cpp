@@ -16,6 +16,8 @@
 #include "app/mainwindow/frmconnect.h"
 #include "app/mainwindow/frmsplash.h"
 #include "loader/frmMain.h"
+#include "loader/optionline.h"
+#include "platform/ui/qtdesktop.h"
 #include "tests/layout/textroom.h"
 #include "tests/loader/loaderfixtures.h"
 #include "tests/mainwindow/formbench.h"
@@ -118,6 +120,7 @@ private slots:
     void oldDevices_data();
     void oldDevices();
     void loaderWindow();
+    void loaderUsageBox();
 };
 
 void TestLayout::initTestCase() {
@@ -333,6 +336,38 @@ void TestLayout::loaderWindow() {
     inspect(&form, English, QStringLiteral("loader-end"), findings);
     platform::setProgramFolder(QString());
     report(findings);
+}
+
+void TestLayout::loaderUsageBox() {
+    // An empty option line: the usage text, its TAB columns lined up in the fixed-pitch font.
+    const loader::LoadResult result = loader::loadRunOptions(QString(), nullptr);
+    QCOMPARE(result.messages.size(), 1);
+    platform::MessageBox box;
+    box.title = loader::ApplicationTitle;
+    box.text = result.messages[0].text;
+    box.tabColumns = result.messages[0].tabColumns;
+    QCOMPARE(box.text, loader::usageText());
+    const auto dialog = platform::fixedPitchBox(box);
+    auto* text = dialog->findChild<QLabel*>(QStringLiteral("text"));
+    QVERIFY(text);
+    QVERIFY(QFontInfo(text->font()).fixedPitch());
+    QStringList findings;
+    inspect(dialog.get(), English, QStringLiteral("loader-usage"), findings);
+    report(findings);
+    // Every line with a TAB has its description start in the same column.
+    const QStringList shown = text->text().split(QLatin1Char('\n'));
+    const QStringList given = box.text.split(QStringLiteral("\r\n"));
+    QCOMPARE(shown.size(), given.size());
+    QSet<int> columns;
+    for (int i = 0; i < given.size(); ++i) {
+        if (!given[i].contains(QLatin1Char('\t')))
+            continue;
+        const int after = given[i].lastIndexOf(QLatin1Char('\t')) + 1;
+        const QString description = given[i].mid(after);
+        QVERIFY(shown[i].endsWith(description));
+        columns.insert(int(shown[i].size() - description.size()));
+    }
+    QCOMPARE(columns, QSet<int>{24});
 }
 
 QTEST_MAIN(TestLayout)
