@@ -1,4 +1,5 @@
 #include "app/mainwindow/mainscreen.h"
+#include "platform/ui/firstshowstamp.h"
 
 #include <QApplication>
 
@@ -6,6 +7,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvix"));
     QApplication::setApplicationVersion(QStringLiteral(TARVIX_VERSION));
+    platform::stampFirstShowWhenAsked();
 
     // The main window is the program: its load step runs first (it ends when the
     // connection dialog closes), then the window shows and its activation step follows.

@@ -38,9 +38,14 @@ bool frmMain::Form_Load(const QString& commandLine) {
         loader::IniFileMissing() ? std::nullopt
                                  : loader::ProfileFile::load(loader::parameterFilePath());
     const loader::LoadResult result = loader::loadRunOptions(commandLine, file ? &*file : nullptr);
-    for (const loader::LoaderMessage& message : result.messages)
-        platform::messageBox(message.text, platform::Buttons::Ok, message.icon,
-                             loader::ApplicationTitle);
+    for (const loader::LoaderMessage& message : result.messages) {
+        platform::MessageBox box;
+        box.title = loader::ApplicationTitle;
+        box.text = message.text;
+        box.icon = message.icon;
+        box.tabColumns = message.tabColumns;
+        platform::desktop().message(box);
+    }
     options = result.options;
     if (file)
         parameterFile = *file;

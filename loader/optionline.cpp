@@ -220,8 +220,11 @@ LoadResult loadRunOptions(const QString& commandLine, const ProfileFile* paramet
         return result;
     };
 
-    if (commandLine.trimmed().isEmpty())
-        return stop(usageText(), Icon::None);
+    if (commandLine.trimmed().isEmpty()) {
+        stop(usageText(), Icon::None);
+        result.messages.last().tabColumns = UsageTabColumns;
+        return result;
+    }
     if (!parameterFile)
         return stop(QStringLiteral("Parameter file ") + ApplicationTitle +
                         QStringLiteral(".INI missing"),

@@ -20,6 +20,10 @@ QString GetToken(QString& str, const QString& delim);
 
 // The text shown for an empty option line.
 QString usageText();
+// The tab stop, in columns of a fixed-pitch font, at which the usage text's columns line up:
+// options of 11 to 14 characters are followed by one TAB, shorter ones by two, so that with a
+// stop every 12 columns every description starts at column 24.
+constexpr int UsageTabColumns = 12;
 
 // On Linux the option line arrives as the program's arguments: they are joined with one
 // blank, so the line reads the same whether it came as one argument or several.
@@ -28,6 +32,7 @@ QString optionLineFromArguments(const QStringList& arguments);
 struct LoaderMessage {
     QString text;
     platform::Icon icon = platform::Icon::None;
+    int tabColumns = 0; // > 0: a text in TAB columns (platform::MessageBox::tabColumns)
     bool operator==(const LoaderMessage&) const = default;
 };
 

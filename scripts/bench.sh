@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh srecord
+scripts/setup.sh srecord xvfb
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIX_TESTS=ON \
     -DTARVIX_BENCH=ON >/dev/null
 names=("$@")

@@ -4,7 +4,9 @@
 #include "platform/ui/desktop.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -14,6 +16,12 @@ const QColor Orange(255, 128, 0);
 const QColor Blue(0, 0, 255);
 const QColor Teal(0, 192, 192);
 constexpr double ArrowLeg = 90;
+// Design places of the labels that give way to their neighbours.
+constexpr double SignalLeft = 6750;
+constexpr double HighMilliampTop = 4200;
+constexpr double ValueColumnLeft = 7170;
+// Room kept between two labels set side by side.
+constexpr double LabelGap = 60;
 
 TwipLine line(double x1, double y1, double x2, double y2, QColor colour = Qt::black, int width = 1,
               bool dotted = false) {
@@ -22,7 +30,7 @@ TwipLine line(double x1, double y1, double x2, double y2, QColor colour = Qt::bl
 
 TwipLabel label(double left, double top, double width, double height, const QString& caption,
                 QColor colour = Qt::black) {
-    return TwipLabel{left, top, width, height, caption, colour, true};
+    return TwipLabel{left, top, width, height, caption, colour, true, width};
 }
 
 // A value shown in a scale's number format; no format shows the plain number.
@@ -69,7 +77,7 @@ Courbe::Courbe(QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < 4; ++i)
         e.Unites[i] = label(unitLefts[i], 375, 780, 255, QStringLiteral("Pouces"));
     const std::array<double, 2> leftColumn{960, 90};
-    const std::array<double, 2> rightColumn{7170, 6465};
+    const std::array<double, 2> rightColumn{ValueColumnLeft, 6465};
     for (int k = 0; k < 2; ++k) {
         e.PositionVanneOuverte[k] = label(leftColumn[k], 705, 570, 255, QStringLiteral("0"));
         e.PositionVanneFermee[k] = label(leftColumn[k], 3060, 570, 255, QStringLiteral("0"));
@@ -105,6 +113,7 @@ Courbe::Courbe(QWidget* parent) : QWidget(parent) {
     computeScreenEquations();
     computeScaleEquation();
     setTwipSize(*this, DesignWidth, DesignHeight);
+    layOutLabels();
 }
 
 // ---- show and hide
@@ -140,6 +149,7 @@ void Courbe::AfficheSeuil(bool afficheSeuils, bool AfficheAxesHaut, bool Affiche
 
     e.Label12.Visible = e.LineV4MA.Visible = e.Line11.Visible = AfficheAxesBas;
     e.PositionVanneFermee[0].Visible = e.PositionVanneFermee[1].Visible = AfficheAxesBas;
+    layOutLabels();
     update();
 }
 
@@ -153,6 +163,7 @@ bool Courbe::setUnite(const QString& text) {
     if (!validIndex())
         return false;
     elements_.Unites[Index].Caption = text;
+    layOutLabels();
     update();
     return true;
 }
@@ -166,6 +177,7 @@ bool Courbe::setTexteUnite(const QString& text) {
         return false;
     elements_.Unites[Index].Caption = text;
     elements_.Unites[Index + 2].Caption = text;
+    layOutLabels();
     update();
     return true;
 }
@@ -199,6 +211,7 @@ bool Courbe::setValeurMax(const QString& text) {
         heldMax = HeldEnd{*number, text};
         settleScaleEnds(true);
     }
+    layOutLabels();
     update();
     return true;
 }
@@ -213,6 +226,7 @@ bool Courbe::setValeurMin(const QString& text) {
         heldMin = HeldEnd{*number, text};
         settleScaleEnds(false);
     }
+    layOutLabels();
     update();
     return true;
 }
@@ -352,6 +366,7 @@ bool Courbe::PositionneSeuil(double ValeurSeuilHaut, double ValeurSeuilBas, bool
         const QString mA = formatNumber(t.mA, QStringLiteral("0.00"));
         const QString mAHys = formatNumber(t.mAHys, QStringLiteral("0.00"));
         t.mALabel.Caption = (t.hysteresisFirst ? mAHys + '/' + mA : mA + '/' + mAHys) + " mA";
+        t.mALabel.Width = std::max(t.mALabel.DesignWidth, captionWidth(t.mALabel));
         t.mALabel.Left = x - t.mALabel.Width / 2;
 
         t.guide.Y1 = t.guide.Y2 = top + height / 2;
@@ -374,6 +389,8 @@ bool Courbe::PositionneSeuil(double ValeurSeuilHaut, double ValeurSeuilBas, bool
                               e.LineHBas, e.LabelYReglageBas, e.LabelXReglageBas, false},
                              ValeurSeuilBas, SensSeuilBas, HysBas);
 
+    // Back at its design place; layOutLabels moves it again where it meets the low one.
+    e.LabelXReglageHaut.Top = HighMilliampTop;
     // The end guides give way to a threshold lying on the end of the range, where their
     // labels would overlap. The per cent is tested too: Min + (Max - Min) x 100 / 100 need
     // not come back to Max exactly in floating point.
@@ -435,6 +452,7 @@ bool Courbe::setFormePointBas(int kind) {
 
 void Courbe::setSignal(const QVariant& value) {
     elements_.LabelSignal.Caption = value.toString();
+    layOutLabels();
     update();
 }
 
@@ -463,8 +481,66 @@ bool Courbe::event(QEvent* event) {
         setTwipSize(*this, DesignWidth, DesignHeight);
         if (twipPlace)
             moveToTwips(*this, twipPlace->x(), twipPlace->y());
+        layOutLabels();
     }
     return QWidget::event(event);
+}
+
+double Courbe::captionWidth(const TwipLabel& label) const {
+    return TwipScale(*this).twipsX(QFontMetricsF(font()).horizontalAdvance(label.Caption));
+}
+
+double Courbe::lineHeight() const {
+    return TwipScale(*this).twipsY(QFontMetricsF(font()).height());
+}
+
+void Courbe::layOutLabels() {
+    Elements& e = elements_;
+    const double line = lineHeight();
+    const auto fit = [&](TwipLabel& l) {
+        l.Width = std::max(l.DesignWidth, captionWidth(l));
+        l.Height = std::max(l.Height, line);
+    };
+    for (TwipLabel* l : {&e.Titre, &e.LabelSignal, &e.Label12, &e.Label11, &e.LabelXReglageHaut,
+                         &e.LabelXReglageBas})
+        fit(*l);
+    for (auto* group : {&e.PositionVanneOuverte, &e.PositionVanneFermee, &e.LabelYReglageHaut,
+                        &e.LabelYReglageBas})
+        for (TwipLabel& l : *group)
+            fit(l);
+    for (TwipLabel& l : e.Unites)
+        fit(l);
+
+    // Where the text of two labels would lie over each other.
+    const auto meet = [&](const TwipLabel& a, const TwipLabel& b) {
+        return a.Visible && b.Visible && !a.Caption.isEmpty() && !b.Caption.isEmpty() &&
+               QRectF(a.Left, a.Top, captionWidth(a), line)
+                   .intersects(QRectF(b.Left, b.Top, captionWidth(b), line));
+    };
+    // "Signal" gives way to the "20 mA" mark on its left.
+    e.LabelSignal.Left = SignalLeft;
+    if (meet(e.LabelSignal, e.Label11))
+        e.LabelSignal.Left = e.Label11.Left + captionWidth(e.Label11) + LabelGap;
+    // Two thresholds close together: the high one's mA goes under the low one's.
+    if (meet(e.LabelXReglageHaut, e.LabelXReglageBas))
+        e.LabelXReglageHaut.Top = e.LabelXReglageBas.Top + line;
+    // ... and its values above the low one's, or the low ones below where the top is near.
+    for (int k = 0; k < 2; ++k) {
+        TwipLabel& high = e.LabelYReglageHaut[k];
+        TwipLabel& low = e.LabelYReglageBas[k];
+        if (!meet(high, low))
+            continue;
+        if (low.Top - line >= e.Unites[k + 2].Top + line)
+            high.Top = low.Top - line;
+        else
+            low.Top = high.Top + line;
+    }
+    // A value too wide for the left column pushes the right column's value along.
+    for (auto* values : {&e.LabelYReglageHaut, &e.LabelYReglageBas}) {
+        (*values)[0].Left = ValueColumnLeft;
+        if (meet((*values)[1], (*values)[0]))
+            (*values)[0].Left = (*values)[1].Left + captionWidth((*values)[1]) + LabelGap;
+    }
 }
 
 void Courbe::paintEvent(QPaintEvent*) {

@@ -148,6 +148,12 @@ private:
     void computeScreenEquations();
     void settleScaleEnds(bool wroteMax);
     void placeMarker(double mA);
+    // The caption's width and the line height, in twips.
+    double captionWidth(const TwipLabel& label) const;
+    double lineHeight() const;
+    // Every label as wide as its caption needs (never narrower than designed), and the labels
+    // that would meet a neighbour moved clear of it.
+    void layOutLabels();
 
     Elements elements_;
     std::array<QString, 2> FormatsUnite;

@@ -40,6 +40,8 @@ struct TwipLabel {
     QString Caption;
     QColor ForeColor = Qt::black;
     bool Visible = true;
+    // The designed width; Width grows beyond it where the caption needs more room.
+    double DesignWidth = 0;
 };
 
 // Twips to pixels for one widget, from its screen's logical DPI.
@@ -53,6 +55,9 @@ public:
     int pixelsX(double twips) const;
     int pixelsY(double twips) const;
     double penScale() const { return perTwipX * 1440.0 / 96.0; }
+    // Pixels back to twips.
+    double twipsX(double pixels) const { return pixels / perTwipX; }
+    double twipsY(double pixels) const { return pixels / perTwipY; }
 
 private:
     double perTwipX;

@@ -17,9 +17,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace {
 
 const QString BoxTitle = QStringLiteral("Tarvix/QUELMAR");
+constexpr int DesignListWidth = 460;
 const QString Need311 = QStringLiteral(
     "This version number is lower than version Number 3.11, you need TARVIX_V3.11.hex or higher");
 
@@ -63,7 +66,7 @@ frmConnect::frmConnect(MainScreen& mainScreen) : QDialog(&mainScreen), main(main
 
     ListeTarvix = new QListWidget(this);
     ListeTarvix->setObjectName(QStringLiteral("ListeTarvix"));
-    ListeTarvix->setGeometry(10, 10, 460, 230);
+    ListeTarvix->setGeometry(10, 10, DesignListWidth, 230);
     ListeTarvix->setSelectionMode(QAbstractItemView::SingleSelection);
 
     ViewAll = new QCheckBox(QStringLiteral("View All"), this);
@@ -215,6 +218,17 @@ void frmConnect::RemplitListeEquipements(bool toutes) {
     }
     // Whatever happens next, the main window addresses the device it did before the fill.
     main.UsbId = previousId;
+    fitToEntries();
+}
+
+void frmConnect::fitToEntries() {
+    // The dialog grows to show its widest entry whole (a warning, a longer translation); it
+    // never gets narrower than designed.
+    const int listWidth = std::max(DesignListWidth, ListeTarvix->sizeHintForColumn(0) +
+                                                        2 * ListeTarvix->frameWidth());
+    ListeTarvix->resize(listWidth, ListeTarvix->height());
+    setFixedSize(listWidth + 20, height());
+    ExitEtalonnage->move(width() - 10 - ExitEtalonnage->width(), ExitEtalonnage->y());
 }
 
 void frmConnect::setMainConnected(bool connected) {

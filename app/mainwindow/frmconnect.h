@@ -86,6 +86,7 @@ private:
     Probe probeCurrent(std::uint32_t id);
     QString NumeroSerieListe();
     void RemplitListeEquipements(bool toutes);
+    void fitToEntries();
     void addEntry(const QString& text, const Entry& entry, std::uint32_t previousId);
     void offerUpdate(const Entry& entry, const QString& question);
     void setMainConnected(bool connected);

@@ -4,6 +4,8 @@
 // page state) and the controls of its five pages. Its handlers are spread over files by
 // topic (memory primitives, version, stamps, coefficients, pages).
 
+#include "app/mainwindow/tabletextbox.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -192,7 +194,7 @@ public:
     QLabel* LabelValeurPointHaut = nullptr;
     QLineEdit* ValeurPointHaut = nullptr;
     QComboBox* ListID = nullptr;
-    QPlainTextEdit* TextIdProduit = nullptr;
+    TableTextBox* TextIdProduit = nullptr;
     QPlainTextEdit* TexteGuidance = nullptr;
     QFrame* ShapeSetRange = nullptr;
     QFrame* ShapeMoteurMoins = nullptr;
@@ -223,7 +225,7 @@ public:
     std::array<QLabel*, 4> LabelvaleurQuelm{};
     QFrame* Shape4 = nullptr;
     QPlainTextEdit* texteSpring = nullptr;
-    QPlainTextEdit* TextChoice2 = nullptr;
+    TableTextBox* TextChoice2 = nullptr;
     std::array<QRadioButton*, 2> choice{};
     std::array<QPlainTextEdit*, 2> ConfigurationNotes{};
 

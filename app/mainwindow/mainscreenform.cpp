@@ -123,20 +123,20 @@ void MainScreen::buildMenus() {
 void MainScreen::buildHeader(QWidget* c) {
     LabelVersion = place(make<QLabel>(QStringLiteral("LabelVersion"), c), 8, 6, 70, 20);
     LabelVersion->setText(QStringLiteral("Version"));
-    Version = place(make<QLabel>(QStringLiteral("Version"), c), 80, 6, 125, 20);
+    Version = place(make<QLabel>(QStringLiteral("Version"), c), 80, 6, 110, 20);
     Version->setText(QStringLiteral("-"));
     LabelDateActivation =
         place(make<QLabel>(QStringLiteral("LabelDateActivation"), c), 8, 32, 70, 20);
     LabelDateActivation->setText(QStringLiteral("Serial N°"));
-    NumeroSerie = place(make<QLabel>(QStringLiteral("NumeroSerie"), c), 80, 32, 125, 20);
+    NumeroSerie = place(make<QLabel>(QStringLiteral("NumeroSerie"), c), 80, 32, 110, 20);
     NumeroSerie->setText(QStringLiteral("-"));
 
     LabelDateModification =
-        place(make<QLabel>(QStringLiteral("LabelDateModification"), c), 215, 6, 110, 20);
+        place(make<QLabel>(QStringLiteral("LabelDateModification"), c), 194, 6, 132, 20);
     LabelDateModification->setText(QStringLiteral("Last modification"));
     DateModification = place(make<QLabel>(QStringLiteral("DateModification"), c), 327, 6, 180, 20);
     DateModification->setText(QStringLiteral("-"));
-    LabelSeries = place(make<QLabel>(QStringLiteral("LabelSeries"), c), 215, 32, 110, 20);
+    LabelSeries = place(make<QLabel>(QStringLiteral("LabelSeries"), c), 194, 32, 132, 20);
     LabelSeries->setText(QStringLiteral("Series"));
     ComboSeriesLabel =
         place(make<QComboBox>(QStringLiteral("ComboSeriesLabel"), c), 327, 30, 180, 24);
@@ -314,11 +314,11 @@ void MainScreen::buildSetRangePage(QWidget* p) {
     SetRange = place(make<QPushButton>(QStringLiteral("SetRange"), p), 460, 384, 170, 32);
     SetRange->setText(QStringLiteral("Write Set Range"));
 
-    ListID = place(make<QComboBox>(QStringLiteral("ListID"), p), 560, 10, 450, 24);
+    ListID = place(make<QComboBox>(QStringLiteral("ListID"), p), 530, 10, 480, 24);
     TextIdProduit =
-        place(make<QPlainTextEdit>(QStringLiteral("TextIdProduit"), p), 560, 40, 450, 90);
+        place(make<TableTextBox>(QStringLiteral("TextIdProduit"), p), 530, 40, 480, 168);
     TexteGuidance =
-        place(make<QPlainTextEdit>(QStringLiteral("TexteGuidance"), p), 560, 140, 450, 330);
+        place(make<QPlainTextEdit>(QStringLiteral("TexteGuidance"), p), 530, 218, 480, 330);
     TexteGuidance->setReadOnly(true);
 
     const auto shape = [this, p](const QString& name, QWidget* around) {
@@ -367,11 +367,11 @@ void MainScreen::buildConfigurationPage(QWidget* p) {
         LabelRangeAction[i]->setText(QStringLiteral("0-3600 secs"));
     }
 
-    LabelBandeMorte = place(make<QLabel>(QStringLiteral("LabelBandeMorte"), p), 20, 245, 100, 20);
+    LabelBandeMorte = place(make<QLabel>(QStringLiteral("LabelBandeMorte"), p), 20, 245, 114, 20);
     LabelBandeMorte->setText(QStringLiteral("Dead band (mA)"));
-    BandeMorte = place(make<QLineEdit>(QStringLiteral("BandeMorte"), p), 125, 243, 70, 22);
+    BandeMorte = place(make<QLineEdit>(QStringLiteral("BandeMorte"), p), 137, 243, 70, 22);
     LabelRangeAction[2] =
-        place(make<QLabel>(QStringLiteral("LabelRangeAction"), p), 200, 245, 110, 20);
+        place(make<QLabel>(QStringLiteral("LabelRangeAction"), p), 212, 245, 105, 20);
     LabelRangeAction[2]->setText(QStringLiteral("(0.1-20 mA)"));
     LabelDeadBand = place(make<QLabel>(QStringLiteral("LabelDeadBand"), p), 20, 270, 290, 20);
     LabelDeadBand->setText(QStringLiteral("-"));
@@ -419,11 +419,11 @@ void MainScreen::buildConfigurationPage(QWidget* p) {
     Shape4 = place(make<QFrame>(QStringLiteral("Shape4"), p), 570, 10, 440, 250);
     styleShape(Shape4);
     texteSpring = place(make<QPlainTextEdit>(QStringLiteral("texteSpring"), p), 570, 10, 440, 250);
-    TextChoice2 = place(make<QPlainTextEdit>(QStringLiteral("TextChoice2"), p), 570, 10, 440, 250);
+    TextChoice2 = place(make<TableTextBox>(QStringLiteral("TextChoice2"), p), 570, 10, 440, 250);
     TextChoice2->hide();
     for (int i = 0; i < 2; ++i) {
         ConfigurationNotes[i] = place(make<QPlainTextEdit>(QStringLiteral("ConfigurationNotes"), p),
-                                      330, 275, 680, 150);
+                                      330, 275, 680, 228);
         ConfigurationNotes[i]->setReadOnly(true);
     }
     ConfigurationNotes[1]->hide();
@@ -431,8 +431,8 @@ void MainScreen::buildConfigurationPage(QWidget* p) {
     texteSpring->setPlainText(units::springGuidanceText());
     ConfigurationNotes[0]->setPlainText(units::configurationNotesTqv33());
     ConfigurationNotes[1]->setPlainText(units::configurationNotesBrushless());
-    for (QPlainTextEdit* text : {texteSpring, TextChoice2})
-        text->setReadOnly(true);
+    texteSpring->setReadOnly(true);
+    TextChoice2->setReadOnly(true);
 }
 
 void MainScreen::buildAlarmsPage(QWidget* p) {
@@ -505,12 +505,12 @@ void MainScreen::buildMaintenancePage(QWidget* p) {
                          QStringLiteral("Autotest"), 170, 24, 150);
     LabelModbusSlaveAddress = label(QStringLiteral("LabelModbusSlaveAddress"), FrameNumeroSerie,
                                     QStringLiteral("Modbus slave address"), 10, 60, 150);
-    TextModbusAddress = box(QStringLiteral("TextModbusAddress"), FrameNumeroSerie, 165, 60, 60);
+    TextModbusAddress = box(QStringLiteral("TextModbusAddress"), FrameNumeroSerie, 165, 60, 55);
     CommandWriteAddress = button(QStringLiteral("CommandWriteAddress"), FrameNumeroSerie,
-                                 QStringLiteral("Write Address"), 230, 58, 90);
-    ValeurNumeroSerie = box(QStringLiteral("ValeurNumeroSerie"), FrameNumeroSerie, 10, 98, 150);
+                                 QStringLiteral("Write Address"), 224, 58, 96);
+    ValeurNumeroSerie = box(QStringLiteral("ValeurNumeroSerie"), FrameNumeroSerie, 10, 98, 140);
     ProgNumeroSerie = button(QStringLiteral("ProgNumeroSerie"), FrameNumeroSerie,
-                             QStringLiteral("Programmer le N° de série"), 165, 96, 155);
+                             QStringLiteral("Programmer le N° de série"), 155, 96, 165);
     // A factory setting: shown, like the rest of the frame, in maintenance mode only.
     QuelmQuickSet = button(QStringLiteral("QuelmQuickSet"), FrameNumeroSerie,
                            QStringLiteral("Quelm Quick Set"), 10, 134, 150);
@@ -548,8 +548,8 @@ void MainScreen::buildMaintenancePage(QWidget* p) {
     Labelpente = label(QStringLiteral("Labelpente"), Frame1, QStringLiteral("Slope"), 10, 124, 60);
     Pente = box(QStringLiteral("Pente"), Frame1, 75, 124, 80);
     LabelOffset =
-        label(QStringLiteral("LabelOffset"), Frame1, QStringLiteral("Offset"), 165, 124, 50);
-    Ordonnee = box(QStringLiteral("Ordonnee"), Frame1, 220, 124, 90);
+        label(QStringLiteral("LabelOffset"), Frame1, QStringLiteral("Offset"), 165, 124, 60);
+    Ordonnee = box(QStringLiteral("Ordonnee"), Frame1, 228, 124, 84);
 
     FrameEtalonnageSortie =
         place(make<QGroupBox>(QStringLiteral("FrameEtalonnageSortie"), p), 690, 180, 325, 165);
@@ -568,8 +568,8 @@ void MainScreen::buildMaintenancePage(QWidget* p) {
                          QStringLiteral("Slope"), 10, 126, 60);
     pente_o = box(QStringLiteral("pente_o"), FrameEtalonnageSortie, 75, 126, 80);
     LabelOffset_o = label(QStringLiteral("LabelOffset_o"), FrameEtalonnageSortie,
-                          QStringLiteral("Offset"), 165, 126, 50);
-    ordonnee_o = box(QStringLiteral("ordonnee_o"), FrameEtalonnageSortie, 220, 126, 90);
+                          QStringLiteral("Offset"), 165, 126, 60);
+    ordonnee_o = box(QStringLiteral("ordonnee_o"), FrameEtalonnageSortie, 228, 126, 84);
 
     Dump = place(make<QPushButton>(QStringLiteral("Dump"), p), 690, 360, 150, 30);
     Dump->setText(QStringLiteral("Dump Flash"));

@@ -23,6 +23,9 @@ struct MessageBox {
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
     int defaultButton = 0; // 0 = first button, 1 = second, 2 = third
+    // A text laid out in columns by its TABs: > 0 shows it in the fixed-pitch font, with a
+    // tab stop every tabColumns columns and no line folded.
+    int tabColumns = 0;
 };
 
 struct FileDialog {

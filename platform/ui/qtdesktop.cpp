@@ -1,6 +1,13 @@
 #include "platform/ui/qtdesktop.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -53,9 +60,81 @@ QMessageBox::Icon iconOf(Icon icon) {
     return QMessageBox::NoIcon;
 }
 
+QStyle::StandardPixmap pictureOf(Icon icon) {
+    switch (icon) {
+    case Icon::Critical: return QStyle::SP_MessageBoxCritical;
+    case Icon::Question: return QStyle::SP_MessageBoxQuestion;
+    case Icon::Exclamation: return QStyle::SP_MessageBoxWarning;
+    case Icon::Information:
+    case Icon::None: break;
+    }
+    return QStyle::SP_MessageBoxInformation;
+}
+
+// The text with each TAB run out to the next multiple of columns, and CR LF as one break.
+QString expandTabs(const QString& text, int columns) {
+    const QString lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString out;
+    int column = 0;
+    for (const QChar c : lines) {
+        if (c == QLatin1Char('\t')) {
+            const int next = (column / columns + 1) * columns;
+            out += QString(next - column, QLatin1Char(' '));
+            column = next;
+        } else {
+            out += c;
+            column = c == QLatin1Char('\n') ? 0 : column + 1;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
+std::unique_ptr<QDialog> fixedPitchBox(const MessageBox& box, QWidget* parent) {
+    auto dialog = std::make_unique<QDialog>(parent);
+    dialog->setObjectName(QStringLiteral("fixedPitchBox"));
+    dialog->setWindowTitle(box.title);
+    auto* layout = new QGridLayout(dialog.get());
+    if (box.icon != Icon::None) {
+        auto* picture = new QLabel(dialog.get());
+        QStyle* style = dialog->style();
+        const int side = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, dialog.get());
+        picture->setPixmap(style->standardIcon(pictureOf(box.icon), nullptr, dialog.get())
+                               .pixmap(side, side));
+        layout->addWidget(picture, 0, 0, Qt::AlignTop);
+    }
+    auto* text = new QLabel(expandTabs(box.text, box.tabColumns), dialog.get());
+    text->setObjectName(QStringLiteral("text"));
+    text->setTextFormat(Qt::PlainText);
+    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(text, 0, 1);
+    auto* buttons = new QDialogButtonBox(dialog.get());
+    const auto list = buttonsOf(box.buttons);
+    for (auto b : list)
+        buttons->addButton(QDialogButtonBox::StandardButton(int(b)));
+    const int index = qBound(0, box.defaultButton, int(list.size()) - 1);
+    if (QPushButton* chosen = buttons->button(QDialogButtonBox::StandardButton(int(list[index]))))
+        chosen->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::clicked, dialog.get(),
+                     [d = dialog.get(), buttons](QAbstractButton* b) {
+                         d->done(int(buttons->standardButton(b)));
+                     });
+    layout->addWidget(buttons, 1, 0, 1, 2);
+    return dialog;
+}
+
 Answer QtDesktop::message(const MessageBox& box) {
+    if (box.tabColumns > 0) {
+        const auto dialog = fixedPitchBox(box, QApplication::activeWindow());
+        const int chosen = dialog->exec();
+        if (chosen != 0)
+            return answerOf(chosen);
+        // A close request: Cancel when the box has one, otherwise its last button.
+        const auto list = buttonsOf(box.buttons);
+        return answerOf(list.contains(QMessageBox::Cancel) ? QMessageBox::Cancel : list.last());
+    }
     QMessageBox dialog(iconOf(box.icon), box.title, box.text, QMessageBox::NoButton,
                        QApplication::activeWindow());
     dialog.setTextFormat(Qt::PlainText);

@@ -1,7 +1,15 @@
 #pragma once
 #include "platform/ui/desktop.h"
 
+#include <memory>
+
+class QDialog;
+
 namespace platform {
+
+// The box QtDesktop shows for a text laid out in TAB columns (MessageBox::tabColumns > 0):
+// its result is the QMessageBox::StandardButton chosen, 0 for a close request.
+std::unique_ptr<QDialog> fixedPitchBox(const MessageBox& box, QWidget* parent = nullptr);
 
 // The real desktop: Qt dialogs and POSIX calls.
 class QtDesktop : public Desktop {

@@ -35,7 +35,10 @@ Registry& registry() {
     return instance;
 }
 
-std::atomic<int> timeoutMs{250};
+// A device answers within a few milliseconds, and the link reads 10 ms after its write: a
+// short wait is ample, and it is what a device that never answers costs at every read (the
+// old firmware's probe meets that silence from every current device).
+std::atomic<int> timeoutMs{20};
 
 std::shared_ptr<Connection> connectionOf(Handle handle) {
     return registry().find(handle);

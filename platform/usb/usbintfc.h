@@ -33,7 +33,8 @@ int ReadFile(Handle handle, std::uint8_t* buffer, int length);
 bool CancelIo(Handle handle);
 bool CloseHandle(Handle handle);
 
-// How long ReadFile waits for a packet: 250 ms unless set (tests shorten it).
+// How long ReadFile waits for a packet: 20 ms unless set (tests that share the machine with
+// parallel sanitizer runs wait longer).
 int readTimeoutMs();
 void setReadTimeoutMs(int milliseconds);
 

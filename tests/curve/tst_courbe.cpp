@@ -222,7 +222,9 @@ void TestCourbe::threshold() {
     QCOMPARE(stem.Y1, 3780.0);
     QVERIFY(near(stem.Y2, icon.y() + 516));
     QCOMPARE(mALabelElement.Caption, mALabel);
-    QVERIFY(near(mALabelElement.Left, x - 660));
+    // (The label is 1320 twips wide unless its caption needs more room in the font shown.)
+    QVERIFY(mALabelElement.Width >= 1320);
+    QVERIFY(near(mALabelElement.Left + mALabelElement.Width / 2, x));
     QVERIFY(near(guide.Y1, icon.y() + 258) && near(guide.Y2, guide.Y1));
     QCOMPARE(guide.X1, 6460.0);
     QVERIFY(near(guide.X2, icon.x()));

@@ -1,25 +1,14 @@
 // Renders both controls offscreen and saves the pictures for a person to look at
-// ($TARVIX_SCREENSHOT_DIR, else the test's working folder). The checks read a few pixels
+// (tests/support/screenshot.h says where). The checks read a few pixels
 // back, so that a control that draws nothing or in the wrong place fails here too.
 
 #include "app/curve/courbe.h"
+#include "tests/support/screenshot.h"
 
 #include <QtTest>
 #include <cmath>
 
 namespace {
-
-QString savedAs(const QPixmap& picture, const QString& name) {
-    QString folder = qEnvironmentVariable("TARVIX_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        folder = QDir::currentPath();
-    QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(name);
-    if (!picture.save(path))
-        return QString();
-    qInfo("screenshot: %s", qPrintable(path));
-    return path;
-}
 
 QColor pixelAtTwips(const QImage& image, const QWidget& widget, double x, double y) {
     const TwipScale scale(widget);

@@ -24,6 +24,8 @@ private slots:
     void initTestCase() {
         if (!QFile::exists(program()))
             QSKIP("tarvix-emulator is not built beside the tests (TARVIX_DATA_DIR)");
+        // The emulator is a process of its own, answering while other tests load the machine.
+        usb::setReadTimeoutMs(EmulatedBench::ReadTimeoutMs);
     }
 
     void refusesBadArguments_data() {
