@@ -29,7 +29,7 @@ void appendCrc(QByteArray& reply) {
 EmulatedDevice::EmulatedDevice(const DeviceConfig& config)
     : cfg(config), mem(defaultMemoryImage(config)), live(defaultLiveBlock(config)),
       silent(config.silent), corrupt(config.corruptReplies), shortBytes(config.shortReply),
-      boot(config.boot) {}
+      shortReplies(config.shortReply >= 0 ? 1 : 0), boot(config.boot) {}
 
 DeviceConfig EmulatedDevice::config() const {
     std::lock_guard lock(mutex);
@@ -63,7 +63,11 @@ std::optional<QByteArray> EmulatedDevice::receive(const QByteArray& packet, int*
         reply = answer(packet);
     if (!reply)
         return std::nullopt;
-    if (shortBytes >= 0) {
+    if (faultsHeld > 0) {
+        --faultsHeld;
+        return reply;
+    }
+    if (shortReplies > 0) {
         const int keep = std::min<int>(shortBytes, int(reply->size()));
         if (shortKeepsCrc && keep >= 2) {
             reply->truncate(keep - 2);
@@ -71,7 +75,7 @@ std::optional<QByteArray> EmulatedDevice::receive(const QByteArray& packet, int*
         } else {
             reply->truncate(keep);
         }
-        shortBytes = -1;
+        --shortReplies;
     }
     if (corrupt > 0 && !reply->isEmpty()) {
         (*reply)[reply->size() - 1] = char(reply->back() ^ 0x5A);
@@ -232,10 +236,16 @@ void EmulatedDevice::corruptNextReplies(int k) {
     corrupt = std::max(0, k);
 }
 
-void EmulatedDevice::shortenNextReply(int bytes, bool keepCrc) {
+void EmulatedDevice::shortenNextReply(int bytes, bool keepCrc, int replies) {
     std::lock_guard lock(mutex);
-    shortBytes = bytes < 0 ? -1 : bytes;
+    shortBytes = bytes;
+    shortReplies = bytes < 0 ? 0 : std::max(0, replies);
     shortKeepsCrc = keepCrc;
+}
+
+void EmulatedDevice::faultsAfter(int requests) {
+    std::lock_guard lock(mutex);
+    faultsHeld = std::max(0, requests);
 }
 
 void EmulatedDevice::setReplyDelay(int milliseconds) {

@@ -1,0 +1,343 @@
+#pragma once
+// The fault sweep: an operation of the main window runs once against the emulated device to
+// count its exchanges, then once per exchange k and per fault, each time on a fresh window and
+// device. After a fault that fails the exchange (silent from k on, a bad CRC on its three
+// attempts, three short replies) the operation must show at most one box, and not one of its
+// own success messages, send nothing after the failed exchange's attempts and show on its
+// controls only what they showed before or what the device holds. A single bad CRC on the
+// first attempt must leave no trace: the same requests but for the one repeated, the same
+// boxes and the same controls as the clean run.
+
+#include "tests/mainwindow/screenbench.h"
+
+#include "platform/usb/usbintfc.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <functional>
+
+namespace sweep {
+
+enum Fault { Silent, BadCrc, ShortReply, RetriedCrc };
+
+inline const char* faultName(int fault) {
+    switch (fault) {
+    case Silent:
+        return "silent from k on";
+    case BadCrc:
+        return "bad CRC on the three attempts";
+    case ShortReply:
+        return "short reply on the three attempts";
+    case RetriedCrc:
+        return "one bad CRC, retried";
+    }
+    return "?";
+}
+
+// A silent exchange waits out three reads: a short wait keeps the sweep fast. A case whose
+// answered exchanges were taken for silence under load runs again with the bench's wait.
+constexpr int SilentReadWaitMs = 15;
+
+// A desktop that notes how many requests the device had received when each box showed, and
+// whose wall clock stands still, so that stamps come out the same in every run.
+class SweepDesktop : public FakeDesktop {
+public:
+    emu::Device* device = nullptr;
+    QList<int> boxAt;
+    platform::Answer message(const platform::MessageBox& box) override {
+        boxAt.append(device ? int(device->requests().size()) : -1);
+        return FakeDesktop::message(box);
+    }
+    void pause(int milliseconds) override {
+        pauses.append(milliseconds);
+        monotonic += milliseconds;
+    }
+    void forget() {
+        boxes.clear();
+        boxAt.clear();
+    }
+};
+
+class SweepBench : public ScreenBench {
+public:
+    SweepBench(const QList<emu::DeviceConfig>& devices, const QMap<QString, QString>& keys)
+        : ScreenBench(devices, keys) {
+        desktop.device = &device();
+    }
+    SweepDesktop desktop;
+    QStringList extraValues; // values an operation shows outside the windows (a report file)
+
+private:
+    FakeDesktop::Installed installed{desktop};
+};
+
+// The load step, then the version read of the connection dialog's choice. The dialog's own
+// scan is left out (it sees an empty device folder): its probe of old firmware waits out a
+// read on every device, a wait each case would pay.
+inline void loadAndConnect(SweepBench& b) {
+    const QByteArray folder = qgetenv("TARVIX_USB_DIR");
+    {
+        QTemporaryDir empty;
+        qputenv("TARVIX_USB_DIR", QFile::encodeName(empty.path()));
+        b.screen.Form_Load();
+        qputenv("TARVIX_USB_DIR", folder);
+    }
+    b.screen.UsbId = b.bench.id();
+    b.screen.LitVersionFast();
+    b.screen.bUsbConnected = true;
+    b.screen.Tabulations->setEnabled(true);
+}
+
+// The pages filled by a read-all of a 3.11 device, the unit list as the activation leaves it.
+inline void readAllFirst(SweepBench& b) {
+    b.screen.Donne_ListeUnites();
+    b.screen.ListeUnites->setCurrentIndex(1);
+    b.screen.version_numerique = 311;
+    b.probe.versionSup160() = 1;
+    b.screen.Lire_Click();
+}
+
+struct Operation {
+    QList<emu::DeviceConfig> devices{emu::DeviceConfig{}};
+    QMap<QString, QString> keys;
+    // Brings the window to where the operation starts; the device answers everything.
+    std::function<void(SweepBench&)> prepare;
+    std::function<void(SweepBench&)> run;
+};
+
+// A command of the maintenance page of a 3.11 device read whole, its maintenance data shown.
+inline Operation maintenanceCommand(std::function<void(MainScreen&)> action) {
+    Operation op;
+    op.prepare = [](SweepBench& b) {
+        readAllFirst(b);
+        b.probe.afficheCompteursV3(true);
+    };
+    op.run = [action](SweepBench& b) { action(b.screen); };
+    return op;
+}
+
+// What every control of every window shows, by a key that names it.
+using Snapshot = QMap<QString, QString>;
+
+inline Snapshot snapshot(SweepBench& b) {
+    Snapshot out;
+    QMap<QString, int> seen;
+    const auto add = [&](QObject* o, const QString& value) {
+        const QString base =
+            QString::fromLatin1(o->metaObject()->className()) + QLatin1Char(' ') + o->objectName();
+        const int n = seen[base]++;
+        out.insert(n ? base + QLatin1Char('#') + QString::number(n) : base, value);
+    };
+    // The dump and production windows are the main window's children.
+    for (QWidget* root : {static_cast<QWidget*>(&b.screen)}) {
+        QList<QWidget*> widgets = root->findChildren<QWidget*>();
+        widgets.prepend(root);
+        for (QWidget* w : widgets) {
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                add(w, e->text());
+            else if (auto* l = qobject_cast<QLabel*>(w))
+                add(w, l->text());
+            else if (auto* c = qobject_cast<QComboBox*>(w))
+                add(w, QString::number(c->currentIndex()) + QLatin1Char(' ') + c->currentText());
+            else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+                add(w, p->toPlainText());
+            else if (auto* g = qobject_cast<QGroupBox*>(w))
+                add(w, g->title() + (g->isCheckable() ? QString::number(g->isChecked()) : ""));
+            else if (auto* t = qobject_cast<QTreeWidget*>(w)) {
+                QStringList rows;
+                for (int i = 0; i < t->topLevelItemCount(); ++i)
+                    rows << t->topLevelItem(i)->text(0) + QLatin1Char('|') +
+                                t->topLevelItem(i)->text(1) + QLatin1Char('|') +
+                                t->topLevelItem(i)->text(2);
+                add(w, rows.join(QLatin1Char('\n')));
+            } else if (auto* a = qobject_cast<QAbstractButton*>(w); a && a->isCheckable())
+                add(w, a->isChecked() ? QStringLiteral("checked") : QStringLiteral("clear"));
+        }
+    }
+    for (int i = 0; i < b.extraValues.size(); ++i)
+        out.insert(QStringLiteral("extra %1").arg(i), b.extraValues[i]);
+    return out;
+}
+
+struct Run {
+    QStringList requests; // hex of the whole packets, in order
+    QStringList boxes;
+    QList<int> boxAt;
+    Snapshot before;
+    Snapshot after;
+};
+
+inline QStringList hexPackets(const QList<QByteArray>& packets) {
+    QStringList out;
+    for (const QByteArray& p : packets)
+        out << QString::fromLatin1(p.toHex());
+    return out;
+}
+
+// Runs the operation on a fresh window and device with fault armed at exchange k (fault -1:
+// none).
+inline Run runOnce(const Operation& op, int fault, int k, int readWaitMs) {
+    SweepBench b(op.devices, op.keys);
+    if (op.prepare)
+        op.prepare(b);
+    emu::Device& d = b.device();
+    d.clearRequests();
+    b.desktop.forget();
+    Run r;
+    r.before = snapshot(b);
+    switch (fault) {
+    case Silent:
+        d.silentAfter(k);
+        break;
+    case BadCrc:
+        d.corruptNextReplies(3);
+        d.faultsAfter(k);
+        break;
+    case ShortReply:
+        d.shortenNextReply(1, false, 3);
+        d.faultsAfter(k);
+        break;
+    case RetriedCrc:
+        d.corruptNextReplies(1);
+        d.faultsAfter(k);
+        break;
+    default:
+        break;
+    }
+    const int wait = usb::readTimeoutMs();
+    usb::setReadTimeoutMs(readWaitMs);
+    op.run(b);
+    usb::setReadTimeoutMs(wait);
+    r.requests = hexPackets(d.requests());
+    for (const auto& box : b.desktop.boxes)
+        r.boxes << box.text;
+    r.boxAt = b.desktop.boxAt;
+    r.after = snapshot(b);
+    return r;
+}
+
+// The clean run of each operation, made by the rows' function and used by the cases.
+inline QMap<QString, Run>& cleanRuns() {
+    static QMap<QString, Run> runs;
+    return runs;
+}
+
+// One row per exchange and fault.
+inline void rows(const QString& name, const Operation& op) {
+    QTest::addColumn<int>("k");
+    QTest::addColumn<int>("fault");
+    const Run clean = runOnce(op, -1, 0, EmulatedBench::ReadTimeoutMs);
+    cleanRuns().insert(name, clean);
+    qInfo("%s: %lld exchanges, %lld cases", qPrintable(name), qlonglong(clean.requests.size()),
+          qlonglong(clean.requests.size() * 4));
+    for (int k = 0; k < clean.requests.size(); ++k)
+        for (int fault : {Silent, BadCrc, ShortReply, RetriedCrc})
+            QTest::addRow("k=%d %s (%s)", k, faultName(fault),
+                          qPrintable(clean.requests[k].left(8)))
+                << k << fault;
+}
+
+inline QStringList differences(const Snapshot& got, const Snapshot& before, const Snapshot& clean,
+                               bool exact) {
+    QStringList out;
+    QStringList keys = got.keys() + before.keys() + clean.keys();
+    keys.removeDuplicates();
+    for (const QString& key : keys) {
+        const QString v = got.value(key);
+        // A control emptied shows nothing that was not read.
+        if (v == clean.value(key) || (!exact && (v == before.value(key) || v.isEmpty())))
+            continue;
+        // A list or a text of lines may hold part of what was read: each line was shown
+        // before or read.
+        if (!exact && v.contains(QLatin1Char('\n'))) {
+            const QStringList known = before.value(key).split(QLatin1Char('\n')) +
+                                      clean.value(key).split(QLatin1Char('\n'));
+            const QStringList lines = v.split(QLatin1Char('\n'));
+            if (std::all_of(lines.begin(), lines.end(),
+                            [&](const QString& line) { return known.contains(line); }))
+                continue;
+        }
+        out << QStringLiteral("%1 shows \"%2\" (before \"%3\", device \"%4\")")
+                   .arg(key, v.left(80), before.value(key).left(80), clean.value(key).left(80));
+    }
+    return out;
+}
+
+// Runs the case of the current row against the operation's clean run.
+inline void check(const QString& name, const Operation& op) {
+    QFETCH(int, k);
+    QFETCH(int, fault);
+    const Run clean = cleanRuns().value(name);
+    QVERIFY(k < clean.requests.size());
+    Run r =
+        runOnce(op, fault, k, fault == Silent ? SilentReadWaitMs : EmulatedBench::ReadTimeoutMs);
+    // An exchange before k taken for silence under load: run it again with the usual wait.
+    if (fault == Silent && r.requests.mid(0, k) != clean.requests.mid(0, k))
+        r = runOnce(op, fault, k, EmulatedBench::ReadTimeoutMs);
+
+    QStringList problems;
+    if (fault == RetriedCrc) {
+        QStringList expected = clean.requests;
+        expected.insert(k, clean.requests[k]);
+        if (r.requests != expected)
+            problems << QStringLiteral("requests differ from the clean run's with exchange %1 "
+                                       "repeated: %2")
+                            .arg(k)
+                            .arg(r.requests.mid(k).join(QLatin1Char(' ')).left(400));
+        if (r.boxes != clean.boxes)
+            problems << QStringLiteral("boxes %1, clean run %2")
+                            .arg(r.boxes.join(QStringLiteral(" | ")),
+                                 clean.boxes.join(QStringLiteral(" | ")));
+        problems << differences(r.after, r.before, clean.after, true);
+    } else {
+        const QStringList sentBefore = r.requests.mid(0, k);
+        if (sentBefore != clean.requests.mid(0, k))
+            problems << QStringLiteral("the requests before exchange %1 differ from the clean "
+                                       "run's")
+                            .arg(k);
+        const QStringList attempts = r.requests.mid(k, 3);
+        if (attempts != QStringList(3, clean.requests[k]))
+            problems << QStringLiteral("the failed exchange was not tried three times: %1")
+                            .arg(attempts.join(QLatin1Char(' ')));
+        const QStringList after = r.requests.mid(k + 3);
+        if (!after.isEmpty())
+            problems << QStringLiteral("%1 requests sent after the failed exchange: %2")
+                            .arg(after.size())
+                            .arg(after.join(QLatin1Char(' ')).left(400));
+        // The boxes the clean run showed before exchange k come first (questions asked before
+        // the device is touched), then the failed exchange's one box.
+        QStringList earlier;
+        for (int i = 0; i < clean.boxes.size(); ++i)
+            if (clean.boxAt.value(i) <= k)
+                earlier << clean.boxes[i];
+        const QStringList own = r.boxes.mid(0, earlier.size());
+        const QStringList more = r.boxes.mid(earlier.size());
+        if (own != earlier || more.size() != 1)
+            problems << QStringLiteral("boxes: %1 (expected %2 and one box for the failure)")
+                            .arg(r.boxes.join(QStringLiteral(" | ")),
+                                 earlier.join(QStringLiteral(" | ")));
+        for (const QString& text : more)
+            if (clean.boxes.contains(text) && !earlier.contains(text))
+                problems << QStringLiteral("success message shown: %1").arg(text);
+        problems << differences(r.after, r.before, clean.after, false);
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1, exchange %2 (%3), %4:\n  %5")
+                                                .arg(name)
+                                                .arg(k)
+                                                .arg(clean.requests[k].left(8))
+                                                .arg(QString::fromLatin1(faultName(fault)))
+                                                .arg(problems.join(QStringLiteral("\n  ")))));
+}
+
+} // namespace sweep

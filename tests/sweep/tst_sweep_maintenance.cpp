@@ -1,0 +1,92 @@
+// The fault sweep of the maintenance commands: the counter reset, the serial-number write, a
+// dump read, and the production report of the maintenance data.
+
+#include "app/maintenance/frmdump.h"
+#include "app/maintenance/frmproduction.h"
+#include "tests/sweep/sweep.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+constexpr int MaintenancePage = 4;
+
+sweep::Operation counterReset() {
+    return sweep::maintenanceCommand([](MainScreen& s) { s.RazCompteurs->click(); });
+}
+sweep::Operation serialNumber() {
+    sweep::Operation op =
+        sweep::maintenanceCommand([](MainScreen& s) { s.ProgNumeroSerie->click(); });
+    op.prepare = [](sweep::SweepBench& b) {
+        sweep::readAllFirst(b);
+        b.probe.afficheCompteursV3(true);
+        b.screen.ValeurNumeroSerie->setText(QStringLiteral("300"));
+    };
+    return op;
+}
+
+// Eight bytes from address 100, listed as words.
+sweep::Operation dumpRead() {
+    sweep::Operation op;
+    op.prepare = [](sweep::SweepBench& b) {
+        b.screen.version_numerique = 311;
+        b.screen.Dump_Click();
+        b.screen.dumpWindow()->Adresse->setText(QStringLiteral("100"));
+        b.screen.dumpWindow()->Combien->setText(QStringLiteral("8"));
+    };
+    op.run = [](sweep::SweepBench& b) { b.screen.dumpWindow()->read->click(); };
+    return op;
+}
+
+// The lines of a production report written now.
+QStringList report(sweep::SweepBench& b, const QString& name) {
+    b.screen.MnuRapport_Click();
+    const QString file = QDir(b.dataDir.path()).filePath(name);
+    b.desktop.fileAnswers.enqueue(file);
+    b.screen.productionWindow()->PrintReport->click();
+    QFile written(file);
+    if (!written.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(written.readAll()).split(QStringLiteral("\r\n"));
+}
+
+// The maintenance page's stamps and counters read on showing it, then written into a report.
+sweep::Operation productionReport() {
+    sweep::Operation op;
+    op.keys = {{QStringLiteral("Langue"), QStringLiteral("English")},
+               {QStringLiteral("Splash"), QStringLiteral("False")},
+               {QStringLiteral("Maintenance"), QStringLiteral("True")}};
+    op.prepare = [](sweep::SweepBench& b) {
+        b.screen.ListeLangues->addItem(QStringLiteral("English"));
+        sweep::readAllFirst(b);
+        b.extraValues = report(b, QStringLiteral("before.log"));
+    };
+    op.run = [](sweep::SweepBench& b) {
+        b.screen.Tabulations->setCurrentIndex(MaintenancePage);
+        b.extraValues = report(b, QStringLiteral("report.log"));
+    };
+    return op;
+}
+
+} // namespace
+
+class TestSweepMaintenance : public QObject {
+    Q_OBJECT
+private slots:
+    void counterReset_data() { sweep::rows("counter reset", ::counterReset()); }
+    void counterReset() { sweep::check("counter reset", ::counterReset()); }
+    void serialNumber_data() { sweep::rows("serial-number write", ::serialNumber()); }
+    void serialNumber() { sweep::check("serial-number write", ::serialNumber()); }
+    void dumpRead_data() { sweep::rows("dump read", ::dumpRead()); }
+    void dumpRead() { sweep::check("dump read", ::dumpRead()); }
+    void productionReport_data() { sweep::rows("production report", ::productionReport()); }
+    void productionReport() { sweep::check("production report", ::productionReport()); }
+};
+
+QTEST_MAIN(TestSweepMaintenance)
+#include "tst_sweep_maintenance.moc"
