@@ -29,7 +29,7 @@ void appendCrc(QByteArray& reply) {
 EmulatedDevice::EmulatedDevice(const DeviceConfig& config)
     : cfg(config), mem(defaultMemoryImage(config)), live(defaultLiveBlock(config)),
       silent(config.silent), corrupt(config.corruptReplies), shortBytes(config.shortReply),
-      shortReplies(config.shortReply >= 0 ? 1 : 0), boot(config.boot) {}
+      boot(config.boot) {}
 
 DeviceConfig EmulatedDevice::config() const {
     std::lock_guard lock(mutex);
@@ -63,11 +63,7 @@ std::optional<QByteArray> EmulatedDevice::receive(const QByteArray& packet, int*
         reply = answer(packet);
     if (!reply)
         return std::nullopt;
-    if (faultsHeld > 0) {
-        --faultsHeld;
-        return reply;
-    }
-    if (shortReplies > 0) {
+    if (shortBytes >= 0) {
         const int keep = std::min<int>(shortBytes, int(reply->size()));
         if (shortKeepsCrc && keep >= 2) {
             reply->truncate(keep - 2);
@@ -75,7 +71,7 @@ std::optional<QByteArray> EmulatedDevice::receive(const QByteArray& packet, int*
         } else {
             reply->truncate(keep);
         }
-        --shortReplies;
+        shortBytes = -1;
     }
     if (corrupt > 0 && !reply->isEmpty()) {
         (*reply)[reply->size() - 1] = char(reply->back() ^ 0x5A);
@@ -236,16 +232,10 @@ void EmulatedDevice::corruptNextReplies(int k) {
     corrupt = std::max(0, k);
 }
 
-void EmulatedDevice::shortenNextReply(int bytes, bool keepCrc, int replies) {
+void EmulatedDevice::shortenNextReply(int bytes, bool keepCrc) {
     std::lock_guard lock(mutex);
-    shortBytes = bytes;
-    shortReplies = bytes < 0 ? 0 : std::max(0, replies);
+    shortBytes = bytes < 0 ? -1 : bytes;
     shortKeepsCrc = keepCrc;
-}
-
-void EmulatedDevice::faultsAfter(int requests) {
-    std::lock_guard lock(mutex);
-    faultsHeld = std::max(0, requests);
 }
 
 void EmulatedDevice::setReplyDelay(int milliseconds) {

@@ -40,8 +40,7 @@ public:
     void setSilent(bool silent) override;
     void silentAfter(int requests) override;
     void corruptNextReplies(int k) override;
-    void shortenNextReply(int bytes, bool keepCrc, int replies) override;
-    void faultsAfter(int requests) override;
+    void shortenNextReply(int bytes, bool keepCrc) override;
     void setReplyDelay(int milliseconds) override;
     QList<QByteArray> requests() const override;
     QList<QByteArray> replies() const override;
@@ -110,8 +109,6 @@ private:
     int answersLeft = -1; // requests answered before falling silent; -1: no limit
     int corrupt = 0;
     int shortBytes = -1;
-    int shortReplies = 0;
-    int faultsHeld = 0; // replies that go out whole before the armed faults strike
     bool shortKeepsCrc = false;
     int delay = 0;
     QList<QByteArray> received;

@@ -124,11 +124,7 @@ public:
     // way through a sequence; a negative count cancels it. setSilent(false) wakes it.
     virtual void silentAfter(int requests) = 0;
     virtual void corruptNextReplies(int k) = 0;
-    // Cuts the next `replies` replies (all attempts of one exchange when 3).
-    virtual void shortenNextReply(int bytes, bool keepCrc = false, int replies = 1) = 0;
-    // Aims the damaged and short replies armed above at a later request, as a fault that
-    // strikes one exchange of a sequence: the next `requests` replies go out whole first.
-    virtual void faultsAfter(int requests) = 0;
+    virtual void shortenNextReply(int bytes, bool keepCrc = false) = 0;
     virtual void setReplyDelay(int milliseconds) = 0;
 
     // Maintenance commands: the test state of relay output 0 or 1 (switched by the forcing

@@ -259,14 +259,18 @@ inline QStringList differences(const Snapshot& got, const Snapshot& before, cons
         if (v == clean.value(key) || (!exact && (v == before.value(key) || v.isEmpty())))
             continue;
         // A list or a text of lines may hold part of what was read: each line was shown
-        // before or read.
+        // before or read, or is a summary line with no value ("label-->").
         if (!exact && v.contains(QLatin1Char('\n'))) {
             const QStringList known = before.value(key).split(QLatin1Char('\n')) +
                                       clean.value(key).split(QLatin1Char('\n'));
-            const QStringList lines = v.split(QLatin1Char('\n'));
-            if (std::all_of(lines.begin(), lines.end(),
-                            [&](const QString& line) { return known.contains(line); }))
-                continue;
+            QStringList unknown;
+            for (const QString& line : v.split(QLatin1Char('\n')))
+                if (!known.contains(line) && !line.endsWith(QLatin1String("-->")))
+                    unknown << line;
+            if (!unknown.isEmpty())
+                out << QStringLiteral("%1 shows the lines \"%2\"")
+                           .arg(key, unknown.join(QStringLiteral("\", \"")).left(300));
+            continue;
         }
         out << QStringLiteral("%1 shows \"%2\" (before \"%3\", device \"%4\")")
                    .arg(key, v.left(80), before.value(key).left(80), clean.value(key).left(80));
