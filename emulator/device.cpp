@@ -53,6 +53,15 @@ std::optional<QByteArray> EmulatedDevice::receive(const QByteArray& packet, int*
     }
     if (silent)
         return std::nullopt;
+    bool aimed = false;
+    if (aimedTimes > 0) {
+        if (aimedSkip > 0) {
+            --aimedSkip;
+        } else {
+            aimed = true;
+            --aimedTimes;
+        }
+    }
     // Bootloader frames go to the firmware's bootload command or to the bootloader; the
     // protocol is answered only while the firmware runs.
     const auto now = BootloaderLogic::Clock::now();
@@ -73,6 +82,10 @@ std::optional<QByteArray> EmulatedDevice::receive(const QByteArray& packet, int*
         }
         shortBytes = -1;
     }
+    if (aimed && aimedFault == Fault::Short)
+        reply->truncate(reply->size() / 2);
+    if (aimed && aimedFault == Fault::BadCrc && !reply->isEmpty())
+        (*reply)[reply->size() - 1] = char(reply->back() ^ 0x5A);
     if (corrupt > 0 && !reply->isEmpty()) {
         (*reply)[reply->size() - 1] = char(reply->back() ^ 0x5A);
         --corrupt;
@@ -236,6 +249,17 @@ void EmulatedDevice::shortenNextReply(int bytes, bool keepCrc) {
     std::lock_guard lock(mutex);
     shortBytes = bytes < 0 ? -1 : bytes;
     shortKeepsCrc = keepCrc;
+}
+
+void EmulatedDevice::faultAfter(int requests, Fault fault, int times) {
+    std::lock_guard lock(mutex);
+    if (fault == Fault::Silent) {
+        answersLeft = std::max(-1, requests);
+        return;
+    }
+    aimedFault = fault;
+    aimedSkip = std::max(0, requests);
+    aimedTimes = std::max(0, times);
 }
 
 void EmulatedDevice::setReplyDelay(int milliseconds) {

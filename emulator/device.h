@@ -41,6 +41,7 @@ public:
     void silentAfter(int requests) override;
     void corruptNextReplies(int k) override;
     void shortenNextReply(int bytes, bool keepCrc) override;
+    void faultAfter(int requests, Fault fault, int times) override;
     void setReplyDelay(int milliseconds) override;
     QList<QByteArray> requests() const override;
     QList<QByteArray> replies() const override;
@@ -110,6 +111,10 @@ private:
     int corrupt = 0;
     int shortBytes = -1;
     bool shortKeepsCrc = false;
+    // The fault aimed by faultAfter: requests still answered as usual, then replies to fail.
+    Fault aimedFault = Fault::BadCrc;
+    int aimedSkip = 0;
+    int aimedTimes = 0;
     int delay = 0;
     QList<QByteArray> received;
     QList<QByteArray> sent;

@@ -125,6 +125,13 @@ public:
     virtual void silentAfter(int requests) = 0;
     virtual void corruptNextReplies(int k) = 0;
     virtual void shortenNextReply(int bytes, bool keepCrc = false) = 0;
+    // Answers the next `requests` requests as usual, then fails the `times` replies after
+    // them: Silent falls silent from there on (times does not count), BadCrc damages each
+    // reply's CRC, Short cuts each reply to half its length. Aims a fault at one exchange of
+    // a sequence: three failed replies make the link give that exchange up, one is hidden by
+    // its retry.
+    enum class Fault { Silent, BadCrc, Short };
+    virtual void faultAfter(int requests, Fault fault, int times = 3) = 0;
     virtual void setReplyDelay(int milliseconds) = 0;
 
     // Maintenance commands: the test state of relay output 0 or 1 (switched by the forcing

@@ -114,13 +114,11 @@ void MainScreen::ProgNumeroSerie_Click() {
 void MainScreen::RazCompteurs_Click() {
     using namespace memmap;
     const LinkSequence sequence;
-    EcritEEprom(MotorCommands, 0);
-    if (TimeOut)
-        return;
     // Command count, total time and highest temperature to 0, the lowest temperature to
-    // FF FF, the end-of-course counts to 0.
+    // FF FF, the end-of-course counts to 0. A device that stops answering, or whose reply
+    // fails its check, gets nothing more, from the first write on.
     QList<std::pair<int, int>> writes;
-    for (int address = MotorCommands + 1; address < MinTemperature; ++address)
+    for (int address = MotorCommands; address < MinTemperature; ++address)
         writes.append({address, 0});
     writes.append({MinTemperature, 255});
     writes.append({MinTemperature + 1, 255});
@@ -158,8 +156,7 @@ void MainScreen::RazCtn_Click() {
     if (!clear(TopsErrors) || !clear(CmaxErrors))
         return;
 
-    EcritTraceEXT(StampCountersReset);
-    if (linkFailed() || !showStampsAndCpuCounters())
+    if (!EcritTraceEXT(StampCountersReset) || !showStampsAndCpuCounters())
         return;
     ForceRelectureCompteur();
 }

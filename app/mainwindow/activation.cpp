@@ -8,12 +8,15 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 namespace {
 const char* const IgnoreProperty = "tarvixIgnoreActivation";
-}
+// How often a postponed activation looks whether the sequence in its way has ended.
+constexpr int PostponedActivationMs = 50;
+} // namespace
 
 bool ActivationPolicy::focusChanged(Window now) {
     switch (now) {
@@ -73,11 +76,21 @@ void ActivationTracker::focusWindowChanged(QWindow* window) {
     if (!policy.focusChanged(classify(window)))
         return;
     // Run from the event loop, not inside the focus change being delivered.
+    pending = true;
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (activate)
-                activate();
-        },
-        Qt::QueuedConnection);
+        this, [this] { runPending(); }, Qt::QueuedConnection);
+}
+
+bool ActivationTracker::runPending() {
+    if (!pending)
+        return false;
+    pending = false;
+    if (activate)
+        activate();
+    return true;
+}
+
+void ActivationTracker::postpone() {
+    pending = true;
+    QTimer::singleShot(PostponedActivationMs, this, [this] { runPending(); });
 }

@@ -43,6 +43,13 @@ public:
 
     ActivationPolicy::Window classify(QWindow* window) const;
 
+    // Runs a queued activation now, so that it comes before the event that came with it (a
+    // click on the main window that took the activation back); true when one ran.
+    bool runPending();
+    // The activation cannot run yet (a sequence of device exchanges is under way, with its
+    // box open): it is tried again a moment later, until it runs.
+    void postpone();
+
 public slots:
     void focusWindowChanged(QWindow* window);
 
@@ -50,4 +57,5 @@ private:
     QPointer<QWidget> mainWindow;
     std::function<void()> activate;
     ActivationPolicy policy;
+    bool pending = false; // an activation is queued or postponed
 };

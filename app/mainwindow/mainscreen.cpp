@@ -146,6 +146,13 @@ void MainScreen::Form_Activate() {
     // meanwhile would overlap its device exchanges.
     if (activationRunning)
         return;
+    // Coming back to the main window while a sequence of exchanges shows its box: the
+    // activation waits for the sequence to end, so that its box and its read-all come after
+    // the sequence's, never over them.
+    if (linkBusy()) {
+        activation->postpone();
+        return;
+    }
     activationRunning = true;
 
     // 1. Splash, once, unless the configuration turns it off.
@@ -154,10 +161,13 @@ void MainScreen::Form_Activate() {
         SplashAffiche = true;
     }
 
-    // 2-4.
-    ModeEtalonnage = false;
+    // 2-4. A device held in calibration mode stays in it whatever window was active
+    // before: the program keeps the mode, and the static or dynamic calibration chosen, until
+    // the calibration is written or cancelled, so that its state stays the device's.
+    const bool calibrating = ModeEtalonnage;
     Donne_ListeUnites();
-    Donne_ListeCalibration();
+    if (!calibrating)
+        Donne_ListeCalibration();
     if (ListeUnites->count() > 1)
         ListeUnites->setCurrentIndex(1);
 

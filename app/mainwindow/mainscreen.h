@@ -12,6 +12,7 @@
 #include <QVector>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -300,16 +301,22 @@ private:
     static std::uint8_t OctetHaut(double v);
     static std::uint8_t OctetBas(double v);
 
-    // Modification stamps.
-    void EcritDateModification();
+    // Modification stamps. The writers stop at the first failed exchange (its box shown)
+    // and then give false, so that their callers stop too; a date the device cannot hold is
+    // told and not written, which is no failure. A reader that fails leaves its label as it
+    // was; the name readers give nothing then.
+    bool EcritDateModification();
     QString LitDateModification();
     QString LitDateModificationFast();
-    void EcritTraceEXT(int Index);
-    void EcritNomPosteEXT(int Index);
+    bool EcritTraceEXT(int Index);
+    bool EcritNomPosteEXT(int Index);
     void LitTraceEXT(int Index, QLabel* label);
     void LitTraceFast(int Index, QLabel* label);
-    QString LitNomPosteEXT(int Index);
-    QString LitNomPosteFast(int Index);
+    std::optional<QString> LitNomPosteEXT(int Index);
+    std::optional<QString> LitNomPosteFast(int Index);
+    // The caption of a stamp record dated date, with the name readName gives.
+    void showStamp(QLabel* label, std::uint32_t date,
+                   const std::function<std::optional<QString>()>& readName);
 
     // Calibration coefficients 0-5.
     float LitCoefficientV2(int numero);
@@ -496,8 +503,10 @@ private:
     // ---- Calibration mode, calibration points, input calibration and motor jog -----------------
 public:
     // Enters calibration mode, or leaves it when it is on (ModeEtalonnage is inverted first;
-    // callers that want a given branch set it to the opposite value before the call).
-    void Etalonnage_Click();
+    // callers that want a given branch set it to the opposite value before the call). True
+    // when the device entered, or left and took the set range (or the cancel) and was read
+    // back; false when it was declined, refused or an exchange failed (after its one box).
+    bool Etalonnage_Click();
     // Cancels the calibration: leaves calibration mode without sending the turns or writing
     // the set range.
     void ExitEtalonnage_Click();
@@ -517,6 +526,9 @@ private:
     // The box the link shows for a failed exchange that showed none of its own.
     void reportLinkFailure();
     bool calibrationRunning = false; // Etalonnage_Click is under way
+    // Etalonnage_Click; stampSetRange: the set-range write's calibration stamp goes with it
+    // (after an entry, or after the set range and before the read-back of a leave).
+    bool calibrationStep(bool stampSetRange);
     // One calibration request with the "Tarvix Absent" box; false when it failed.
     bool calibrationExchange(const QList<QVariant>& request, int replyLength,
                              QList<std::uint8_t>& reply);
@@ -572,8 +584,14 @@ private:
     void connectSetRangeHandlers();
     // Checks the edited box of a pair and converts its value into the partner box.
     void VerifieSaisie(int Index, const std::array<QLineEdit*, 2>& Boites);
-    // Writes the set-range block; nothing when a value is not a number or does not fit.
-    void EcritPlageReglage();
+    // The byte writes of the set-range block (bytes 72-81) from the page; nullopt, with a box
+    // saying why, when a value is not a number, does not fit or no unit pair is selected.
+    std::optional<QList<std::pair<int, int>>> setRangeWrites();
+    // Every entry of the set-range write can go to the device (a box says why not).
+    bool setRangeCanBeWritten();
+    // Writes the set-range block, the times and the dead band; nothing when a value is
+    // refused. False when refused or an exchange failed (after its one box).
+    bool EcritPlageReglage();
     bool turnsBoxAccepts(QLineEdit* box);
     void turnsBoxChange(QLineEdit* box);
     // Loads the product table file beside the program into TableIdProduits and ListID.

@@ -9,6 +9,8 @@
 
 #include <QLabel>
 
+#include <functional>
+
 QString MainScreen::UserComputer() const {
     return userComputerName(platform::desktop().computerName(), platform::desktop().userName());
 }
@@ -30,15 +32,17 @@ QString MainScreen::deviceDateText(std::uint32_t date) const {
     return SecondesVersDate(date);
 }
 
-void MainScreen::EcritDateModification() {
+bool MainScreen::EcritDateModification() {
     const auto b = stampDateNow();
     if (!b)
-        return;
-    EcritEEprom(memmap::ModificationDate, (*b)[0]);
-    if (TimeOut)
-        return;
-    for (int i = 1; i < 4; ++i)
+        return true;
+    // A device that stops answering gets nothing more: the first failed byte ends the stamp.
+    for (int i = 0; i < 4; ++i) {
         EcritEEprom(memmap::ModificationDate + i, (*b)[std::size_t(i)]);
+        if (linkFailed())
+            return false;
+    }
+    return true;
 }
 
 QString MainScreen::LitDateModification() {
@@ -62,25 +66,26 @@ QString MainScreen::LitDateModificationFast() {
     return text;
 }
 
-void MainScreen::EcritTraceEXT(int Index) {
+bool MainScreen::EcritTraceEXT(int Index) {
     const auto b = stampDateNow();
     if (!b)
-        return;
-    EcritEEpromEXT(Index, (*b)[0]);
-    if (TimeOut)
-        return;
-    for (int i = 1; i < 4; ++i)
+        return true;
+    for (int i = 0; i < 4; ++i) {
         EcritEEpromEXT(Index + i, (*b)[std::size_t(i)]);
-    EcritNomPosteEXT(Index + memmap::StampNameOffset);
+        if (linkFailed())
+            return false;
+    }
+    return EcritNomPosteEXT(Index + memmap::StampNameOffset);
 }
 
-void MainScreen::EcritNomPosteEXT(int Index) {
+bool MainScreen::EcritNomPosteEXT(int Index) {
     const QByteArray name = stampNameBytes(UserComputer());
     for (int i = 0; i < name.size(); ++i) {
         EcritEEpromEXT(Index + i, std::uint8_t(name[i]));
-        if (TimeOut)
-            return;
+        if (linkFailed())
+            return false;
     }
+    return true;
 }
 
 void MainScreen::LitTraceEXT(int Index, QLabel* label) {
@@ -90,40 +95,44 @@ void MainScreen::LitTraceEXT(int Index, QLabel* label) {
         if (TimeOut || CrcError)
             return;
     }
-    const std::uint32_t date = memmap::u32(b, 0);
-    if (memmap::stampDateEmpty(date))
-        label->setText(StampEmptyCaption);
-    else
-        label->setText(
-            stampCaption(deviceDateText(date), LitNomPosteEXT(Index + memmap::StampNameOffset)));
+    showStamp(label, memmap::u32(b, 0),
+              [this, Index] { return LitNomPosteEXT(Index + memmap::StampNameOffset); });
 }
 
 void MainScreen::LitTraceFast(int Index, QLabel* label) {
     // Only the bytes of a block that has just arrived are decoded.
     if (LitEEpromFast(Index, true, 4) != 4)
         return;
-    const std::uint32_t date = memmap::u32(ImageEEprom, Index);
-    if (memmap::stampDateEmpty(date))
-        label->setText(StampEmptyCaption);
-    else
-        label->setText(
-            stampCaption(deviceDateText(date), LitNomPosteFast(Index + memmap::StampNameOffset)));
+    showStamp(label, memmap::u32(ImageEEprom, Index),
+              [this, Index] { return LitNomPosteFast(Index + memmap::StampNameOffset); });
 }
 
-QString MainScreen::LitNomPosteEXT(int Index) {
+void MainScreen::showStamp(QLabel* label, std::uint32_t date,
+                           const std::function<std::optional<QString>()>& readName) {
+    if (memmap::stampDateEmpty(date)) {
+        label->setText(StampEmptyCaption);
+        return;
+    }
+    // A date beside a name that did not arrive would credit the change to no one: the
+    // label keeps what it showed.
+    if (const std::optional<QString> name = readName())
+        label->setText(stampCaption(deviceDateText(date), *name));
+}
+
+std::optional<QString> MainScreen::LitNomPosteEXT(int Index) {
     QByteArray name;
     for (int i = 0; i < memmap::StampNameLength; ++i) {
         const std::uint8_t c = LitEEpromEXT(Index + i);
-        if (TimeOut || CrcError)
-            break;
+        if (linkFailed())
+            return std::nullopt;
         name.append(char(c));
     }
     return stampNameText(name);
 }
 
-QString MainScreen::LitNomPosteFast(int Index) {
+std::optional<QString> MainScreen::LitNomPosteFast(int Index) {
     if (LitEEpromFast(Index, true, memmap::StampNameLength + 1) != memmap::StampNameLength + 1)
-        return QString();
+        return std::nullopt;
     QByteArray name;
     for (int i = 0; i < memmap::StampNameLength; ++i)
         name.append(char(ImageEEprom[std::size_t(Index + i)]));

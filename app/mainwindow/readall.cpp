@@ -202,16 +202,17 @@ bool MainScreen::setRangeFromBlock(std::uint8_t marker) {
 
 bool MainScreen::setRangeFromBytes(std::uint8_t marker) {
     using namespace memmap;
+    // Selecting a unit pair writes 0 into the four boxes: every value is read before a pair
+    // is selected, so that a device that stops answering leaves no zero it never sent.
     std::int32_t code = 0;
     if (!readInt(SetRangeUnitPair, 1, false, code))
         return false;
-    units::assignListIndex(ListeUnites, code);
+    // A code the list does not have leaves the selection as it is.
+    const int selected =
+        code >= 0 && code < ListeUnites->count() ? int(code) : ListeUnites->currentIndex();
     const SetRangeLayout layout = setRangeLayout(marker, false);
-    std::int32_t stored = 0;
 
     if (layout != SetRangeLayout::Legacy) {
-        const int u = ListeUnites->currentIndex();
-        const auto f = setRangeFactors(layout, u);
         const struct {
             QLineEdit* box;
             int address;
@@ -220,16 +221,20 @@ bool MainScreen::setRangeFromBytes(std::uint8_t marker) {
                        {ValeurEtalonnageBas[0], SetRangeLowA, true},
                        {ValeurEtalonnageHaut[1], SetRangeHighB, false},
                        {ValeurEtalonnageBas[1], SetRangeLowB, false}};
-        for (const auto& field : fields) {
-            if (!readInt(field.address, 2, false, stored))
+        std::array<std::int32_t, 4> stored{};
+        for (std::size_t k = 0; k < stored.size(); ++k)
+            if (!readInt(fields[k].address, 2, false, stored[k]))
                 return false;
-            if (f)
-                showSetRangeBox(field.box, stored, field.secondUnit ? f->a : f->b,
-                                TableUnites.format[std::size_t(u)][field.secondUnit ? 1 : 0]);
-        }
-        if (!readInt(DeadBand, 2, false, stored))
+        units::assignListIndex(ListeUnites, code);
+        const int u = ListeUnites->currentIndex();
+        if (const auto f = setRangeFactors(layout, u))
+            for (std::size_t k = 0; k < stored.size(); ++k)
+                showSetRangeBox(fields[k].box, stored[k], fields[k].secondUnit ? f->a : f->b,
+                                TableUnites.format[std::size_t(u)][fields[k].secondUnit ? 1 : 0]);
+        std::int32_t deadBand = 0;
+        if (!readInt(DeadBand, 2, false, deadBand))
             return false;
-        showDeadBand(std::int16_t(stored));
+        showDeadBand(std::int16_t(deadBand));
         return !linkFailed();
     }
 
@@ -237,7 +242,7 @@ bool MainScreen::setRangeFromBytes(std::uint8_t marker) {
     // PSI (pair 1), 2 GPM (pair 0); 3 and 4 name pairs with nothing to fill.
     int pair = -1;
     int filled = -1;
-    switch (ListeUnites->currentIndex()) {
+    switch (selected) {
     case 0:
         pair = 1;
         filled = 0;
@@ -251,16 +256,17 @@ bool MainScreen::setRangeFromBytes(std::uint8_t marker) {
         filled = 1;
         break;
     default:
+        units::assignListIndex(ListeUnites, code);
         return true;
     }
+    std::int32_t high = 0, low = 0;
+    if (!readInt(SetRangeHighA, 2, false, high) || !readInt(SetRangeLowA, 2, false, low))
+        return false;
+    units::assignListIndex(ListeUnites, code);
     units::assignListIndex(ListeUnites, pair);
     const QString& format = TableUnites.format[std::size_t(pair)][filled == 0 ? 1 : 0];
-    if (!readInt(SetRangeHighA, 2, false, stored))
-        return false;
-    showSetRangeBox(ValeurEtalonnageHaut[std::size_t(filled)], stored, 10, format);
-    if (!readInt(SetRangeLowA, 2, false, stored))
-        return false;
-    showSetRangeBox(ValeurEtalonnageBas[std::size_t(filled)], stored, 10, format);
+    showSetRangeBox(ValeurEtalonnageHaut[std::size_t(filled)], high, 10, format);
+    showSetRangeBox(ValeurEtalonnageBas[std::size_t(filled)], low, 10, format);
     // The filled boxes convert into the other unit.
     IndexFocus = filled;
     ValeurEtalonnageHaut_Change(filled);

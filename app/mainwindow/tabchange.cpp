@@ -4,6 +4,7 @@
 
 #include "app/curve/courbe.h"
 #include "app/link/numbers.h"
+#include "app/mainwindow/activation.h"
 #include "app/mainwindow/mainscreen.h"
 #include "platform/ui/desktop.h"
 
@@ -29,6 +30,10 @@ void MainScreen::placeCurveOnPage(int page) {
 }
 
 void MainScreen::Tabulations_Click(int PreviousTab) {
+    // A click on a tab that brings the user back from another window of the program comes
+    // with an activation: it runs first, so that its box and read-all are over before the
+    // page change asks anything (entering calibration mode, above all).
+    activation->runPending();
     const int p = PreviousTab;
     const int t = Tabulations->currentIndex();
 

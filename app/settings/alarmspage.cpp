@@ -52,13 +52,14 @@ void MainScreen::Calibration_Click() {
         memmap::alarmDirectionBits({SeuilAlarmeHaute->isChecked(), SeuilAlarmeBasse->isChecked()}));
     if (linkFailed())
         return;
-    if (!ReglageRapideEnCours) {
-        Lire_Click();
-        if (linkFailed())
-            return;
-        platform::messageBox(translated(QStringLiteral("Alarms programmed")));
-    }
-    EcritTraceEXT(memmap::StampAlarms);
+    // The stamp goes with the settings, before the read-back, so that the confirmation comes
+    // last, once everything has reached the device and come back from it.
+    if (!EcritTraceEXT(memmap::StampAlarms) || ReglageRapideEnCours)
+        return;
+    Lire_Click();
+    if (linkFailed())
+        return;
+    platform::messageBox(translated(QStringLiteral("Alarms programmed")));
 }
 
 void MainScreen::PositionneSeuil() {

@@ -7,6 +7,7 @@
 #include "app/link/xml.h"
 #include "app/mainwindow/firmwareversion.h"
 #include "app/mainwindow/mainscreen.h"
+#include "app/mainwindow/memorymap.h"
 #include "app/mainwindow/readingfields.h"
 #include "app/settings/units.h"
 #include "platform/ui/desktop.h"
@@ -74,16 +75,20 @@ bool MainScreen::VerifiePointsEtalonnage() {
     return true;
 }
 
-void MainScreen::Etalonnage_Click() {
+bool MainScreen::Etalonnage_Click() {
+    return calibrationStep(false);
+}
+
+bool MainScreen::calibrationStep(bool stampSetRange) {
     // A box of this sequence runs a nested event loop; a second click from there would
     // interleave its exchanges with these.
     if (calibrationRunning)
-        return;
+        return false;
     const QScopedValueRollback running(calibrationRunning, true);
     const LinkSequence sequence;
 
     if (!VerifiePointsEtalonnage())
-        return;
+        return false;
     ModeEtalonnage = !ModeEtalonnage;
 
     if (ModeEtalonnage) {
@@ -93,7 +98,7 @@ void MainScreen::Etalonnage_Click() {
                                                            "Red/green) ")),
                                  platform::Buttons::OkCancel) != platform::Answer::Ok) {
             ModeEtalonnage = false;
-            return;
+            return false;
         }
         ValeurEtalonnageTopBas->setText(QStringLiteral("0"));
         ValeurEtalonnageTopHaut->setText(QStringLiteral("0"));
@@ -112,7 +117,7 @@ void MainScreen::Etalonnage_Click() {
             reportLinkFailure();
             ModeEtalonnage = false;
             showCalibrationButtons(false);
-            return;
+            return false;
         }
         PointHaut = false;
         PointBas = false;
@@ -123,11 +128,18 @@ void MainScreen::Etalonnage_Click() {
             // The device did not enter: nothing of calibration mode stays on the page.
             ModeEtalonnage = false;
             showCalibrationButtons(false);
+            return false;
         }
-        return;
+        return !stampSetRange || EcritTraceEXT(memmap::StampCalibration);
     }
 
-    // Leave. The flags say from here on what this sequence's own exchanges did.
+    // Leave. A set range the device cannot take is refused before anything is sent: the
+    // device and the page stay in calibration mode, and the user corrects it or cancels.
+    if (!EtalonnageAnnule && !setRangeCanBeWritten()) {
+        ModeEtalonnage = true;
+        return false;
+    }
+    // The flags say from here on what this sequence's own exchanges did.
     TimeOut = false;
     CrcError = false;
     if (ModeCalibration->currentIndex() == StaticCalibration && !EtalonnageAnnule) {
@@ -136,13 +148,17 @@ void MainScreen::Etalonnage_Click() {
             // The new turns did not reach the device: it must not leave with its old points
             // as if calibrated. It stays in calibration mode, and so does the page.
             ModeEtalonnage = true;
-            return;
+            return false;
         }
     }
     showCalibrationButtons(false);
-    EcritDateModification();
-    if (TimeOut)
-        return;
+    if (!EcritDateModification()) {
+        // The device was not asked to leave: it stays in calibration mode, and so does the
+        // page, as after a failed turns request.
+        ModeEtalonnage = true;
+        showCalibrationButtons(true);
+        return false;
+    }
 
     // The loss-of-signal action: the first option chosen, 3 when none is.
     int action = 3;
@@ -154,9 +170,11 @@ void MainScreen::Etalonnage_Click() {
     }
     TrameReponse reply;
     if (!calibrationExchange({REQ_MODE_ETALONNAGE, 0, action}, 1, reply))
-        return;
+        return false;
 
-    if (reply.value(0) != 1) {
+    const bool cancelled = EtalonnageAnnule;
+    const bool accepted = reply.value(0) == 1;
+    if (!accepted) {
         PointHaut = false;
         PointBas = false;
         for (QWidget* control : std::initializer_list<QWidget*>{
@@ -167,18 +185,22 @@ void MainScreen::Etalonnage_Click() {
         ArretMoteur->hide();
         platform::messageBox(translated(QStringLiteral("Error quitting calibration, please retry")),
                              platform::Buttons::Ok, platform::Icon::Critical);
-    } else if (EtalonnageAnnule) {
+    } else if (cancelled) {
         EtalonnageAnnule = false;
-    } else {
-        EcritPlageReglage();
+    } else if (!EcritPlageReglage() ||
+               (stampSetRange && !EcritTraceEXT(memmap::StampCalibration))) {
         // A set range that did not reach the device is no calibration done; its write has
-        // shown the box, and the device is not read back.
-        if (linkFailed())
-            return;
-        if (!ReglageRapideEnCours)
-            platform::messageBox(translated(QStringLiteral("Calibration done")));
+        // shown the box, and the device is not asked or read any more. The calibration stamp
+        // of the set-range write goes with the set range, before the read-back shows it.
+        return false;
     }
     Lire_Click();
+    if (!accepted || linkFailed())
+        return false;
+    // Told once everything has reached the device and come back from it.
+    if (!cancelled && !ReglageRapideEnCours)
+        platform::messageBox(translated(QStringLiteral("Calibration done")));
+    return true;
 }
 
 void MainScreen::ExitEtalonnage_Click() {

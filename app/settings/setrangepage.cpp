@@ -315,19 +315,18 @@ void MainScreen::ValeurEtalonnageTopHaut_Validate(bool& Cancel) {
 
 // ---- Writing the set range ------------------------------------------------------------------
 
-void MainScreen::EcritPlageReglage() {
+std::optional<QList<std::pair<int, int>>> MainScreen::setRangeWrites() {
     const int u = ListeUnites->currentIndex();
     const std::optional<memmap::SetRangeFactors> factors =
         memmap::setRangeFactors(memmap::SetRangeLayout::Current, u);
     const auto refuse = [this](const char* why) {
         platform::messageBox(translated(QString::fromUtf8(why)), platform::Buttons::Ok,
                              platform::Icon::Critical);
+        return std::nullopt;
     };
     // Byte 76 has no value for "no pair".
-    if (!factors) {
-        refuse("The set range was not written to the device: no unit pair is selected.");
-        return;
-    }
+    if (!factors)
+        return refuse("The set range was not written to the device: no unit pair is selected.");
 
     struct Word {
         QLineEdit* box;
@@ -338,44 +337,48 @@ void MainScreen::EcritPlageReglage() {
                            {ValeurEtalonnageHaut[1], factors->b, memmap::SetRangeHighB},
                            {ValeurEtalonnageBas[0], factors->a, memmap::SetRangeLowA},
                            {ValeurEtalonnageBas[1], factors->b, memmap::SetRangeLowB}};
+    QList<std::pair<int, int>> writes;
+    for (const Word& word : words) {
+        const std::optional<double> value = textToNumber(word.box->text());
+        if (!value)
+            return refuse("The set range was not written to the device: a value of the set "
+                          "range is not a number.");
+        const double scaled = roundHalfEven(*value * word.factor);
+        if (scaled < -32768 || scaled > 32767)
+            return refuse("The set range was not written to the device: a value of the set "
+                          "range is too large for the device.");
+        const Octets bytes = EntierVersOctets(scaled);
+        writes.append({{word.address, bytes[0]}, {word.address + 1, bytes[1]}});
+    }
+    writes.append({{memmap::SetRangeUnitPair, u},
+                   {memmap::SetRangeLayoutMarker, memmap::SetRangeLayoutWritten}});
+    return writes;
+}
+
+bool MainScreen::setRangeCanBeWritten() {
+    return setRangeWrites() && timesCanBeWritten();
+}
+
+bool MainScreen::EcritPlageReglage() {
     // Every value is checked before the first byte goes: the device gets the whole block or
     // none of it.
-    std::array<Octets, 4> bytes;
-    for (std::size_t k = 0; k < 4; ++k) {
-        const std::optional<double> value = textToNumber(words[k].box->text());
-        if (!value) {
-            refuse("The set range was not written to the device: a value of the set range is "
-                   "not a number.");
-            return;
-        }
-        const double scaled = roundHalfEven(*value * words[k].factor);
-        if (scaled < -32768 || scaled > 32767) {
-            refuse("The set range was not written to the device: a value of the set range is "
-                   "too large for the device.");
-            return;
-        }
-        bytes[k] = EntierVersOctets(scaled);
-    }
-
+    const auto writes = setRangeWrites();
+    if (!writes)
+        return false;
     // A device that stops answering gets nothing more; its first failure showed its box.
-    for (std::size_t k = 0; k < 4; ++k)
-        for (int b = 0; b < 2; ++b) {
-            EcritEEprom(words[k].address + b, bytes[k][b]);
-            if (linkFailed())
-                return;
-        }
-    EcritEEprom(memmap::SetRangeUnitPair, u);
-    if (linkFailed())
-        return;
-    EcritEEprom(memmap::SetRangeLayoutMarker, memmap::SetRangeLayoutWritten);
-    if (linkFailed())
-        return;
-    if (!EcritTempsActionRepos())
-        return;
-    writeDeadBand();
+    for (const auto& [address, value] : *writes) {
+        EcritEEprom(address, value);
+        if (linkFailed())
+            return false;
+    }
+    return EcritTempsActionRepos() && writeDeadBand();
 }
 
 void MainScreen::SetRange_Click() {
+    // Every entry the write needs is checked before the device is touched.
+    if (!VerifiePointsEtalonnage() ||
+        (ModeEtalonnage && !EtalonnageAnnule && !setRangeCanBeWritten()))
+        return;
     const LinkSequence sequence;
 
     // The chosen product's code; without a product table the device keeps its own.
@@ -392,13 +395,18 @@ void MainScreen::SetRange_Click() {
         } else {
             CodeProduit = int(code);
             // High byte first; a negative code goes in two's complement, as it is read back.
-            EcritEEprom(memmap::ProductCode + 1, (CodeProduit >> 8) & 0xFF);
-            EcritEEprom(memmap::ProductCode, CodeProduit & 0xFF);
+            // A device that stops answering gets nothing more.
+            for (const auto& [address, value] :
+                 {std::pair(memmap::ProductCode + 1, (CodeProduit >> 8) & 0xFF),
+                  std::pair(memmap::ProductCode, CodeProduit & 0xFF)}) {
+                EcritEEprom(address, value);
+                if (linkFailed())
+                    return;
+            }
         }
     }
 
-    // Enters calibration mode, or leaves it and writes the set range.
-    Etalonnage_Click();
-
-    EcritTraceEXT(memmap::StampCalibration);
+    // Enters calibration mode, or leaves it and writes the set range with the calibration
+    // stamp.
+    calibrationStep(true);
 }

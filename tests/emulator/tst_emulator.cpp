@@ -227,6 +227,40 @@ private slots:
         QCOMPARE(d.replies().size(), 8);
     }
 
+    // A fault aimed at the reply after the first n requests, for as many replies as asked.
+    void aimedFaults_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("times");
+        QTest::newRow("bad CRC once") << int(emu::Device::Fault::BadCrc) << 1;
+        QTest::newRow("bad CRC three times") << int(emu::Device::Fault::BadCrc) << 3;
+        QTest::newRow("short three times") << int(emu::Device::Fault::Short) << 3;
+        QTest::newRow("silent") << int(emu::Device::Fault::Silent) << 0;
+    }
+    void aimedFaults() {
+        QFETCH(int, fault);
+        QFETCH(int, times);
+        EmulatedBench bench;
+        usb::setReadTimeoutMs(30);
+        emu::Device& d = bench.device();
+        const QByteArray version = wire::request("\xF0");
+        const QByteArray good = wire::exchange(bench.id(), version);
+        const auto kind = emu::Device::Fault(fault);
+        d.faultAfter(2, kind, times);
+        QCOMPARE(wire::exchange(bench.id(), version), good);
+        QCOMPARE(wire::exchange(bench.id(), version), good);
+        const int failing = kind == emu::Device::Fault::Silent ? 2 : times;
+        for (int i = 0; i < failing; ++i) {
+            const QByteArray bad = wire::exchange(bench.id(), version);
+            QVERIFY(!checks(bad) || bad.isEmpty());
+            if (kind == emu::Device::Fault::Short)
+                QCOMPARE(bad, good.left(good.size() / 2));
+            if (kind == emu::Device::Fault::Silent)
+                QCOMPARE(bad, QByteArray());
+        }
+        if (kind != emu::Device::Fault::Silent)
+            QCOMPARE(wire::exchange(bench.id(), version), good);
+    }
+
     void logsEveryPacket() {
         QTemporaryDir dir;
         const QString log = dir.filePath("packets.log");

@@ -32,14 +32,14 @@ public:
     static std::uint8_t octetHaut(double v) { return MainScreen::OctetHaut(v); }
     static std::uint8_t octetBas(double v) { return MainScreen::OctetBas(v); }
 
-    void ecritDateModification() { s.EcritDateModification(); }
+    bool ecritDateModification() { return s.EcritDateModification(); }
     QString litDateModification() { return s.LitDateModification(); }
     QString litDateModificationFast() { return s.LitDateModificationFast(); }
-    void ecritTraceEXT(int index) { s.EcritTraceEXT(index); }
+    bool ecritTraceEXT(int index) { return s.EcritTraceEXT(index); }
     void litTraceEXT(int index, QLabel* label) { s.LitTraceEXT(index, label); }
     void litTraceFast(int index, QLabel* label) { s.LitTraceFast(index, label); }
-    QString litNomPosteEXT(int index) { return s.LitNomPosteEXT(index); }
-    QString litNomPosteFast(int index) { return s.LitNomPosteFast(index); }
+    std::optional<QString> litNomPosteEXT(int index) { return s.LitNomPosteEXT(index); }
+    std::optional<QString> litNomPosteFast(int index) { return s.LitNomPosteFast(index); }
 
     float litCoefficientV2(int k) { return s.LitCoefficientV2(k); }
     float litCoefficientV3(int k) { return s.LitCoefficientV3(k); }

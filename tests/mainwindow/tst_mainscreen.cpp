@@ -360,7 +360,8 @@ void TestMainScreen::activationStep() {
         b.probe.compteurTestRandom() = 7;
         b.screen.Form_Activate();
         QCOMPARE(b.screen.etype, 0);
-        QVERIFY(!b.probe.modeEtalonnage());
+        // A device held in calibration mode stays so: the program keeps its state.
+        QVERIFY(b.probe.modeEtalonnage());
         QVERIFY(!b.probe.messagesMasques());
         QVERIFY(b.probe.controleSaisie());
         QCOMPARE(b.probe.compteurTestRandom(), 0);

@@ -188,12 +188,16 @@ void TestModificationStamps::nameThatDoesNotArrive() {
         if (n == 4)
             b->device().setSilent(true);
     };
+    // A date without the name that goes with it credits the change to no one: the label
+    // keeps what it showed, after the one box.
     QLabel label;
+    label.setText(QStringLiteral("shown before"));
     b->probe.litTraceFast(544, &label);
-    QCOMPARE(label.text(), date + QLatin1Char(' '));
+    QCOMPARE(label.text(), QStringLiteral("shown before"));
     QCOMPARE(hooked.boxes.size(), 1);
+    QCOMPARE(b->probe.litNomPosteFast(576), std::nullopt);
 
-    // Byte by byte the name holds the characters that arrived before the failure.
+    // Byte by byte: five name characters arrive, the sixth does not.
     b->device().setSilent(false);
     hooked.count = 0;
     hooked.onPause = [this](int n) {
@@ -201,7 +205,14 @@ void TestModificationStamps::nameThatDoesNotArrive() {
             b->device().setSilent(true);
     };
     b->probe.litTraceEXT(544, &label);
-    QCOMPARE(label.text(), date + QStringLiteral(" BENCH"));
+    QCOMPARE(label.text(), QStringLiteral("shown before"));
+    QCOMPARE(b->probe.litNomPosteEXT(576), std::nullopt);
+    QCOMPARE(hooked.boxes.size(), 4);
+    // Once the whole record arrives, the date and the name show together.
+    b->device().setSilent(false);
+    hooked.onPause = nullptr;
+    b->probe.litTraceEXT(544, &label);
+    QVERIFY(label.text().startsWith(date + QLatin1Char(' ')));
 }
 
 void TestModificationStamps::datesBeyond2038_data() {

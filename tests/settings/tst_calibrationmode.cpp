@@ -279,10 +279,11 @@ void TestCalibrationMode::silentWhileLeaving_data() {
     QTest::addColumn<bool>("stillCalibrating");
     QTest::addColumn<bool>("leaveSent");
 
-    // The new turns must not be lost: the page stays in calibration mode.
+    // The new turns must not be lost: the page stays in calibration mode. Nor does it leave
+    // when the date did not go: the device was not asked to leave.
     QTest::newRow("at the turns") << false << 0 << true << false;
-    QTest::newRow("at the date, static") << false << 1 << false << false;
-    QTest::newRow("at the date, dynamic") << true << 0 << false << false;
+    QTest::newRow("at the date, static") << false << 1 << true << false;
+    QTest::newRow("at the date, dynamic") << true << 0 << true << false;
     // The four date bytes went through.
     QTest::newRow("at the leave request") << true << 4 << false << true;
 }

@@ -118,11 +118,10 @@ void TestQuickSet::deviceSilent_data() {
     QTest::addColumn<int>("linkBoxes");
     // Entering calibration mode and the turns report theirs (the page stays in calibration
     // mode); the configuration write stops at its first failed exchange, after its box. The
-    // date stops at a first byte that fails; once its first byte is written it writes the
-    // other three whatever happens (90 exchanges of the calibration, its read-back and the
-    // configuration write come before it).
+    // date stops at any byte that fails, after its one box (90 exchanges of the calibration,
+    // its read-back and the configuration write come before it).
     QTest::newRow("silent from the start") << 0 << 4;
-    QTest::newRow("silent after the first date byte") << 91 << 3;
+    QTest::newRow("silent after the first date byte") << 91 << 1;
 }
 
 void TestQuickSet::deviceSilent() {
