@@ -16,22 +16,23 @@ bool saveWhole(const QString& path, const QByteArray& bytes, QString* reason) {
 }
 
 bool appendWhole(const QString& path, const QByteArray& bytes, QString* reason) {
-    // The old content is copied into the new file, so that a failed write leaves the file as
-    // it was instead of cutting it short.
-    QByteArray content;
-    QFile old(path);
-    if (old.exists()) {
-        if (!old.open(QIODevice::ReadOnly)) {
-            if (reason)
-                *reason = old.errorString();
-            return false;
-        }
-        content = old.readAll();
-        if (old.error() != QFileDevice::NoError) {
-            if (reason)
-                *reason = old.errorString();
-            return false;
-        }
+    // Appended, never rewritten: a log that can be written in a folder that cannot still
+    // takes the report, and a report that another station appends meanwhile is kept. One
+    // unbuffered write, so that a short one (a full disk) shows here.
+    QFile file(path);
+    if (!file.open(QIODevice::Append | QIODevice::Unbuffered)) {
+        if (reason)
+            *reason = file.errorString();
+        return false;
     }
-    return saveWhole(path, content + bytes, reason);
+    const qint64 before = file.size();
+    const qint64 written = file.write(bytes);
+    if (written == bytes.size())
+        return true;
+    if (reason)
+        *reason = file.errorString();
+    // The part that reached the file goes again, unless something was appended after it.
+    if (written > 0 && file.size() == before + written)
+        file.resize(before);
+    return false;
 }

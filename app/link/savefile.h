@@ -6,5 +6,6 @@
 
 // Replaces the file at path by bytes, or leaves it as it was; false and a reason otherwise.
 bool saveWhole(const QString& path, const QByteArray& bytes, QString* reason);
-// Adds bytes at the end of the file at path (creating it), or leaves it as it was.
+// Adds bytes at the end of the file at path (creating it) in one write, or leaves it as it
+// was; the file is opened for appending, never rewritten.
 bool appendWhole(const QString& path, const QByteArray& bytes, QString* reason);

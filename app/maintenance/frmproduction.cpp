@@ -109,9 +109,11 @@ void frmProduction::PrintReport_Click() {
     dialog.folder = folder;
     dialog.filter = QStringLiteral("Log Files (*.LOG)");
     dialog.fileName = defaultReportName(folder, Commande->text());
-    const QString chosen = platform::desktop().saveFile(dialog);
+    QString chosen = platform::desktop().saveFile(dialog);
     if (chosen.isEmpty())
         return;
+    // A bare name belongs in the folder the dialog showed, not wherever the program started.
+    chosen = QDir(folder).absoluteFilePath(chosen);
     QString reason;
     if (!appendWhole(chosen, reportText(), &reason)) {
         // The window stays open with its order number and comments, for another try.

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 bool captionLeftAlone(const QString& controlName) {
@@ -97,9 +98,19 @@ void MainScreen::ListeLangues_Click() {
     AppliqueLangue(currentLanguage(), false);
     EcritConfig(QStringLiteral("Langue"), currentLanguage());
 
+    // The unit list is refilled with the same pairs. The pair shown before is selected again
+    // without its handler, which would clear the set range: a language change keeps the
+    // values on the page, the curve and the summary. Only a list with no pair yet (the
+    // first language) takes pair 1 with its handler.
+    const int pair = ListeUnites->currentIndex();
     Donne_ListeUnites();
     Donne_ListeCalibration();
-    units::assignListIndex(ListeUnites, 1);
+    if (pair >= 0 && pair < ListeUnites->count()) {
+        const QSignalBlocker quiet(ListeUnites);
+        ListeUnites->setCurrentIndex(pair);
+    } else {
+        units::assignListIndex(ListeUnites, 1);
+    }
 
     captionLossOfSignal();
     captionPages();

@@ -168,8 +168,7 @@ void MainScreen::Form_Activate() {
     Donne_ListeUnites();
     if (!calibrating)
         Donne_ListeCalibration();
-    if (ListeUnites->count() > 1)
-        ListeUnites->setCurrentIndex(1);
+    units::assignListIndex(ListeUnites, 1);
 
     // 5-6.
     ModeTestRandom = configBoolean(LitConfig(QStringLiteral("TestRandom")), false);
@@ -184,8 +183,9 @@ void MainScreen::Form_Activate() {
     etype = 0;
     if (ComboSeriesLabel->count() > 0)
         ComboSeriesLabel->setCurrentIndex(0);
+    // A fixed text, not a catalogue key: a lookup would find the page caption "Maintenance".
     if (!FrameNumeroSerie->isHidden())
-        platform::messageBox(translated(QStringLiteral("maintenance")));
+        platform::messageBox(QStringLiteral("maintenance"));
 
     // 11-12.
     MessagesMasques = false;

@@ -616,19 +616,27 @@ public:
 private:
     void connectConfigurationAndAlarmsHandlers();
     // Writes the loss-of-signal action, the action and rest times and the dead band, stamps
-    // the device and reads it back. The first exchange that fails ends it after its one box.
+    // the device and reads it back. A time its box refuses, or a gain that cannot convert
+    // the dead band, stops it before anything is sent; the first exchange that fails ends it
+    // after its one box.
     void Programmer_Click();
     void ProgrammerCourantMax_Click();
     // Writes the action and rest times in the encoding of the firmware, after correcting the
     // boxes; false when a time cannot be encoded (nothing written) or a write failed.
     bool EcritTempsActionRepos();
     // The raw dead band of a text in mA, with the device's gain and the minimum of the motor;
-    // a replaced value is told unless the quick set runs.
-    std::int16_t BandeMorteVersBrut(const QString& texte);
-    // The dead band of BandeMorte to bytes 0-1; false when an exchange failed.
+    // a replaced value is told unless the quick set runs. nullopt when an exchange failed or
+    // the gain is not a number (told).
+    std::optional<std::int16_t> BandeMorteVersBrut(const QString& texte);
+    // The dead band of BandeMorte to bytes 0-1; false when it could not be converted or an
+    // exchange failed.
     bool writeDeadBand();
+    bool writeDeadBandBytes(std::int16_t raw);
     // A time that the firmware's encoding cannot hold is told; false then.
     bool timesCanBeWritten();
+    // The entry checks of the time boxes (ValideSaisie: a refused box shows why).
+    bool actionTimeAccepted();
+    bool restTimeAccepted();
     void ValeurAction_Change();
     void ValeurRepos_Change();
     void BandeMorte_Validate(bool& Cancel);

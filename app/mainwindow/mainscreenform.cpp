@@ -110,8 +110,7 @@ void MainScreen::buildMenus() {
     mnuConnect = entry(nmuparametres, QStringLiteral("mnuConnect"), QStringLiteral("Connect"));
     nmuBootLoad =
         entry(nmuparametres, QStringLiteral("nmuBootLoad"), QStringLiteral("Firmware update"));
-    MnuRapport =
-        entry(nmuparametres, QStringLiteral("MnuRapport"), QStringLiteral("Production report"));
+    MnuRapport = entry(nmuparametres, QStringLiteral("MnuRapport"), QStringLiteral("Rapport"));
 
     MnuAide = make<QMenu>(QStringLiteral("MnuAide"), this);
     MnuAide->setTitle(QStringLiteral("Help"));
@@ -153,7 +152,7 @@ void MainScreen::buildHeader(QWidget* c) {
     Lire = place(make<QPushButton>(QStringLiteral("Lire"), c), 795, 32, 120, 28);
     Lire->setText(QStringLiteral("Read From Tarvix"));
     Rapport = place(make<QPushButton>(QStringLiteral("Rapport"), c), 918, 32, 55, 28);
-    Rapport->setText(QStringLiteral("Report"));
+    Rapport->setText(QStringLiteral("Rapport"));
     Sortir = place(make<QPushButton>(QStringLiteral("Sortir"), c), 976, 32, 59, 28);
     Sortir->setText(QStringLiteral("Exit"));
 }
@@ -314,8 +313,6 @@ void MainScreen::buildSetRangePage(QWidget* p) {
     ExitEtalonnage->setText(QStringLiteral("Cancel Calibration"));
     SetRange = place(make<QPushButton>(QStringLiteral("SetRange"), p), 460, 384, 170, 32);
     SetRange->setText(QStringLiteral("Write Set Range"));
-    QuelmQuickSet = place(make<QPushButton>(QStringLiteral("QuelmQuickSet"), p), 20, 440, 200, 32);
-    QuelmQuickSet->setText(QStringLiteral("Quelm Quick Set"));
 
     ListID = place(make<QComboBox>(QStringLiteral("ListID"), p), 560, 10, 450, 24);
     TextIdProduit =
@@ -500,7 +497,7 @@ void MainScreen::buildMaintenancePage(QWidget* p) {
     };
 
     FrameNumeroSerie =
-        place(make<QGroupBox>(QStringLiteral("FrameNumeroSerie"), p), 10, 10, 330, 140);
+        place(make<QGroupBox>(QStringLiteral("FrameNumeroSerie"), p), 10, 10, 330, 172);
     FrameNumeroSerie->setTitle(QStringLiteral("Factory Settings"));
     RazCompteurs = button(QStringLiteral("RazCompteurs"), FrameNumeroSerie,
                           QStringLiteral("Raz Compteurs"), 10, 24, 150);
@@ -514,6 +511,9 @@ void MainScreen::buildMaintenancePage(QWidget* p) {
     ValeurNumeroSerie = box(QStringLiteral("ValeurNumeroSerie"), FrameNumeroSerie, 10, 98, 150);
     ProgNumeroSerie = button(QStringLiteral("ProgNumeroSerie"), FrameNumeroSerie,
                              QStringLiteral("Programmer le N° de série"), 165, 96, 155);
+    // A factory setting: shown, like the rest of the frame, in maintenance mode only.
+    QuelmQuickSet = button(QStringLiteral("QuelmQuickSet"), FrameNumeroSerie,
+                           QStringLiteral("Quelm Quick Set"), 10, 134, 150);
 
     FrameCPUCTN = place(make<QGroupBox>(QStringLiteral("FrameCPUCTN"), p), 350, 10, 330, 300);
     FrameCPUCTN->setTitle(QStringLiteral("CPU counters"));

@@ -276,7 +276,10 @@ bool MainScreen::setRangeFromBytes(std::uint8_t marker) {
 
 void MainScreen::LitPointHautFast() {
     if (LitEEpromFast(memmap::HighPointCount, true, 4) != 4) {
-        LectureContinu->setChecked(false);
+        // Only a device that does not answer stops the live reading; a damaged reply does
+        // not, here as in every earlier read.
+        if (TimeOut)
+            stopLiveReading();
         return;
     }
     const std::int32_t count = memmap::i32(ImageEEprom, memmap::HighPointCount);
@@ -289,7 +292,8 @@ void MainScreen::LitPointHautFast() {
 void MainScreen::LitPointHaut() {
     std::int32_t count = 0;
     if (!readInt(memmap::HighPointCount, 4, false, count)) {
-        LectureContinu->setChecked(false);
+        if (TimeOut)
+            stopLiveReading();
         return;
     }
     ValeurPointHaut->setText(

@@ -118,8 +118,14 @@ void MainScreen::Programmer_Click() {
     int option = 0;
     while (option < int(PerteSignal.size()) && !PerteSignal[std::size_t(option)]->isChecked())
         ++option;
-    // A time the device cannot hold stops the write before anything changes.
-    if (!timesCanBeWritten())
+    // A time its own box refuses, or one the device cannot hold, stops the write before
+    // anything changes: the box says why.
+    if (!actionTimeAccepted() || !restTimeAccepted() || !timesCanBeWritten())
+        return;
+    // The dead band needs the device's gain: a gain that cannot convert it stops the write
+    // before anything changes, too.
+    const std::optional<std::int16_t> deadBand = BandeMorteVersBrut(BandeMorte->text());
+    if (!deadBand)
         return;
 
     // The other six bits of byte 23 belong to other settings: a byte that did not arrive
@@ -135,7 +141,7 @@ void MainScreen::Programmer_Click() {
 
     // A device that stops answering ends the write at the first failed exchange: one box,
     // no stamp and no confirmation for settings it did not take.
-    if (!EcritTempsActionRepos() || !writeDeadBand())
+    if (!EcritTempsActionRepos() || !writeDeadBandBytes(*deadBand))
         return;
     EcritTraceEXT(memmap::StampConfiguration);
     if (linkFailed() || ReglageRapideEnCours)
@@ -147,9 +153,12 @@ void MainScreen::Programmer_Click() {
 }
 
 bool MainScreen::writeDeadBand() {
-    const Octets deadBand = EntierVersOctets(BandeMorteVersBrut(BandeMorte->text()));
-    if (linkFailed())
-        return false;
+    const std::optional<std::int16_t> raw = BandeMorteVersBrut(BandeMorte->text());
+    return raw && writeDeadBandBytes(*raw);
+}
+
+bool MainScreen::writeDeadBandBytes(std::int16_t raw) {
+    const Octets deadBand = EntierVersOctets(raw);
     for (int i = 0; i < 2; ++i) {
         EcritEEprom(memmap::DeadBand + i, deadBand[i]);
         if (linkFailed())
@@ -181,15 +190,13 @@ bool MainScreen::EcritTempsActionRepos() {
     ValeurRepos->setText(plan.repos);
 
     using namespace memmap;
-    QList<std::pair<int, long>> writes;
-    // From 3.01, byte 82 says "converting" until both times are whole, so that times cut
-    // short half way are never read as either encoding.
-    if (newEncoding)
-        writes.append({TimeEncodingMarker, config::TimeEncodingMigrating});
-    writes.append({{ActionTime + 1, plan.actionRaw >> 8},
-                   {ActionTime, plan.actionRaw & 0xFF},
-                   {RestTime + 1, plan.reposRaw >> 8},
-                   {RestTime, plan.reposRaw & 0xFF}});
+    // Byte 82 is written after the times only: its "converting" state belongs to the
+    // one-time conversion of the reader, and other tools reading this memory take it for
+    // plain seconds.
+    QList<std::pair<int, long>> writes{{ActionTime + 1, plan.actionRaw >> 8},
+                                       {ActionTime, plan.actionRaw & 0xFF},
+                                       {RestTime + 1, plan.reposRaw >> 8},
+                                       {RestTime, plan.reposRaw & 0xFF}};
     if (newEncoding)
         writes.append({TimeEncodingMarker, TimeEncodingNew});
     for (const auto& [address, value] : std::as_const(writes)) {
@@ -200,7 +207,7 @@ bool MainScreen::EcritTempsActionRepos() {
     return true;
 }
 
-std::int16_t MainScreen::BandeMorteVersBrut(const QString& texte) {
+std::optional<std::int16_t> MainScreen::BandeMorteVersBrut(const QString& texte) {
     const bool from300 = firmware::usesBlockReads(version_numerique);
     float d = 0.1f;
     if (const std::optional<double> v = textToNumber(texte)) {
@@ -211,7 +218,18 @@ std::int16_t MainScreen::BandeMorteVersBrut(const QString& texte) {
     d = d * config::deadBandCountsPerMilliamp(from300);
     const float k0 = from300 ? LitCoefficientV3(0) : LitCoefficientV2(0);
     if (linkFailed())
-        return 0;
+        return std::nullopt;
+    // A blank coefficient cell (bytes FF) is not a number: every minimum below would pass it
+    // by, and no dead band can be converted with it.
+    if (!std::isfinite(k0)) {
+        platform::messageBox(
+            translated(QStringLiteral("The gain coefficient of this device is not a number (a "
+                                      "blank calibration cell), so its dead band cannot be "
+                                      "converted. The write stops here: nothing more is sent "
+                                      "to the device.")),
+            platform::Buttons::Ok, platform::Icon::Critical);
+        return std::nullopt;
+    }
     double raw = roundHalfEven(std::fabs(double(d * k0)));
 
     // The least dead band the motor works with.
@@ -242,7 +260,7 @@ std::int16_t MainScreen::BandeMorteVersBrut(const QString& texte) {
     if (!ReglageRapideEnCours) {
         const QString shown = BrutVersBandeMorte(raw, false);
         if (linkFailed())
-            return 0;
+            return std::nullopt;
         platform::messageBox(translated(QStringLiteral("LabelBandeMorte")) + sign + shown);
     }
     return std::int16_t(raw);
@@ -280,30 +298,32 @@ void MainScreen::ProgrammerCourantMax_Click() {
     }
 }
 
+bool MainScreen::actionTimeAccepted() {
+    if (!firmware::newTimeEncoding(version_numerique))
+        return ValideSaisie(ValeurAction, 0, 3600);
+    if (!ValideSaisie(ValeurAction, 0, 300))
+        return false;
+    return textToNumber(ValeurAction->text()).value_or(0) == 0 ||
+           ValideSaisie(ValeurAction, 0.3, 300);
+}
+
+bool MainScreen::restTimeAccepted() {
+    if (!firmware::newTimeEncoding(version_numerique))
+        return ValideSaisie(ValeurRepos, 0, 3600);
+    if (!ValideSaisie(ValeurRepos, 0, 300))
+        return false;
+    // With no action time the motor never rests: any rest time up to 300 s passes.
+    return textToNumber(ValeurAction->text()).value_or(0) == 0 ||
+           ValideSaisie(ValeurRepos, 0.7, 300);
+}
+
 void MainScreen::ValeurAction_Change() {
-    bool ok = false;
-    if (!firmware::newTimeEncoding(version_numerique)) {
-        ok = ValideSaisie(ValeurAction, 0, 3600);
-    } else {
-        ok = ValideSaisie(ValeurAction, 0, 300);
-        if (ok && textToNumber(ValeurAction->text()).value_or(0) != 0)
-            ok = ValideSaisie(ValeurAction, 0.3, 300);
-    }
-    if (ok)
+    if (actionTimeAccepted())
         Donne_Resume();
 }
 
 void MainScreen::ValeurRepos_Change() {
-    bool ok = false;
-    if (!firmware::newTimeEncoding(version_numerique)) {
-        ok = ValideSaisie(ValeurRepos, 0, 3600);
-    } else {
-        ok = ValideSaisie(ValeurRepos, 0, 300);
-        // With no action time the motor never rests: any rest time up to 300 s passes.
-        if (ok && textToNumber(ValeurAction->text()).value_or(0) != 0)
-            ok = ValideSaisie(ValeurRepos, 0.7, 300);
-    }
-    if (ok)
+    if (restTimeAccepted())
         Donne_Resume();
 }
 

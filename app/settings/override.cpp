@@ -66,10 +66,15 @@ bool MainScreen::sendSetPoint() {
 void MainScreen::CheckOveride_Click() {
     bool timedOut = false;
     if (CheckOveride->checkState() == Qt::Checked) {
-        if (sendSetPoint()) {
-            timedOut = TimeOut;
-            TimerOverRide->start();
+        if (!sendSetPoint()) {
+            // As the timer does with such a value: a ticked box with nothing sent would say
+            // an override runs. Unticking runs this handler again, which cancels, stops the
+            // timer, rebuilds the summary and stamps.
+            CheckOveride->setChecked(false);
+            return;
         }
+        timedOut = TimeOut;
+        TimerOverRide->start();
     } else {
         EnvoieForcage(FORCAGE_CONSIGNE, CancelSetPoint);
         timedOut = TimeOut;

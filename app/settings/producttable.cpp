@@ -294,10 +294,7 @@ void MainScreen::AdapteChoixProduit() {
         r < TableIdProduits.size() ? products::guidanceBlock(TableIdProduits[r]) : std::nullopt;
     if (block) {
         // The valve guidance option is chosen again, which runs its click.
-        if (choice[1]->isChecked())
-            choice_Click(1);
-        else
-            choice[1]->setChecked(true);
+        units::assignOption(choice[1]);
         TextChoice2->show();
         TextChoice2->setPlainText(TablesGuidage[std::size_t(*block)]);
     } else {

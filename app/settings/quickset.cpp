@@ -3,6 +3,7 @@
 // handlers to skip their confirmations and intermediate read-backs.
 
 #include "app/mainwindow/mainscreen.h"
+#include "app/settings/units.h"
 #include "platform/ui/desktop.h"
 
 #include <QCheckBox>
@@ -30,8 +31,10 @@ void MainScreen::AppliqueReglageRapide() {
     // failures.
     ReglageRapideEnCours = true;
     setBrushless(true);
-    ModeCalibration->setCurrentIndex(0);
-    ListeUnites->setCurrentIndex(1);
+    // Each selection runs its handler also when the list shows it already: the unit pair's
+    // clears the set range left on the page before the boxes below are filled.
+    units::assignListIndex(ModeCalibration, 0);
+    units::assignListIndex(ListeUnites, 1);
 
     // Enters calibration mode without its question.
     ModeEtalonnage = false;
@@ -52,7 +55,7 @@ void MainScreen::AppliqueReglageRapide() {
     ValeurAction->setText(QStringLiteral("0"));
     ValeurRepos->setText(QStringLiteral("0"));
     BandeMorte->setText(QStringLiteral("1"));
-    PerteSignal[1]->setChecked(true);
+    units::assignOption(PerteSignal[1]);
     // Without read-back or box while the quick set runs.
     Programmer_Click();
 

@@ -139,6 +139,13 @@ bool assignListIndex(QComboBox* list, int index) {
     return true;
 }
 
+void assignOption(QRadioButton* option) {
+    if (option->isChecked())
+        emit option->toggled(true);
+    else
+        option->setChecked(true);
+}
+
 } // namespace units
 
 // ---- The units and valve handlers of the main window ----------------------------------------

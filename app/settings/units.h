@@ -7,6 +7,7 @@
 #include <array>
 
 class QComboBox;
+class QRadioButton;
 
 namespace units {
 
@@ -72,5 +73,8 @@ QString linesWithCrLf(const QString& text);
 // currentIndexChanged) runs once, also when the index is already the selected one. An
 // index the list does not have changes nothing and gives false.
 bool assignListIndex(QComboBox* list, int index);
+// Selects an option button as the program does: its click handler (connected to toggled)
+// runs once, also when the option is the selected one already.
+void assignOption(QRadioButton* option);
 
 } // namespace units

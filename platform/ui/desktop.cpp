@@ -2,6 +2,7 @@
 #include "platform/ui/qtdesktop.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace platform {
 
@@ -43,6 +44,12 @@ QString programFolder() {
 }
 
 void setProgramFolder(const QString& folder) { folderOverride = folder; }
+
+QString fileDialogStart(const FileDialog& dialog) {
+    if (dialog.fileName.isEmpty() || dialog.folder.isEmpty())
+        return dialog.fileName.isEmpty() ? dialog.folder : dialog.fileName;
+    return QDir(dialog.folder).filePath(dialog.fileName);
+}
 
 QString applicationTitle() {
     const QString name = QCoreApplication::applicationName();

@@ -29,8 +29,12 @@ struct FileDialog {
     QString title;
     QString filter;        // "Text (*.log);;All files (*)"
     QString folder;        // starting folder, empty = current
-    QString fileName;      // proposed name
+    QString fileName;      // proposed name, or a path that holds its folder
 };
+
+// Where a file dialog opens: the proposed name in the starting folder. A proposed name that
+// is an absolute path already is taken as it is.
+QString fileDialogStart(const FileDialog& dialog);
 
 class Desktop {
 public:

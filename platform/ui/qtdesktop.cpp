@@ -72,17 +72,13 @@ Answer QtDesktop::message(const MessageBox& box) {
 }
 
 QString QtDesktop::openFile(const FileDialog& d) {
-    QString start = d.folder;
-    if (!d.fileName.isEmpty())
-        start = start.isEmpty() ? d.fileName : start + '/' + d.fileName;
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), d.title, start, d.filter);
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), d.title, fileDialogStart(d),
+                                        d.filter);
 }
 
 QString QtDesktop::saveFile(const FileDialog& d) {
-    QString start = d.folder;
-    if (!d.fileName.isEmpty())
-        start = start.isEmpty() ? d.fileName : start + '/' + d.fileName;
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), d.title, start, d.filter);
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), d.title, fileDialogStart(d),
+                                        d.filter);
 }
 
 void QtDesktop::pause(int milliseconds) {

@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 
 QMap<QString, QString> keysOf(bool maintenance) {
@@ -90,6 +92,9 @@ private slots:
     void report_data();
     void report();
     void reportsAreAppended();
+    void bareNameGoesToTheProgramFolder();
+    void appendedInPlace_data();
+    void appendedInPlace();
     void unwritableFile();
 };
 
@@ -98,6 +103,10 @@ void TestFrmProduction::captions() {
     QCOMPARE(b.form->LabelNumeroCommande->text(), QStringLiteral("Order No."));
     QCOMPARE(b.form->PrintReport->text(), QStringLiteral("Report"));
     QCOMPARE(b.form->windowTitle(), QStringLiteral("Production"));
+    // The main window's menu entry and button as designed.
+    const MainScreen designed;
+    QCOMPARE(designed.MnuRapport->text(), QStringLiteral("Rapport"));
+    QCOMPARE(designed.Rapport->text(), QStringLiteral("Rapport"));
 }
 
 void TestFrmProduction::proposedName_data() {
@@ -125,6 +134,8 @@ void TestFrmProduction::proposedName() {
     const platform::FileDialog dialog = b.desktop().fileDialogs[0];
     QCOMPARE(dialog.fileName, QDir(b.dataDir.path()).filePath(name));
     QCOMPARE(dialog.folder, b.dataDir.path());
+    // The dialog opens in the program folder on the proposed name.
+    QCOMPARE(platform::fileDialogStart(dialog), QDir(b.dataDir.path()).filePath(name));
     QCOMPARE(dialog.filter, QStringLiteral("Log Files (*.LOG)"));
     QCOMPARE(dialog.title, QString());
     // Cancelling writes nothing and leaves the window open.
@@ -158,6 +169,59 @@ void TestFrmProduction::reportsAreAppended() {
     const QString file = b.path(QStringLiteral("report.log"));
     b.report(file);
     QCOMPARE(b.report(file), b.expected(false) + b.expected(false));
+}
+
+// A name without a folder is written in the folder the dialog showed, not in the folder the
+// program was started from.
+void TestFrmProduction::bareNameGoesToTheProgramFolder() {
+    ReportBench b;
+    QTemporaryDir started;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(started.path());
+    b.desktop().fileAnswers.enqueue(QStringLiteral("bare.log"));
+    b.form->PrintReport->click();
+    QDir::setCurrent(before);
+    QVERIFY(QFile::exists(b.path(QStringLiteral("bare.log"))));
+    QVERIFY(!QFile::exists(QDir(started.path()).filePath(QStringLiteral("bare.log"))));
+    QVERIFY(b.desktop().boxes.isEmpty());
+}
+
+void TestFrmProduction::appendedInPlace_data() {
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::newRow("log shared under a second name") << false;
+    QTest::newRow("log in a folder that cannot be written") << true;
+}
+
+// The log is opened for appending and the report added to it: the file itself grows, so a
+// second name of it (another station's) sees the report, and a folder that cannot be written
+// does not matter as long as the log can.
+void TestFrmProduction::appendedInPlace() {
+    QFETCH(bool, readOnlyFolder);
+    if (readOnlyFolder && ::geteuid() == 0)
+        QSKIP("root writes in any folder");
+    ReportBench b;
+    b.form->Commentaires->setPlainText(QStringLiteral("first comment\nsecond comment"));
+    const QString logs = b.path(QStringLiteral("logs"));
+    QVERIFY(QDir().mkpath(logs));
+    const QString file = QDir(logs).filePath(QStringLiteral("shared.log"));
+    const QByteArray earlier = "earlier report\r\n";
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(earlier);
+    }
+    const QString second = b.path(QStringLiteral("second-name.log"));
+    QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()), 0);
+    const QFileDevice::Permissions permissions = QFile::permissions(logs);
+    if (readOnlyFolder)
+        QFile::setPermissions(logs, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QByteArray written = b.report(file);
+    QFile::setPermissions(logs, permissions);
+    QVERIFY(b.desktop().boxes.isEmpty());
+    QCOMPARE(written, earlier + b.expected(false));
+    QFile other(second);
+    QVERIFY(other.open(QIODevice::ReadOnly));
+    QCOMPARE(other.readAll(), written);
 }
 
 void TestFrmProduction::unwritableFile() {

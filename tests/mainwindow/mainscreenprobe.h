@@ -66,7 +66,9 @@ public:
 
     // Configuration write and Alarms page.
     bool ecritTempsActionRepos() { return s.EcritTempsActionRepos(); }
-    std::int16_t bandeMorteVersBrut(const QString& text) { return s.BandeMorteVersBrut(text); }
+    std::optional<std::int16_t> bandeMorteVersBrut(const QString& text) {
+        return s.BandeMorteVersBrut(text);
+    }
     bool bandeMorteValidate() {
         bool cancel = false;
         s.BandeMorte_Validate(cancel);

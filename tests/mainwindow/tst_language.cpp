@@ -60,6 +60,7 @@ class TestLanguage : public QObject {
 private slots:
     void freshCatalogueLearnsCaptions();
     void languageChange();
+    void languageChangeKeepsTheSetRange();
     void valueLabelsKeepTheirValues();
     void missingSpringText();
     void englishMissing();
@@ -119,7 +120,7 @@ void TestLanguage::languageChange() {
     QCOMPARE(s.ListeLangues->currentText(), QStringLiteral("English"));
     QCOMPARE(s.texteSpring->toPlainText(), QStringLiteral("Spring\nPer turn: 10.2\n"));
 
-    // The language change refills the unit list and selects entry 1 again.
+    // The language change refills the unit list and selects the pair shown before again.
     QCOMPARE(s.ListeUnites->count(), 5);
     QVERIFY(units::assignListIndex(s.ListeUnites, 3));
     QCOMPARE(s.LabelUnitePoint[1]->text(), QStringLiteral("Feet"));
@@ -145,8 +146,8 @@ void TestLanguage::languageChange() {
     QCOMPARE(s.ConfigurationNotes[1]->toPlainText(), QStringLiteral("Quelm\nnote\n"));
     QCOMPARE(s.ConfigurationNotes[0]->toPlainText(), QStringLiteral("TQV\n"));
     QCOMPARE(s.ListeUnites->count(), 5);
-    QCOMPARE(s.ListeUnites->currentIndex(), 1);
-    QCOMPARE(s.LabelUnitePoint[1]->text(), QStringLiteral("PSI"));
+    QCOMPARE(s.ListeUnites->currentIndex(), 3);
+    QCOMPARE(s.LabelUnitePoint[1]->text(), QStringLiteral("Feet"));
     QVERIFY(s.ValeurAction->toolTip().isEmpty());
     QVERIFY(s.LeResume->toPlainText().startsWith(QStringLiteral("Langue choisie-->Français\n")));
 
@@ -155,6 +156,56 @@ void TestLanguage::languageChange() {
     QCOMPARE(s.Lire->text(), QStringLiteral("Read From Tarvix"));
     QCOMPARE(s.Tabulations->tabText(0), QStringLiteral("Display"));
     QVERIFY(s.LeResume->toPlainText().startsWith(QStringLiteral("Selected Language-->English\n")));
+}
+
+// A language change keeps the set range shown (boxes, curve, summary), so that a set-range
+// write after it sends what the page shows; a user's choice of unit pair still clears it.
+void TestLanguage::languageChangeKeepsTheSetRange() {
+    emu::DeviceConfig tarvix34;
+    ScreenBench b({tarvix34});
+    writeCatalogue(b.dataDir.path(),
+                   {{"English", withWindowTexts(English)}, {"Français", withWindowTexts(French)}});
+    MainScreen& s = b.screen;
+    s.Form_Load();
+    // "Feet-Meter", unscaled: 10 to 50 m, 33 to 164 ft.
+    b.device().poke(memmap::SetRangeUnitPair, 3);
+    b.device().poke(memmap::SetRangeLayoutMarker, memmap::SetRangeLayoutWritten);
+    for (const auto& [address, value] :
+         {std::pair{memmap::SetRangeLowA, 10}, std::pair{memmap::SetRangeHighA, 50},
+          std::pair{memmap::SetRangeLowB, 33}, std::pair{memmap::SetRangeHighB, 164}}) {
+        b.device().poke(address, std::uint8_t(value));
+        b.device().poke(address + 1, 0);
+    }
+    s.UsbId = b.bench.id();
+    s.version_numerique = 311;
+    s.TimeOut = false;
+    s.Lire_Click();
+    const auto shown = [&s] {
+        QStringList texts{s.ListeUnites->currentText()};
+        for (std::size_t i : {0, 1})
+            texts << s.ValeurEtalonnageBas[i]->text() << s.ValeurEtalonnageHaut[i]->text()
+                  << s.LabelUnitePoint[i]->text();
+        texts << QString::number(s.Courbe->Min) << QString::number(s.Courbe->Max);
+        return texts;
+    };
+    const QStringList read = shown();
+    QCOMPARE(read.mid(0, 7),
+             (QStringList{"Feet-Meter", "10.00", "50.00", "Meter", "33.0", "164.0", "Feet"}));
+    b.desktop().boxes.clear();
+    b.takeRequests();
+
+    s.ListeLangues->setCurrentIndex(1);
+    QCOMPARE(s.currentLanguage(), QStringLiteral("Français"));
+    QCOMPARE(shown(), read);
+    QVERIFY(s.LeResume->toPlainText().contains(QStringLiteral("-->164.0")));
+    QVERIFY(s.LeResume->toPlainText().contains(QStringLiteral("-->50.00")));
+    QVERIFY(b.takeRequests().isEmpty());
+    QVERIFY(b.desktop().boxes.isEmpty());
+
+    // The user's choice of a pair keeps its own behaviour: the ends start from 0.
+    QVERIFY(units::assignListIndex(s.ListeUnites, 0));
+    QCOMPARE(s.ValeurEtalonnageHaut[1]->text(), QStringLiteral("0"));
+    QCOMPARE(s.ValeurEtalonnageHaut[0]->text(), QStringLiteral("0.0"));
 }
 
 void TestLanguage::valueLabelsKeepTheirValues() {

@@ -374,9 +374,9 @@ void TestMainScreen::activationStep() {
     }
     if (maintenanceMode) {
         const platform::MessageBox& box = b.desktop().boxes[0];
-        // The text goes through the catalogue, whose keys match in any case: the page
-        // caption "Maintenance" learned at load answers it.
-        QCOMPARE(box.text, QStringLiteral("Maintenance"));
+        // The plain text: not looked up, so neither turned into the page caption
+        // "Maintenance" nor learned by the catalogue.
+        QCOMPARE(box.text, QStringLiteral("maintenance"));
         QCOMPARE(box.buttons, platform::Buttons::Ok);
         QCOMPARE(box.title, platform::applicationTitle());
     }

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <climits>
@@ -86,7 +87,8 @@ private slots:
     void byteReaderWithoutDevice();
     void highPoint_data();
     void highPoint();
-    void highPointBlockWithBadCrc();
+    void highPointReadFails_data();
+    void highPointReadFails();
     void serialNumber_data();
     void serialNumber();
     void silentHalfWay_data();
@@ -333,17 +335,41 @@ void TestReadAll::highPoint() {
     QCOMPARE(b.screen.ValeurPointHaut->text(), turns);
 }
 
-void TestReadAll::highPointBlockWithBadCrc() {
-    ScreenBench b({device(24, 3, 11)});
-    b.screen.version_numerique = 311;
+void TestReadAll::highPointReadFails_data() {
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<bool>("silent"); // no reply; otherwise every reply fails its CRC
+    QTest::newRow("blocks, CRC") << 311 << false;
+    QTest::newRow("bytes, CRC") << 270 << false;
+    QTest::newRow("blocks, time-out") << 311 << true;
+    QTest::newRow("bytes, time-out") << 270 << true;
+}
+
+// Only a device that does not answer stops the live reading: a damaged reply to the
+// high-point read leaves the box ticked and the polling running, as at every earlier read.
+void TestReadAll::highPointReadFails() {
+    QFETCH(int, firmware);
+    QFETCH(bool, silent);
+    ScreenBench b({device(firmware >= 300 ? 24 : 6, firmware / 100, firmware % 100)});
+    b.screen.version_numerique = firmware;
     b.screen.LectureContinu->setChecked(true); // reads the device and starts the polling
+    QVERIFY(b.screen.TimerLecture->isActive());
     b.screen.ValeurPointHaut->setText(QStringLiteral("4.000"));
-    b.device().corruptNextReplies(3);
-    b.probe.litPointHautFast();
-    QVERIFY(b.screen.CrcError);
-    QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (CRC error)")});
+    b.desktop().boxes.clear();
+    if (silent)
+        b.device().setSilent(true);
+    else
+        b.device().corruptNextReplies(3);
+    if (firmware >= 300)
+        b.probe.litPointHautFast();
+    else
+        b.probe.litPointHaut();
+    QCOMPARE(b.screen.TimeOut, silent);
+    QCOMPARE(b.desktop().texts(),
+             QStringList{silent ? QStringLiteral("Tarvix Absent (Time Out)")
+                                : QStringLiteral("Tarvix Absent (CRC error)")});
     QCOMPARE(b.screen.ValeurPointHaut->text(), QStringLiteral("4.000"));
-    QVERIFY(!b.screen.LectureContinu->isChecked());
+    QCOMPARE(b.screen.LectureContinu->isChecked(), !silent);
+    QCOMPARE(b.screen.TimerLecture->isActive(), !silent);
 }
 
 void TestReadAll::serialNumber_data() {

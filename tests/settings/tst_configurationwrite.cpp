@@ -55,6 +55,8 @@ private slots:
     void times_data();
     void times();
     void restTooShortForTheEncoding();
+    void refusedBeforeAnythingIsSent_data();
+    void refusedBeforeAnythingIsSent();
     void deadBand_data();
     void deadBand();
     void writeStampsAndReadsBack_data();
@@ -83,6 +85,8 @@ void TestConfigurationWrite::lossOfSignal() {
     QFETCH(int, after);
     WriteBench b(311);
     b.device().poke(memmap::LossOfSignal, std::uint8_t(before));
+    b.screen.ValeurAction->setText(QStringLiteral("0"));
+    b.screen.ValeurRepos->setText(QStringLiteral("0"));
     b.screen.BandeMorte->setText(QStringLiteral("0.2"));
     b.selectLossOfSignal(option);
     b.probe.reglageRapideEnCours() = true;
@@ -101,27 +105,27 @@ void TestConfigurationWrite::times_data() {
     QTest::newRow("3.01, below a second keeps its fraction")
         << 301 << "0.5"
         << "0.7" << QStringList{"0.5", "0.7"}
-        << QStringList{"ff521e", "ff3300", "ff3247", "ff3500", "ff340d", "ff521f"}
+        << QStringList{"ff3300", "ff3247", "ff3500", "ff340d", "ff521f"}
         << QByteArray::fromHex("47000d001f");
     QTest::newRow("3.01, whole seconds from 1 s")
         << 301 << "12.7"
         << "78" << QStringList{"12", "78"}
-        << QStringList{"ff521e", "ff3304", "ff326d", "ff351c", "ff3400", "ff521f"}
+        << QStringList{"ff3304", "ff326d", "ff351c", "ff3400", "ff521f"}
         << QByteArray::fromHex("6d04001c1f");
     QTest::newRow("3.01, above 300 s")
         << 301 << "400"
         << "-3" << QStringList{"300", "0"}
-        << QStringList{"ff521e", "ff336c", "ff3258", "ff3500", "ff3400", "ff521f"}
+        << QStringList{"ff336c", "ff3258", "ff3500", "ff3400", "ff521f"}
         << QByteArray::fromHex("586c00001f");
     QTest::newRow("3.01, no action time")
         << 301 << "0"
         << "250" << QStringList{"0", "250"}
-        << QStringList{"ff521e", "ff3300", "ff3200", "ff355a", "ff342e", "ff521f"}
+        << QStringList{"ff3300", "ff3200", "ff355a", "ff342e", "ff521f"}
         << QByteArray::fromHex("00002e5a1f");
     QTest::newRow("3.01, a box not numeric")
         << 301 << "12"
         << "abc" << QStringList{"0", "0"}
-        << QStringList{"ff521e", "ff3300", "ff3200", "ff3500", "ff3400", "ff521f"}
+        << QStringList{"ff3300", "ff3200", "ff3500", "ff3400", "ff521f"}
         << QByteArray::fromHex("000000001f");
     QTest::newRow("2.70, plain seconds up to 3600")
         << 270 << "4000"
@@ -163,6 +167,78 @@ void TestConfigurationWrite::restTooShortForTheEncoding() {
     QVERIFY(b.desktop().boxes[0].text.contains(QLatin1String("0.3 s is too short")));
     QCOMPARE(b.device().memory(), before);
     QVERIFY(b.writes().isEmpty());
+}
+
+void TestConfigurationWrite::refusedBeforeAnythingIsSent_data() {
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("rest");
+    QTest::addColumn<bool>("blankGain");  // gain bytes FF FF FF FF
+    QTest::addColumn<QString>("refused"); // the box shown red; empty: none
+    QTest::addColumn<QString>("message"); // in Message, or the text of the one box
+    const QString notNumeric = QStringLiteral("La saisie n'est pas numérique");
+    const auto range = [](const char* min, const char* max) {
+        return QStringLiteral("La saisie doit être comprise entre  %1  et  %2").arg(min, max);
+    };
+    QTest::newRow("3.01 action not a number") << 311 << "abc"
+                                              << "10" << false << "ValeurAction" << notNumeric;
+    QTest::newRow("3.01 rest empty") << 311 << "10"
+                                     << "" << false << "ValeurRepos" << notNumeric;
+    QTest::newRow("3.01 action above 300") << 311 << "400"
+                                           << "10" << false << "ValeurAction" << range("0", "300");
+    QTest::newRow("3.01 action below 0.3")
+        << 311 << "0.2"
+        << "10" << false << "ValeurAction" << range("0.3", "300");
+    QTest::newRow("3.01 rest below 0.7 with an action time")
+        << 311 << "10"
+        << "0.5" << false << "ValeurRepos" << range("0.7", "300");
+    QTest::newRow("3.01 negative rest") << 311 << "0"
+                                        << "-3" << false << "ValeurRepos" << range("0", "300");
+    QTest::newRow("2.70 action above 3600")
+        << 270 << "4000"
+        << "10" << false << "ValeurAction" << range("0", "3600");
+    QTest::newRow("gain not a number")
+        << 311 << "10"
+        << "10" << true << ""
+        << "The gain coefficient of this device is not a number (a blank calibration cell), so "
+           "its dead band cannot be converted. The write stops here: nothing more is sent to "
+           "the device.";
+}
+
+// A time its box refuses, or a gain with which the dead band cannot be converted, stops the
+// write before any byte is sent: no zero times, no dead band below the motor's minimum, no
+// "Configuration done".
+void TestConfigurationWrite::refusedBeforeAnythingIsSent() {
+    QFETCH(int, firmware);
+    QFETCH(QString, action);
+    QFETCH(QString, rest);
+    QFETCH(bool, blankGain);
+    QFETCH(QString, refused);
+    QFETCH(QString, message);
+    WriteBench b(firmware);
+    if (blankGain)
+        poke32(b.device(), memmap::Coefficient0, -1);
+    b.screen.ValeurAction->setText(action);
+    b.screen.ValeurRepos->setText(rest);
+    b.screen.BandeMorte->setText(QStringLiteral("0.5"));
+    const QByteArray before = b.device().memory();
+    b.takeRequests();
+    b.screen.Programmer->click();
+
+    QVERIFY(b.writes().isEmpty());
+    QCOMPARE(b.device().memory(), before);
+    if (refused.isEmpty()) {
+        QCOMPARE(b.desktop().texts(), QStringList{message});
+        QCOMPARE(b.desktop().boxes[0].icon, platform::Icon::Critical);
+        return;
+    }
+    QVERIFY(b.desktop().boxes.isEmpty());
+    auto* box = b.screen.findChild<QLineEdit*>(refused);
+    QCOMPARE(entryBackground(*box), SaisieRefusee);
+    QCOMPARE(b.screen.Message->text(), message);
+    // The boxes keep what was typed.
+    QCOMPARE(b.screen.ValeurAction->text(), action);
+    QCOMPARE(b.screen.ValeurRepos->text(), rest);
 }
 
 void TestConfigurationWrite::deadBand_data() {
@@ -213,13 +289,13 @@ void TestConfigurationWrite::deadBand() {
     WriteBench b(firmware, keys);
     b.setGain(gain);
     b.screen.Brushless->setChecked(brushless);
-    QCOMPARE(int(b.probe.bandeMorteVersBrut(text)), raw);
+    QCOMPARE(int(b.probe.bandeMorteVersBrut(text).value_or(-1)), raw);
     QCOMPARE(b.desktop().texts(), message.isEmpty() ? QStringList() : QStringList{message});
 
     // The quick set takes the same value without a word.
     b.desktop().boxes.clear();
     b.probe.reglageRapideEnCours() = true;
-    QCOMPARE(int(b.probe.bandeMorteVersBrut(text)), raw);
+    QCOMPARE(int(b.probe.bandeMorteVersBrut(text).value_or(-1)), raw);
     QVERIFY(b.desktop().boxes.isEmpty());
 }
 
@@ -274,16 +350,18 @@ void TestConfigurationWrite::deviceSilentMidWrite_data() {
     QTest::addColumn<int>("lossOfSignal");
     QTest::addColumn<int>("marker");          // byte 82 afterwards
     QTest::addColumn<QByteArray>("deadBand"); // bytes 0-1 afterwards
-    // 1 version, 2 byte 23 read, 3 its write, 4-9 the times, 10 the gain, 11-12 the dead
-    // band, then the stamp.
+    // 1 version, 2 the gain, 3 byte 23 read, 4 its write, 5-9 the times (51, 50, 53, 52,
+    // then 82), 10-11 the dead band, then the stamp.
     const QByteArray none = QByteArray::fromHex("0000");
     const QByteArray written = QByteArray::fromHex("5800");
     QTest::newRow("version") << 0 << 0x10 << 31 << none;
-    QTest::newRow("byte 23 read") << 1 << 0x10 << 31 << none;
-    QTest::newRow("times cut short: marked as converting") << 5 << 0x20 << 30 << none;
-    QTest::newRow("gain read") << 9 << 0x20 << 31 << none;
-    QTest::newRow("dead band high byte") << 11 << 0x20 << 31 << written;
-    QTest::newRow("stamp") << 12 << 0x20 << 31 << written;
+    QTest::newRow("gain read") << 1 << 0x10 << 31 << none;
+    QTest::newRow("byte 23 read") << 2 << 0x10 << 31 << none;
+    // Byte 82 is written after the times only, never marked as converting.
+    QTest::newRow("times cut short") << 5 << 0x20 << 31 << none;
+    QTest::newRow("byte 82") << 8 << 0x20 << 31 << none;
+    QTest::newRow("dead band high byte") << 10 << 0x20 << 31 << written;
+    QTest::newRow("stamp") << 11 << 0x20 << 31 << written;
 }
 
 void TestConfigurationWrite::deviceSilentMidWrite() {

@@ -59,8 +59,8 @@ private slots:
     void check();
     void resentEveryTick();
     void uncheck();
+    void notNumeric_data();
     void notNumeric();
-    void clearedWhileRunning();
     void setPointChange_data();
     void setPointChange();
     void silentDevice();
@@ -159,40 +159,50 @@ void TestOverride::uncheck() {
     QVERIFY(b.desktop().boxes.isEmpty());
 }
 
+void TestOverride::notNumeric_data() {
+    QTest::addColumn<bool>("whileRunning"); // emptied while the override runs, or ticked with it
+    QTest::newRow("ticked with a set point that is not a number") << false;
+    QTest::newRow("emptied while the override runs") << true;
+}
+
+// A set point that is not a number is never sent: the box is unticked by the program, which
+// runs the unchecked click (cancel request, timer off, summary, stamp), so that no ticked box
+// says an override runs while nothing goes to the device.
 void TestOverride::notNumeric() {
+    QFETCH(bool, whileRunning);
     OverrideBench b;
     MainScreen& s = b.screen;
-    s.ValeurSetPoint->setText(QStringLiteral("abc"));
+    if (whileRunning) {
+        s.ValeurSetPoint->setText(QStringLiteral("12"));
+        s.CheckOveride->setChecked(true);
+        s.ValeurSetPoint->clear();
+    } else {
+        s.ValeurSetPoint->setText(QStringLiteral("abc"));
+    }
     s.Message->clear();
     b.takeRequests();
 
-    s.CheckOveride->setChecked(true);
+    if (whileRunning)
+        b.tick(s.TimerOverRide);
+    else
+        s.CheckOveride->setChecked(true);
     bool stamped = false;
-    QVERIFY(b.takeForcing(&stamped).isEmpty());
-    // The summary and the stamp still follow the click.
+    QCOMPARE(b.takeForcing(&stamped), QStringList{request("fc02ffff")});
     QVERIFY(stamped);
-    QVERIFY(s.LeResume->toPlainText().contains(
-        QStringLiteral("Override Setpoint Activated (mA)-->Yes")));
+    QVERIFY(!s.CheckOveride->isChecked());
     QVERIFY(!s.TimerOverRide->isActive());
     QVERIFY(b.red(s.ValeurSetPoint));
     QCOMPARE(s.Message->text(), QStringLiteral("La saisie n'est pas numérique"));
     QCOMPARE(b.device().forcing().setPoint, std::nullopt);
-}
+    QVERIFY(b.desktop().boxes.isEmpty());
 
-void TestOverride::clearedWhileRunning() {
-    OverrideBench b;
-    MainScreen& s = b.screen;
+    // A good value typed afterwards sends nothing, and the summary says no override runs.
     s.ValeurSetPoint->setText(QStringLiteral("12"));
-    s.CheckOveride->setChecked(true);
-    s.ValeurSetPoint->clear();
-    b.takeRequests();
-
-    b.tick(s.TimerOverRide);
-    QCOMPARE(b.takeForcing(), QStringList{request("fc02ffff")});
-    QVERIFY(!s.CheckOveride->isChecked());
+    QVERIFY(!b.red(s.ValeurSetPoint));
+    QVERIFY(s.LeResume->toPlainText().contains(
+        QStringLiteral("Override Setpoint Activated (mA)-->No")));
+    QVERIFY(b.takeRequests().isEmpty());
     QVERIFY(!s.TimerOverRide->isActive());
-    QVERIFY(b.red(s.ValeurSetPoint));
-    QCOMPARE(b.device().forcing().setPoint, std::nullopt);
 }
 
 void TestOverride::setPointChange_data() {

@@ -2,13 +2,17 @@
 // left alone, its one box, its wait, and its flag, also when the device stops answering.
 
 #include "app/mainwindow/memorymap.h"
+#include "tests/mainwindow/devicepokes.h"
 #include "tests/mainwindow/formbench.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QTest>
 
 #include <cmath>
@@ -37,7 +41,10 @@ QByteArray deviceBytes(emu::Device& d, int from, int count) {
 class TestQuickSet : public QObject {
     Q_OBJECT
 private slots:
+    void placement_data();
+    void placement();
     void fillsThePages();
+    void pairOneAlreadySelected();
     void flagWhileRunning();
     void deviceSilent_data();
     void deviceSilent();
@@ -59,9 +66,18 @@ void TestQuickSet::fillsThePages() {
     b.screenBench.takeRequests();
 
     m.QuelmQuickSet->click();
+    const QStringList requests = b.screenBench.takeRequests();
 
     QCOMPARE(b.desktop.texts(), QStringList{"Quelm Quick Set"});
     QCOMPARE(b.desktop.boxes[0].buttons, platform::Buttons::Ok);
+    // The set-range write, then the configuration write: each writes bytes 51, 50, 53, 52 and
+    // then 82 = 31 for the times, and nothing else there.
+    QStringList timeWrites;
+    for (const QString& r : requests)
+        if (QRegularExpression(QStringLiteral("^ff(3[2-5]|52)")).match(r).hasMatch())
+            timeWrites << r.left(6);
+    const QStringList zeroTimes{"ff3300", "ff3200", "ff3500", "ff3400", "ff521f"};
+    QCOMPARE(timeWrites, zeroTimes + zeroTimes);
     QVERIFY(m.Brushless->isChecked());
     QCOMPARE(m.ListeUnites->currentIndex(), 1);
     // The set range reached the device: leaving calibration mode read it back.
@@ -73,7 +89,7 @@ void TestQuickSet::fillsThePages() {
     QVERIFY(std::abs(m.ValeurEtalonnageHaut[0]->text().toDouble() - 200 / factor) < 0.01);
     QVERIFY(std::abs(m.ValeurEtalonnageBas[0]->text().toDouble() - 20 / factor) < 0.01);
     // One turn to the low point and one on to the high point, with the Quelm's gear ratio.
-    QVERIFY(b.screenBench.takeRequests().contains(request("0500960096 28c8")));
+    QVERIFY(requests.contains(request("0500960096 28c8")));
     QCOMPARE(m.ValeurEtalonnageTopBas->text(), QStringLiteral("1"));
     QCOMPARE(m.ValeurEtalonnageTopHaut->text(), QStringLiteral("1"));
     QCOMPARE(m.ValeurAction->text(), QStringLiteral("0"));
@@ -99,6 +115,63 @@ void TestQuickSet::fillsThePages() {
     QVERIFY(!b.screenBench.probe.reglageRapideEnCours());
 }
 
+void TestQuickSet::placement_data() {
+    QTest::addColumn<QString>("maintenance"); // the configuration key
+    QTest::newRow("maintenance mode") << "True";
+    QTest::newRow("not in maintenance mode") << "False";
+}
+
+// A factory setting: in the "Factory Settings" frame of the maintenance page, which shows,
+// and whose page opens, only in maintenance mode; nowhere on the "Set Range" page.
+void TestQuickSet::placement() {
+    QFETCH(QString, maintenance);
+    FormBench b({emu::DeviceConfig{}}, {{QStringLiteral("Maintenance"), maintenance},
+                                        {QStringLiteral("Splash"), QStringLiteral("False")}});
+    MainScreen& m = b.main;
+    m.Form_Load();
+    m.TimeOut = true; // nothing to read
+    m.Form_Activate();
+    const bool shown = maintenance == QLatin1String("True");
+    QCOMPARE(m.QuelmQuickSet->parentWidget(), m.FrameNumeroSerie);
+    QVERIFY(m.pages[4]->isAncestorOf(m.QuelmQuickSet));
+    QVERIFY(!m.pages[1]->isAncestorOf(m.QuelmQuickSet));
+    QCOMPARE(m.QuelmQuickSet->isVisibleTo(m.pages[4]), shown);
+    QCOMPARE(m.Tabulations->isTabVisible(4), shown);
+}
+
+// With the unit list already on pair 1, its selection still runs its handler and clears the
+// set range left on the page: a device whose low end lies above 200 PSI gets its turns and
+// the quick set's range, with the quick set's one box.
+void TestQuickSet::pairOneAlreadySelected() {
+    emu::DeviceConfig quelm;
+    quelm.type = 8;
+    FormBench b({quelm});
+    ready(b);
+    MainScreen& m = b.main;
+    emu::Device& d = b.screenBench.device();
+    // "PSI-bar": 17.24 to 20.69 bar, 250 to 300 PSI.
+    d.poke(memmap::SetRangeUnitPair, 1);
+    d.poke(memmap::SetRangeLayoutMarker, memmap::SetRangeLayoutWritten);
+    poke16(d, memmap::SetRangeLowA, 1724);
+    poke16(d, memmap::SetRangeHighA, 2069);
+    poke16(d, memmap::SetRangeLowB, 2500);
+    poke16(d, memmap::SetRangeHighB, 3000);
+    m.Lire_Click();
+    QCOMPARE(m.ListeUnites->currentIndex(), 1);
+    QCOMPARE(m.ValeurEtalonnageBas[1]->text(), QStringLiteral("250.0"));
+    b.desktop.boxes.clear();
+    b.screenBench.takeRequests();
+
+    m.QuelmQuickSet_Click();
+
+    QCOMPARE(b.desktop.texts(), QStringList{"Quelm Quick Set"});
+    QVERIFY(b.screenBench.takeRequests().contains(request("0500960096 28c8")));
+    // 20 to 200 PSI, 1.38 to 13.79 bar.
+    QCOMPARE(deviceBytes(d, memmap::SetRangeLowA, 10).toHex(), QByteArray("8a00630501c800d007d6"));
+    QCOMPARE(m.ValeurEtalonnageHaut[1]->text(), QStringLiteral("200.0"));
+    QCOMPARE(m.ValeurEtalonnageBas[1]->text(), QStringLiteral("20.0"));
+}
+
 // The handlers it drives see the flag from the first step to the box.
 void TestQuickSet::flagWhileRunning() {
     FormBench b;
@@ -118,10 +191,10 @@ void TestQuickSet::deviceSilent_data() {
     QTest::addColumn<int>("linkBoxes");
     // Entering calibration mode and the turns report theirs (the page stays in calibration
     // mode); the configuration write stops at its first failed exchange, after its box. The
-    // date stops at any byte that fails, after its one box (90 exchanges of the calibration,
+    // date stops at any byte that fails, after its one box (88 exchanges of the calibration,
     // its read-back and the configuration write come before it).
     QTest::newRow("silent from the start") << 0 << 4;
-    QTest::newRow("silent after the first date byte") << 91 << 1;
+    QTest::newRow("silent after the first date byte") << 89 << 1;
 }
 
 void TestQuickSet::deviceSilent() {

@@ -85,6 +85,7 @@ private slots:
     void turnsBoxes();
     void blockWritten_data();
     void blockWritten();
+    void timesAfterTheBlock();
     void blockRefused_data();
     void blockRefused();
     void blockDeviceStops_data();
@@ -350,6 +351,31 @@ void TestSetRangePage::blockWritten() {
     }
     QCOMPARE(int(b.device().peek(76)), pair);
     QCOMPARE(int(b.device().peek(81)), 214);
+    QVERIFY(b.desktop().boxes.isEmpty());
+}
+
+// From firmware 3.01 the times follow the block as bytes 51, 50, 53, 52 and then 82 = 31,
+// with no other write of byte 82; the dead band comes last.
+void TestSetRangePage::timesAfterTheBlock() {
+    PageBench b(3);
+    b.screen.version_numerique = 311;
+    b.probe.versionSup160() = 1;
+    b.fill(High, 0, QStringLiteral("30.00"));
+    b.fill(High, 1, QStringLiteral("98.4"));
+    b.fill(Low, 0, QStringLiteral("3.00"));
+    b.fill(Low, 1, QStringLiteral("9.8"));
+    b.screen.ValeurAction->setText(QStringLiteral("10"));
+    b.screen.ValeurRepos->setText(QStringLiteral("5"));
+    b.screen.BandeMorte->setText(QStringLiteral("0.5"));
+    b.takeRequests();
+    b.probe.ecritPlageReglage();
+    QStringList writes;
+    for (const QString& r : b.takeRequests())
+        if (r.startsWith(QLatin1String("ff")))
+            writes << r.left(6);
+    // 10 s is 948 (03 B4), 5 s is 411 (01 9B); 0.5 mA with a gain of 1 is 88.
+    QCOMPARE(writes.mid(10),
+             (QStringList{"ff3303", "ff32b4", "ff3501", "ff349b", "ff521f", "ff0058", "ff0100"}));
     QVERIFY(b.desktop().boxes.isEmpty());
 }
 
