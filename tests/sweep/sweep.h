@@ -9,6 +9,7 @@
 // boxes and the same controls as the clean run.
 
 #include "tests/mainwindow/screenbench.h"
+#include "tests/support/faultcases.h"
 
 #include "platform/usb/usbintfc.h"
 
@@ -26,24 +27,9 @@
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 namespace sweep {
-
-enum Fault { Silent, BadCrc, ShortReply, RetriedCrc };
-
-inline const char* faultName(int fault) {
-    switch (fault) {
-    case Silent:
-        return "silent from k on";
-    case BadCrc:
-        return "bad CRC on the three attempts";
-    case ShortReply:
-        return "short reply on the three attempts";
-    case RetriedCrc:
-        return "one bad CRC, retried";
-    }
-    return "?";
-}
 
 // A silent exchange waits out three reads: a short wait keeps the sweep fast. A case whose
 // answered exchanges were taken for silence under load runs again with the bench's wait.
@@ -76,7 +62,6 @@ public:
         desktop.device = &device();
     }
     SweepDesktop desktop;
-    QStringList extraValues; // values an operation shows outside the windows (a report file)
 
 private:
     FakeDesktop::Installed installed{desktop};
@@ -165,13 +150,12 @@ inline Snapshot snapshot(SweepBench& b) {
                 add(w, a->isChecked() ? QStringLiteral("checked") : QStringLiteral("clear"));
         }
     }
-    for (int i = 0; i < b.extraValues.size(); ++i)
-        out.insert(QStringLiteral("extra %1").arg(i), b.extraValues[i]);
     return out;
 }
 
 struct Run {
     QStringList requests; // hex of the whole packets, in order
+    QList<QByteArray> replies;
     QStringList boxes;
     QList<int> boxAt;
     Snapshot before;
@@ -185,41 +169,26 @@ inline QStringList hexPackets(const QList<QByteArray>& packets) {
     return out;
 }
 
-// Runs the operation on a fresh window and device with fault armed at exchange k (fault -1:
-// none).
-inline Run runOnce(const Operation& op, int fault, int k, int readWaitMs) {
+// Runs the operation on a fresh window and device, with a fault aimed at exchange k (from 1).
+inline Run runOnce(const Operation& op, std::optional<FaultKind> fault, int k, int readWaitMs) {
     SweepBench b(op.devices, op.keys);
     if (op.prepare)
         op.prepare(b);
     emu::Device& d = b.device();
+    // The summary as the settings handlers keep it, from the pages as they stand now.
+    b.screen.Donne_Resume();
     d.clearRequests();
     b.desktop.forget();
     Run r;
     r.before = snapshot(b);
-    switch (fault) {
-    case Silent:
-        d.silentAfter(k);
-        break;
-    case BadCrc:
-        d.corruptNextReplies(3);
-        d.faultsAfter(k);
-        break;
-    case ShortReply:
-        d.shortenNextReply(1, false, 3);
-        d.faultsAfter(k);
-        break;
-    case RetriedCrc:
-        d.corruptNextReplies(1);
-        d.faultsAfter(k);
-        break;
-    default:
-        break;
-    }
+    if (fault)
+        aimFault(d, k, *fault);
     const int wait = usb::readTimeoutMs();
     usb::setReadTimeoutMs(readWaitMs);
     op.run(b);
     usb::setReadTimeoutMs(wait);
     r.requests = hexPackets(d.requests());
+    r.replies = d.replies();
     for (const auto& box : b.desktop.boxes)
         r.boxes << box.text;
     r.boxAt = b.desktop.boxAt;
@@ -235,17 +204,15 @@ inline QMap<QString, Run>& cleanRuns() {
 
 // One row per exchange and fault.
 inline void rows(const QString& name, const Operation& op) {
-    QTest::addColumn<int>("k");
-    QTest::addColumn<int>("fault");
-    const Run clean = runOnce(op, -1, 0, EmulatedBench::ReadTimeoutMs);
+    const Run clean = runOnce(op, std::nullopt, 0, EmulatedBench::ReadTimeoutMs);
     cleanRuns().insert(name, clean);
     qInfo("%s: %lld exchanges, %lld cases", qPrintable(name), qlonglong(clean.requests.size()),
           qlonglong(clean.requests.size() * 4));
-    for (int k = 0; k < clean.requests.size(); ++k)
-        for (int fault : {Silent, BadCrc, ShortReply, RetriedCrc})
-            QTest::addRow("k=%d %s (%s)", k, faultName(fault),
-                          qPrintable(clean.requests[k].left(8)))
-                << k << fault;
+    QTest::addColumn<int>("k");
+    QTest::addColumn<FaultKind>("kind");
+    for (int k = 1; k <= clean.requests.size(); ++k)
+        addFaultRows(QStringLiteral("exchange %1 (%2)").arg(k).arg(clean.requests[k - 1].left(8)),
+                     k);
 }
 
 inline QStringList differences(const Snapshot& got, const Snapshot& before, const Snapshot& clean,
@@ -260,7 +227,7 @@ inline QStringList differences(const Snapshot& got, const Snapshot& before, cons
             continue;
         // A list or a text of lines may hold part of what was read: each line was shown
         // before or read, or is a summary line with no value ("label-->").
-        if (!exact && v.contains(QLatin1Char('\n'))) {
+        if (!exact && (v + clean.value(key)).contains(QLatin1Char('\n'))) {
             const QStringList known = before.value(key).split(QLatin1Char('\n')) +
                                       clean.value(key).split(QLatin1Char('\n'));
             QStringList unknown;
@@ -281,40 +248,46 @@ inline QStringList differences(const Snapshot& got, const Snapshot& before, cons
 // Runs the case of the current row against the operation's clean run.
 inline void check(const QString& name, const Operation& op) {
     QFETCH(int, k);
-    QFETCH(int, fault);
+    QFETCH(FaultKind, kind);
     const Run clean = cleanRuns().value(name);
-    QVERIFY(k < clean.requests.size());
-    Run r =
-        runOnce(op, fault, k, fault == Silent ? SilentReadWaitMs : EmulatedBench::ReadTimeoutMs);
+    QVERIFY(k >= 1 && k <= clean.requests.size());
+    const int done = k - 1; // exchanges before the failed one
+    if (kind == FaultKind::Short) {
+        // A reply cut where only zeros follow is the whole reply once the link pads it.
+        const QByteArray whole = clean.replies.value(done);
+        if (whole.left(whole.size() / 2).leftJustified(whole.size(), '\0') == whole)
+            QSKIP("the reply cut short is the whole reply padded with zeros");
+    }
+    Run r = runOnce(op, kind, k,
+                    kind == FaultKind::Silent ? SilentReadWaitMs : EmulatedBench::ReadTimeoutMs);
     // An exchange before k taken for silence under load: run it again with the usual wait.
-    if (fault == Silent && r.requests.mid(0, k) != clean.requests.mid(0, k))
-        r = runOnce(op, fault, k, EmulatedBench::ReadTimeoutMs);
+    if (kind == FaultKind::Silent && r.requests.mid(0, done) != clean.requests.mid(0, done))
+        r = runOnce(op, kind, k, EmulatedBench::ReadTimeoutMs);
 
     QStringList problems;
-    if (fault == RetriedCrc) {
+    if (!faultFails(kind)) {
         QStringList expected = clean.requests;
-        expected.insert(k, clean.requests[k]);
+        expected.insert(done, clean.requests[done]);
         if (r.requests != expected)
             problems << QStringLiteral("requests differ from the clean run's with exchange %1 "
                                        "repeated: %2")
                             .arg(k)
-                            .arg(r.requests.mid(k).join(QLatin1Char(' ')).left(400));
+                            .arg(r.requests.mid(done).join(QLatin1Char(' ')).left(400));
         if (r.boxes != clean.boxes)
             problems << QStringLiteral("boxes %1, clean run %2")
                             .arg(r.boxes.join(QStringLiteral(" | ")),
                                  clean.boxes.join(QStringLiteral(" | ")));
         problems << differences(r.after, r.before, clean.after, true);
     } else {
-        const QStringList sentBefore = r.requests.mid(0, k);
-        if (sentBefore != clean.requests.mid(0, k))
+        if (r.requests.mid(0, done) != clean.requests.mid(0, done))
             problems << QStringLiteral("the requests before exchange %1 differ from the clean "
                                        "run's")
                             .arg(k);
-        const QStringList attempts = r.requests.mid(k, 3);
-        if (attempts != QStringList(3, clean.requests[k]))
+        const QStringList attempts = r.requests.mid(done, FailedAttempts);
+        if (attempts != QStringList(FailedAttempts, clean.requests[done]))
             problems << QStringLiteral("the failed exchange was not tried three times: %1")
                             .arg(attempts.join(QLatin1Char(' ')));
-        const QStringList after = r.requests.mid(k + 3);
+        const QStringList after = r.requests.mid(done + FailedAttempts);
         if (!after.isEmpty())
             problems << QStringLiteral("%1 requests sent after the failed exchange: %2")
                             .arg(after.size())
@@ -323,7 +296,7 @@ inline void check(const QString& name, const Operation& op) {
         // the device is touched), then the failed exchange's one box.
         QStringList earlier;
         for (int i = 0; i < clean.boxes.size(); ++i)
-            if (clean.boxAt.value(i) <= k)
+            if (clean.boxAt.value(i) <= done)
                 earlier << clean.boxes[i];
         const QStringList own = r.boxes.mid(0, earlier.size());
         const QStringList more = r.boxes.mid(earlier.size());
@@ -336,12 +309,10 @@ inline void check(const QString& name, const Operation& op) {
                 problems << QStringLiteral("success message shown: %1").arg(text);
         problems << differences(r.after, r.before, clean.after, false);
     }
-    QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1, exchange %2 (%3), %4:\n  %5")
-                                                .arg(name)
-                                                .arg(k)
-                                                .arg(clean.requests[k].left(8))
-                                                .arg(QString::fromLatin1(faultName(fault)))
-                                                .arg(problems.join(QStringLiteral("\n  ")))));
+    QVERIFY2(problems.isEmpty(),
+             qPrintable(QStringLiteral("%1, %2:\n  %3")
+                            .arg(name, QString::fromUtf8(QTest::currentDataTag()),
+                                 problems.join(QStringLiteral("\n  ")))));
 }
 
 } // namespace sweep

@@ -23,6 +23,9 @@ sweep::Operation calibration(bool entered, std::function<void(MainScreen&)> acti
         if (entered) {
             b.screen.Etalonnage_Click();
             QVERIFY(b.probe.modeEtalonnage());
+            // Two turns to the low point and three on to the high point.
+            b.screen.ValeurEtalonnageTopBas->setText(QStringLiteral("2"));
+            b.screen.ValeurEtalonnageTopHaut->setText(QStringLiteral("3"));
         }
     };
     op.run = [action](sweep::SweepBench& b) { action(b.screen); };

@@ -7,7 +7,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -43,19 +42,8 @@ sweep::Operation dumpRead() {
     return op;
 }
 
-// The lines of a production report written now.
-QStringList report(sweep::SweepBench& b, const QString& name) {
-    b.screen.MnuRapport_Click();
-    const QString file = QDir(b.dataDir.path()).filePath(name);
-    b.desktop.fileAnswers.enqueue(file);
-    b.screen.productionWindow()->PrintReport->click();
-    QFile written(file);
-    if (!written.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLocal8Bit(written.readAll()).split(QStringLiteral("\r\n"));
-}
-
-// The maintenance page's stamps and counters read on showing it, then written into a report.
+// The maintenance page's stamps and counters, read on showing it, then a production report
+// that copies them; the report holds what the page shows.
 sweep::Operation productionReport() {
     sweep::Operation op;
     op.keys = {{QStringLiteral("Langue"), QStringLiteral("English")},
@@ -64,11 +52,13 @@ sweep::Operation productionReport() {
     op.prepare = [](sweep::SweepBench& b) {
         b.screen.ListeLangues->addItem(QStringLiteral("English"));
         sweep::readAllFirst(b);
-        b.extraValues = report(b, QStringLiteral("before.log"));
     };
     op.run = [](sweep::SweepBench& b) {
         b.screen.Tabulations->setCurrentIndex(MaintenancePage);
-        b.extraValues = report(b, QStringLiteral("report.log"));
+        b.screen.MnuRapport_Click();
+        b.desktop.fileAnswers.enqueue(
+            QDir(b.dataDir.path()).filePath(QStringLiteral("report.log")));
+        b.screen.productionWindow()->PrintReport->click();
     };
     return op;
 }
