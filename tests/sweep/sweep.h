@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -41,6 +42,7 @@ class SweepDesktop : public FakeDesktop {
 public:
     emu::Device* device = nullptr;
     QList<int> boxAt;
+    std::function<void()> onPause; // runs at every pause: before each write and each read
     platform::Answer message(const platform::MessageBox& box) override {
         boxAt.append(device ? int(device->requests().size()) : -1);
         return FakeDesktop::message(box);
@@ -48,6 +50,8 @@ public:
     void pause(int milliseconds) override {
         pauses.append(milliseconds);
         monotonic += milliseconds;
+        if (onPause)
+            onPause();
     }
     void forget() {
         boxes.clear();
@@ -99,6 +103,9 @@ struct Operation {
     // Brings the window to where the operation starts; the device answers everything.
     std::function<void(SweepBench&)> prepare;
     std::function<void(SweepBench&)> run;
+    // The operation chains steps that each show what they read or set before a later step
+    // replaces it: a control may show what it showed at any point of the clean run.
+    bool steps = false;
 };
 
 // A command of the maintenance page of a 3.11 device read whole, its maintenance data shown.
@@ -111,6 +118,10 @@ inline Operation maintenanceCommand(std::function<void(MainScreen&)> action) {
     op.run = [action](SweepBench& b) { action(b.screen); };
     return op;
 }
+
+// The label that tells why an entry box was refused: it speaks of the entries, not of the
+// device.
+const QString InputMessage = QStringLiteral("QLabel Message");
 
 // What every control of every window shows, by a key that names it.
 using Snapshot = QMap<QString, QString>;
@@ -146,7 +157,11 @@ inline Snapshot snapshot(SweepBench& b) {
                                 t->topLevelItem(i)->text(1) + QLatin1Char('|') +
                                 t->topLevelItem(i)->text(2);
                 add(w, rows.join(QLatin1Char('\n')));
-            } else if (auto* a = qobject_cast<QAbstractButton*>(w); a && a->isCheckable())
+            } else if (qobject_cast<QRadioButton*>(w))
+                // An option group with none chosen shows nothing.
+                add(w, static_cast<QRadioButton*>(w)->isChecked() ? QStringLiteral("checked")
+                                                                  : QString());
+            else if (auto* a = qobject_cast<QAbstractButton*>(w); a && a->isCheckable())
                 add(w, a->isChecked() ? QStringLiteral("checked") : QStringLiteral("clear"));
         }
     }
@@ -160,6 +175,7 @@ struct Run {
     QList<int> boxAt;
     Snapshot before;
     Snapshot after;
+    QMap<QString, QStringList> shown; // with Operation::steps: every value shown on the way
 };
 
 inline QStringList hexPackets(const QList<QByteArray>& packets) {
@@ -183,6 +199,13 @@ inline Run runOnce(const Operation& op, std::optional<FaultKind> fault, int k, i
     r.before = snapshot(b);
     if (fault)
         aimFault(d, k, *fault);
+    else if (op.steps)
+        b.desktop.onPause = [&] {
+            const Snapshot now = snapshot(b);
+            for (auto it = now.begin(); it != now.end(); ++it)
+                if (!r.shown[it.key()].contains(it.value()))
+                    r.shown[it.key()] << it.value();
+        };
     const int wait = usb::readTimeoutMs();
     usb::setReadTimeoutMs(readWaitMs);
     op.run(b);
@@ -192,6 +215,7 @@ inline Run runOnce(const Operation& op, std::optional<FaultKind> fault, int k, i
     for (const auto& box : b.desktop.boxes)
         r.boxes << box.text;
     r.boxAt = b.desktop.boxAt;
+    b.desktop.onPause = nullptr;
     r.after = snapshot(b);
     return r;
 }
@@ -215,21 +239,26 @@ inline void rows(const QString& name, const Operation& op) {
                      k);
 }
 
-inline QStringList differences(const Snapshot& got, const Snapshot& before, const Snapshot& clean,
+inline QStringList differences(const Snapshot& got, const Snapshot& before, const Run& cleanRun,
                                bool exact) {
+    const Snapshot& clean = cleanRun.after;
     QStringList out;
     QStringList keys = got.keys() + before.keys() + clean.keys();
     keys.removeDuplicates();
     for (const QString& key : keys) {
         const QString v = got.value(key);
-        // A control emptied shows nothing that was not read.
-        if (v == clean.value(key) || (!exact && (v == before.value(key) || v.isEmpty())))
+        // A control emptied shows nothing that was not read; the input message is let be.
+        if (v == clean.value(key) ||
+            (!exact && (v == before.value(key) || v.isEmpty() ||
+                        cleanRun.shown.value(key).contains(v) || key == InputMessage)))
             continue;
         // A list or a text of lines may hold part of what was read: each line was shown
         // before or read, or is a summary line with no value ("label-->").
         if (!exact && (v + clean.value(key)).contains(QLatin1Char('\n'))) {
-            const QStringList known = before.value(key).split(QLatin1Char('\n')) +
-                                      clean.value(key).split(QLatin1Char('\n'));
+            QStringList known = before.value(key).split(QLatin1Char('\n')) +
+                                clean.value(key).split(QLatin1Char('\n'));
+            for (const QString& earlier : cleanRun.shown.value(key))
+                known += earlier.split(QLatin1Char('\n'));
             QStringList unknown;
             for (const QString& line : v.split(QLatin1Char('\n')))
                 if (!known.contains(line) && !line.endsWith(QLatin1String("-->")))
@@ -277,7 +306,7 @@ inline void check(const QString& name, const Operation& op) {
             problems << QStringLiteral("boxes %1, clean run %2")
                             .arg(r.boxes.join(QStringLiteral(" | ")),
                                  clean.boxes.join(QStringLiteral(" | ")));
-        problems << differences(r.after, r.before, clean.after, true);
+        problems << differences(r.after, r.before, clean, true);
     } else {
         if (r.requests.mid(0, done) != clean.requests.mid(0, done))
             problems << QStringLiteral("the requests before exchange %1 differ from the clean "
@@ -307,7 +336,7 @@ inline void check(const QString& name, const Operation& op) {
         for (const QString& text : more)
             if (clean.boxes.contains(text) && !earlier.contains(text))
                 problems << QStringLiteral("success message shown: %1").arg(text);
-        problems << differences(r.after, r.before, clean.after, false);
+        problems << differences(r.after, r.before, clean, false);
     }
     QVERIFY2(problems.isEmpty(),
              qPrintable(QStringLiteral("%1, %2:\n  %3")

@@ -20,6 +20,7 @@ sweep::Operation quickSet() {
         b.screen.Donne_ListeUnites();
     };
     op.run = [](sweep::SweepBench& b) { b.screen.QuelmQuickSet_Click(); };
+    op.steps = true;
     return op;
 }
 
