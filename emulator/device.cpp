@@ -82,8 +82,15 @@ std::optional<QByteArray> EmulatedDevice::receive(const QByteArray& packet, int*
         }
         shortBytes = -1;
     }
-    if (aimed && aimedFault == Fault::Short)
-        reply->truncate(reply->size() / 2);
+    if (aimed && aimedFault == Fault::Short) {
+        // Cut to half, or shorter where the missing bytes, taken as 0 by the reader, would
+        // make a reply that checks: a short reply aimed at an exchange must fail it.
+        const qsizetype full = reply->size();
+        reply->truncate(full / 2);
+        while (!reply->isEmpty() &&
+               CalculCrc(raw(reply->leftJustified(full, '\0')), int(full)) == 0)
+            reply->chop(1);
+    }
     if (aimed && aimedFault == Fault::BadCrc && !reply->isEmpty())
         (*reply)[reply->size() - 1] = char(reply->back() ^ 0x5A);
     if (corrupt > 0 && !reply->isEmpty()) {

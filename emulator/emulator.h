@@ -127,7 +127,8 @@ public:
     virtual void shortenNextReply(int bytes, bool keepCrc = false) = 0;
     // Answers the next `requests` requests as usual, then fails the `times` replies after
     // them: Silent falls silent from there on (times does not count), BadCrc damages each
-    // reply's CRC, Short cuts each reply to half its length. Aims a fault at one exchange of
+    // reply's CRC, Short cuts each reply to half its length (shorter where the missing bytes
+    // taken as 0 would make it check). Aims a fault at one exchange of
     // a sequence: three failed replies make the link give that exchange up, one is hidden by
     // its retry.
     enum class Fault { Silent, BadCrc, Short };

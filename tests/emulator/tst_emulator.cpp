@@ -252,8 +252,10 @@ private slots:
         for (int i = 0; i < failing; ++i) {
             const QByteArray bad = wire::exchange(bench.id(), version);
             QVERIFY(!checks(bad) || bad.isEmpty());
-            if (kind == emu::Device::Fault::Short)
-                QCOMPARE(bad, good.left(good.size() / 2));
+            if (kind == emu::Device::Fault::Short) {
+                QVERIFY(bad.size() <= good.size() / 2);
+                QVERIFY(!checks(bad.leftJustified(good.size(), '\0')));
+            }
             if (kind == emu::Device::Fault::Silent)
                 QCOMPARE(bad, QByteArray());
         }

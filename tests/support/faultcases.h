@@ -35,8 +35,8 @@ inline void aimFault(emu::Device& device, int k, FaultKind kind) {
     }
 }
 
-// Rows "<exchange>: <kind>" with the columns k (int) and kind (FaultKind), after any columns
-// the caller's row adds itself (more() streams them).
+// Rows "<exchange>: <kind>": first the caller's own columns (more() streams them), then the
+// columns k (int) and kind (FaultKind).
 template <class More>
 void addFaultRows(const QString& exchange, int k, More more) {
     const std::pair<FaultKind, const char*> kinds[] = {{FaultKind::Silent, "silent"},
@@ -45,7 +45,9 @@ void addFaultRows(const QString& exchange, int k, More more) {
                                                        {FaultKind::OneBadCrc, "one bad CRC"}};
     for (const auto& [kind, name] : kinds) {
         const QByteArray row = (exchange + QStringLiteral(": ") + QLatin1String(name)).toUtf8();
-        more(QTest::newRow(row.constData()) << k << kind);
+        QTestData& data = QTest::newRow(row.constData());
+        more(data);
+        data << k << kind;
     }
 }
 
