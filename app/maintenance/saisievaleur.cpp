@@ -44,7 +44,8 @@ void SaisieValeur::Ecrire_Click() {
     // A word holds 0-65535; the value is rounded once and both bytes come from that whole
     // number.
     const double word = value ? roundHalfEven(*value) : -1;
-    if (!address || word < 0 || word > 65535) {
+    // An address beyond the device memory has no word to write (nor an integer to hold it).
+    if (!address || *address < 0 || *address > memmap::ExternalLast || word < 0 || word > 65535) {
         platform::messageBox(QStringLiteral("Valeur invalide"), platform::Buttons::Ok,
                              platform::Icon::Critical);
     } else {

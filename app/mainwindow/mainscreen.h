@@ -635,9 +635,9 @@ private:
     bool writeDeadBandBytes(std::int16_t raw);
     // A time that the firmware's encoding cannot hold is told; false then.
     bool timesCanBeWritten();
-    // The entry checks of the time boxes (ValideSaisie: a refused box shows why).
-    bool actionTimeAccepted();
-    bool restTimeAccepted();
+    // The entry check of a time box (ValideSaisie: a refused box shows why); least: the
+    // shortest time other than 0 from firmware 3.01, which applies while an action time is set.
+    bool timeBoxAccepted(QLineEdit* box, double least);
     void ValeurAction_Change();
     void ValeurRepos_Change();
     void BandeMorte_Validate(bool& Cancel);

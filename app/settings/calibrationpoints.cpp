@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 void MainScreen::connectCalibrationPointHandlers() {
     connect(EtalonnagePointBas, &QPushButton::clicked, this, &MainScreen::EtalonnagePointBas_Click);
@@ -36,6 +37,10 @@ int MainScreen::teachSignal(const QString& value, int end) {
     OrdonneeEchelle = 4 - *low * PenteEchelle;
     const double mA = PenteEchelle * *x + OrdonneeEchelle;
     const double v = roundHalfEven(tenths ? mA * 10 : mA);
+    // Ends too close for the scale give no signal at all: the end value goes, as for a set
+    // range without numbers.
+    if (std::isnan(v))
+        return tenths ? end * 10 : end;
     return int(tenths ? std::clamp(v, 40.0, 200.0) : std::clamp(v, 4.0, 20.0));
 }
 

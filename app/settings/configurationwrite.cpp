@@ -23,6 +23,10 @@
 
 namespace {
 
+// From firmware 3.01, the shortest action and rest times other than 0, in seconds.
+constexpr double LeastActionTime = 0.3;
+constexpr double LeastRestTime = 0.7;
+
 // The time boxes as they are written, and the raw values of their times.
 struct TimePlan {
     QString action;
@@ -120,7 +124,8 @@ bool MainScreen::Programmer_Click() {
         ++option;
     // A time its own box refuses, or one the device cannot hold, stops the write before
     // anything changes: the box says why.
-    if (!actionTimeAccepted() || !restTimeAccepted() || !timesCanBeWritten())
+    if (!timeBoxAccepted(ValeurAction, LeastActionTime) ||
+        !timeBoxAccepted(ValeurRepos, LeastRestTime) || !timesCanBeWritten())
         return false;
     // The dead band needs the device's gain: a gain that cannot convert it stops the write
     // before anything changes, too.
@@ -301,32 +306,22 @@ void MainScreen::ProgrammerCourantMax_Click() {
     }
 }
 
-bool MainScreen::actionTimeAccepted() {
+bool MainScreen::timeBoxAccepted(QLineEdit* box, double least) {
     if (!firmware::newTimeEncoding(version_numerique))
-        return ValideSaisie(ValeurAction, 0, 3600);
-    if (!ValideSaisie(ValeurAction, 0, 300))
-        return false;
-    return textToNumber(ValeurAction->text()).value_or(0) == 0 ||
-           ValideSaisie(ValeurAction, 0.3, 300);
-}
-
-bool MainScreen::restTimeAccepted() {
-    if (!firmware::newTimeEncoding(version_numerique))
-        return ValideSaisie(ValeurRepos, 0, 3600);
-    if (!ValideSaisie(ValeurRepos, 0, 300))
+        return ValideSaisie(box, 0, 3600);
+    if (!ValideSaisie(box, 0, 300))
         return false;
     // With no action time the motor never rests: any rest time up to 300 s passes.
-    return textToNumber(ValeurAction->text()).value_or(0) == 0 ||
-           ValideSaisie(ValeurRepos, 0.7, 300);
+    return textToNumber(ValeurAction->text()).value_or(0) == 0 || ValideSaisie(box, least, 300);
 }
 
 void MainScreen::ValeurAction_Change() {
-    if (actionTimeAccepted())
+    if (timeBoxAccepted(ValeurAction, LeastActionTime))
         Donne_Resume();
 }
 
 void MainScreen::ValeurRepos_Change() {
-    if (restTimeAccepted())
+    if (timeBoxAccepted(ValeurRepos, LeastRestTime))
         Donne_Resume();
 }
 

@@ -62,6 +62,7 @@ private slots:
     void writeToFileRefused();
     void editor_data();
     void editor();
+    void editorAddressBeyondTheMemory();
     void editorCancel();
 };
 
@@ -309,6 +310,22 @@ void TestFrmDump::editor() {
     QVERIFY(!editor->isVisible());
     // The list is not refreshed.
     QCOMPARE(b.column(frmDump::Valeur), QStringList{QStringLiteral("4660")});
+}
+
+// An address the editor is given beyond the device memory (no integer holds 1e20) writes
+// nothing.
+void TestFrmDump::editorAddressBeyondTheMemory() {
+    DumpBench b;
+    b.read(QStringLiteral("100"), QStringLiteral("0"));
+    b.dump->ListView1_Selection(b.dump->ListView1->topLevelItem(0));
+    SaisieValeur* editor = b.dump->editor();
+    QVERIFY(editor);
+    b.takeRequests();
+    editor->Texte->setText(QStringLiteral("1e20"));
+    editor->Valeur->setText(QStringLiteral("5"));
+    editor->Ecrire->click();
+    QVERIFY(b.takeRequests().isEmpty());
+    QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Valeur invalide")});
 }
 
 void TestFrmDump::editorCancel() {

@@ -108,6 +108,11 @@ void TestCalibrationPoints::teachHigh_data() {
                                             << ""
                                             << "50"
                                             << "0214" << 7.0 << 7.0;
+    // 16 mA over 5e-308 is beyond a double: no signal can be computed, the end goes.
+    QTest::newRow("ends too close for the scale") << 1 << "0"
+                                                  << "5e-308"
+                                                  << "5e-308"
+                                                  << "02c8" << qInf() << qQNaN();
     QTest::newRow("low above high") << 1 << "100"
                                     << "0"
                                     << "50"

@@ -32,6 +32,14 @@ void ready(FormBench& b) {
     b.desktop.pauses.clear();
 }
 
+// A Quelm: entering calibration mode and the configuration write read the version again,
+// which sets the motor type.
+emu::DeviceConfig quelm() {
+    emu::DeviceConfig config;
+    config.type = 8;
+    return config;
+}
+
 QByteArray deviceBytes(emu::Device& d, int from, int count) {
     return d.memory().mid(from, count);
 }
@@ -51,11 +59,7 @@ private slots:
 };
 
 void TestQuickSet::fillsThePages() {
-    // A Quelm: entering calibration mode and the configuration write read the version again,
-    // which sets the motor type.
-    emu::DeviceConfig quelm;
-    quelm.type = 8;
-    FormBench b({quelm});
+    FormBench b({quelm()});
     ready(b);
     MainScreen& m = b.main;
     m.Brushless->setChecked(false);
@@ -143,9 +147,7 @@ void TestQuickSet::placement() {
 // set range left on the page: a device whose low end lies above 200 PSI gets its turns and
 // the quick set's range, with the quick set's one box.
 void TestQuickSet::pairOneAlreadySelected() {
-    emu::DeviceConfig quelm;
-    quelm.type = 8;
-    FormBench b({quelm});
+    FormBench b({quelm()});
     ready(b);
     MainScreen& m = b.main;
     emu::Device& d = b.screenBench.device();
