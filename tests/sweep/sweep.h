@@ -2,9 +2,9 @@
 // The fault sweep: an operation of the main window runs once against the emulated device to
 // count its exchanges, then once per exchange k and per fault, each time on a fresh window and
 // device. After a fault that fails the exchange (silent from k on, a bad CRC on its three
-// attempts, three short replies) the operation must show at most one box, and not one of its
-// own success messages, send nothing after the failed exchange's attempts and show on its
-// controls only what they showed before or what the device holds. A single bad CRC on the
+// attempts, three short replies) the operation must show one box, not one of its own success
+// messages, send nothing after the failed exchange's attempts and show on its controls only
+// what they showed before or what the device holds. A single bad CRC on the
 // first attempt must leave no trace: the same requests but for the one repeated, the same
 // boxes and the same controls as the clean run.
 
@@ -170,7 +170,6 @@ inline Snapshot snapshot(SweepBench& b) {
 
 struct Run {
     QStringList requests; // hex of the whole packets, in order
-    QList<QByteArray> replies;
     QStringList boxes;
     QList<int> boxAt;
     Snapshot before;
@@ -211,7 +210,6 @@ inline Run runOnce(const Operation& op, std::optional<FaultKind> fault, int k, i
     op.run(b);
     usb::setReadTimeoutMs(wait);
     r.requests = hexPackets(d.requests());
-    r.replies = d.replies();
     for (const auto& box : b.desktop.boxes)
         r.boxes << box.text;
     r.boxAt = b.desktop.boxAt;
@@ -230,8 +228,13 @@ inline QMap<QString, Run>& cleanRuns() {
 inline void rows(const QString& name, const Operation& op) {
     const Run clean = runOnce(op, std::nullopt, 0, EmulatedBench::ReadTimeoutMs);
     cleanRuns().insert(name, clean);
-    qInfo("%s: %lld exchanges, %lld cases", qPrintable(name), qlonglong(clean.requests.size()),
-          qlonglong(clean.requests.size() * 4));
+    qInfo("%s: %lld exchanges, %lld cases; boxes: %s", qPrintable(name),
+          qlonglong(clean.requests.size()), qlonglong(clean.requests.size() * 4),
+          qPrintable(clean.boxes.join(QStringLiteral(" | "))));
+    // The clean run must go through: the cases compare with it.
+    QVERIFY(!clean.requests.isEmpty());
+    for (const QString& box : clean.boxes)
+        QVERIFY2(!box.startsWith(QLatin1String("Tarvix Absent")), qPrintable(box));
     QTest::addColumn<int>("k");
     QTest::addColumn<FaultKind>("kind");
     for (int k = 1; k <= clean.requests.size(); ++k)
@@ -281,12 +284,6 @@ inline void check(const QString& name, const Operation& op) {
     const Run clean = cleanRuns().value(name);
     QVERIFY(k >= 1 && k <= clean.requests.size());
     const int done = k - 1; // exchanges before the failed one
-    if (kind == FaultKind::Short) {
-        // A reply cut where only zeros follow is the whole reply once the link pads it.
-        const QByteArray whole = clean.replies.value(done);
-        if (whole.left(whole.size() / 2).leftJustified(whole.size(), '\0') == whole)
-            QSKIP("the reply cut short is the whole reply padded with zeros");
-    }
     Run r = runOnce(op, kind, k,
                     kind == FaultKind::Silent ? SilentReadWaitMs : EmulatedBench::ReadTimeoutMs);
     // An exchange before k taken for silence under load: run it again with the usual wait.
