@@ -108,6 +108,30 @@ struct Operation {
     bool steps = false;
 };
 
+// The read-all of a device of the given firmware (device: changes its memory first), from the
+// window as the activation leaves it: the unit list filled, pair 1 chosen, the firmware
+// version known. The set range shows another device's values, so that a value the read-all
+// shows without reading it stands out.
+inline Operation readAllOf(int firmware, std::function<void(emu::Device&)> device = {}) {
+    Operation op;
+    op.devices = {deviceAtFirmware(firmware)};
+    op.prepare = [firmware, device](SweepBench& b) {
+        if (device)
+            device(b.device());
+        b.screen.Donne_ListeUnites();
+        b.screen.ListeUnites->setCurrentIndex(1);
+        b.screen.version_numerique = firmware;
+        b.probe.versionSup160() = 1;
+        // Filled as the program fills them, without conversion into the partner box.
+        b.probe.indexFocus() = 2;
+        for (QLineEdit* box : {b.screen.ValeurEtalonnageHaut[0], b.screen.ValeurEtalonnageHaut[1],
+                               b.screen.ValeurEtalonnageBas[0], b.screen.ValeurEtalonnageBas[1]})
+            box->setText(QStringLiteral("12.5"));
+    };
+    op.run = [](SweepBench& b) { b.screen.Lire_Click(); };
+    return op;
+}
+
 // A command of the maintenance page of a 3.11 device read whole, its maintenance data shown.
 inline Operation maintenanceCommand(std::function<void(MainScreen&)> action) {
     Operation op;

@@ -2,23 +2,11 @@
 
 #include "tests/sweep/sweep.h"
 
-#include <QComboBox>
-
 namespace {
 
-// A 2.90 device; the window as the activation leaves it: the unit list filled, pair 1
-// chosen, the firmware version known.
+// A 2.90 device.
 sweep::Operation bytesRead() {
-    sweep::Operation op;
-    op.devices = {deviceAtFirmware(290)};
-    op.prepare = [](sweep::SweepBench& b) {
-        b.screen.Donne_ListeUnites();
-        b.screen.ListeUnites->setCurrentIndex(1);
-        b.screen.version_numerique = 290;
-        b.probe.versionSup160() = 1;
-    };
-    op.run = [](sweep::SweepBench& b) { b.screen.Lire_Click(); };
-    return op;
+    return sweep::readAllOf(290);
 }
 
 } // namespace
