@@ -29,13 +29,14 @@ sweep::Operation serialNumber() {
     return op;
 }
 
-// Eight bytes from address 100, listed as words.
-sweep::Operation dumpRead() {
+// Eight bytes from an address, listed as words: the internal memory, or the external area
+// from 512.
+sweep::Operation dumpRead(const QString& address) {
     sweep::Operation op;
-    op.prepare = [](sweep::SweepBench& b) {
+    op.prepare = [address](sweep::SweepBench& b) {
         b.screen.version_numerique = 311;
         b.screen.Dump_Click();
-        b.screen.dumpWindow()->Adresse->setText(QStringLiteral("100"));
+        b.screen.dumpWindow()->Adresse->setText(address);
         b.screen.dumpWindow()->Combien->setText(QStringLiteral("8"));
     };
     op.run = [](sweep::SweepBench& b) { b.screen.dumpWindow()->read->click(); };
@@ -72,8 +73,14 @@ private slots:
     void counterReset() { sweep::check("counter reset", ::counterReset()); }
     void serialNumber_data() { sweep::rows("serial-number write", ::serialNumber()); }
     void serialNumber() { sweep::check("serial-number write", ::serialNumber()); }
-    void dumpRead_data() { sweep::rows("dump read", ::dumpRead()); }
-    void dumpRead() { sweep::check("dump read", ::dumpRead()); }
+    void dumpRead_data() { sweep::rows("dump read", ::dumpRead(QStringLiteral("100"))); }
+    void dumpRead() { sweep::check("dump read", ::dumpRead(QStringLiteral("100"))); }
+    void dumpReadExternal_data() {
+        sweep::rows("dump read, external area", ::dumpRead(QStringLiteral("600")));
+    }
+    void dumpReadExternal() {
+        sweep::check("dump read, external area", ::dumpRead(QStringLiteral("600")));
+    }
     void productionReport_data() { sweep::rows("production report", ::productionReport()); }
     void productionReport() { sweep::check("production report", ::productionReport()); }
 };
