@@ -620,8 +620,9 @@ private:
     // Writes the loss-of-signal action, the action and rest times and the dead band, stamps
     // the device and reads it back. A time its box refuses, or a gain that cannot convert
     // the dead band, stops it before anything is sent; the first exchange that fails ends it
-    // after its one box.
-    void Programmer_Click();
+    // after its one box. True once everything was written (and, outside the quick set, read
+    // back).
+    bool Programmer_Click();
     void ProgrammerCourantMax_Click();
     // Writes the action and rest times in the encoding of the firmware, after correcting the
     // boxes; false when a time cannot be encoded (nothing written) or a write failed.

@@ -111,13 +111,13 @@ void MainScreen::tellDeviceAbsent() {
         (TimeOut ? QStringLiteral(" (Time Out)") : QStringLiteral(" (CRC error)")));
 }
 
-void MainScreen::Programmer_Click() {
+bool MainScreen::Programmer_Click() {
     const LinkSequence sequence;
     // The version request shows no box of its own.
     LitVersion();
     if (!firmware::versionKnown(VersionSup160)) {
         tellDeviceAbsent();
-        return;
+        return false;
     }
     int option = 0;
     while (option < int(PerteSignal.size()) && !PerteSignal[std::size_t(option)]->isChecked())
@@ -126,35 +126,38 @@ void MainScreen::Programmer_Click() {
     // anything changes: the box says why.
     if (!timeBoxAccepted(ValeurAction, LeastActionTime) ||
         !timeBoxAccepted(ValeurRepos, LeastRestTime) || !timesCanBeWritten())
-        return;
+        return false;
     // The dead band needs the device's gain: a gain that cannot convert it stops the write
     // before anything changes, too.
     const std::optional<std::int16_t> deadBand = BandeMorteVersBrut(BandeMorte->text());
     if (!deadBand)
-        return;
+        return false;
 
     // The other six bits of byte 23 belong to other settings: a byte that did not arrive
     // intact must not be written back.
     const std::uint8_t byte23 = LitEEprom(memmap::LossOfSignal);
     if (linkFailed())
-        return;
+        return false;
     // No option selected clears both bits, as the first option does.
     EcritEEprom(memmap::LossOfSignal,
                 memmap::withLossOfSignalAction(byte23, option == memmap::NoAction ? 0 : option));
     if (linkFailed())
-        return;
+        return false;
 
     // A device that stops answering ends the write at the first failed exchange: one box,
     // no stamp and no confirmation for settings it did not take.
     if (!EcritTempsActionRepos() || !writeDeadBandBytes(*deadBand))
-        return;
+        return false;
     EcritTraceEXT(memmap::StampConfiguration);
-    if (linkFailed() || ReglageRapideEnCours)
-        return;
+    if (linkFailed())
+        return false;
+    if (ReglageRapideEnCours)
+        return true;
     Lire_Click();
     if (linkFailed())
-        return;
+        return false;
     platform::messageBox(translated(QStringLiteral("Configuration done")));
+    return true;
 }
 
 bool MainScreen::writeDeadBand() {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 namespace {
 // The device needs this long after leaving calibration mode before it takes the
@@ -27,9 +28,9 @@ void MainScreen::QuelmQuickSet_Click() {
 }
 
 void MainScreen::AppliqueReglageRapide() {
-    // Every step runs whatever the step before it did: the handlers called report their own
-    // failures.
-    ReglageRapideEnCours = true;
+    // Each step runs only once the step before it has reached the device: the handler whose
+    // exchange failed has shown the one box, and the quick set ends there without its own.
+    const QScopedValueRollback running(ReglageRapideEnCours, true);
     setBrushless(true);
     // Each selection runs its handler also when the list shows it already: the unit pair's
     // clears the set range left on the page before the boxes below are filled.
@@ -38,7 +39,8 @@ void MainScreen::AppliqueReglageRapide() {
 
     // Enters calibration mode without its question.
     ModeEtalonnage = false;
-    Etalonnage_Click();
+    if (!Etalonnage_Click())
+        return;
     IndexFocus = 1;
     ValeurEtalonnageHaut[0]->setText(QStringLiteral("0"));
     ValeurEtalonnageBas[0]->setText(QStringLiteral("0"));
@@ -48,7 +50,8 @@ void MainScreen::AppliqueReglageRapide() {
     ValeurEtalonnageTopHaut->setText(QStringLiteral("1"));
     // Leaves calibration mode, writing the turns and the set range.
     ModeEtalonnage = true;
-    Etalonnage_Click();
+    if (!Etalonnage_Click())
+        return;
 
     platform::desktop().pause(SettleAfterCalibrationMs);
 
@@ -57,7 +60,8 @@ void MainScreen::AppliqueReglageRapide() {
     BandeMorte->setText(QStringLiteral("1"));
     units::assignOption(PerteSignal[1]);
     // Without read-back or box while the quick set runs.
-    Programmer_Click();
+    if (!Programmer_Click())
+        return;
 
     // Only shown on the page: the device's alarm settings are not written.
     ValeurSeuilHaut->setText(QStringLiteral("90"));
@@ -68,7 +72,7 @@ void MainScreen::AppliqueReglageRapide() {
     SeuilAlarmeBasse->setChecked(false);
 
     Brushless_Click();
-    EcritDateModification();
+    if (!EcritDateModification())
+        return;
     platform::messageBox(translated(QStringLiteral("Quelm Quick Set")));
-    ReglageRapideEnCours = false;
 }

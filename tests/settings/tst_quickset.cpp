@@ -186,30 +186,29 @@ void TestQuickSet::flagWhileRunning() {
     QVERIFY(!b.screenBench.probe.reglageRapideEnCours());
 }
 
-// A device that stops answering: the failed exchange's one box, then the quick set's own; the
-// flag is down again.
+// A device that stops answering: the failed exchange's one box ends the quick set, which
+// shows no box of its own and fills nothing more; the flag is down again.
 void TestQuickSet::deviceSilent_data() {
     QTest::addColumn<int>("answered"); // requests answered before the device falls silent
-    QTest::addColumn<int>("linkBoxes");
-    // Entering calibration mode and the turns report theirs (the page stays in calibration
-    // mode); the configuration write stops at its first failed exchange, after its box. The
-    // date stops at any byte that fails, after its one box (88 exchanges of the calibration,
-    // its read-back and the configuration write come before it).
-    QTest::newRow("silent from the start") << 0 << 4;
-    QTest::newRow("silent after the first date byte") << 89 << 1;
+    QTest::addColumn<bool>("alarmsShown");
+    // The version request of entering calibration mode goes unanswered; or the date, whose
+    // first byte follows the 88 exchanges of the calibration, its read-back and the
+    // configuration write, after the alarm page is filled.
+    QTest::newRow("silent from the start") << 0 << false;
+    QTest::newRow("silent after the first date byte") << 89 << true;
 }
 
 void TestQuickSet::deviceSilent() {
     QFETCH(int, answered);
-    QFETCH(int, linkBoxes);
+    QFETCH(bool, alarmsShown);
     FormBench b;
     ready(b);
+    const QString alarmBefore = b.main.ValeurSeuilHaut->text();
     b.screenBench.device().silentAfter(answered);
     b.main.QuelmQuickSet_Click();
-    QCOMPARE(b.desktop.texts(), QStringList(linkBoxes, "Tarvix Absent (Time Out)")
-                                    << QStringLiteral("Quelm Quick Set"));
+    QCOMPARE(b.desktop.texts(), QStringList{"Tarvix Absent (Time Out)"});
     QVERIFY(!b.screenBench.probe.reglageRapideEnCours());
-    QCOMPARE(b.main.ValeurSeuilHaut->text(), QStringLiteral("90"));
+    QCOMPARE(b.main.ValeurSeuilHaut->text(), alarmsShown ? QStringLiteral("90") : alarmBefore);
 }
 
 QTEST_MAIN(TestQuickSet)

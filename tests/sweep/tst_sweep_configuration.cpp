@@ -1,0 +1,56 @@
+// The fault sweep of the configuration write and the alarms write.
+
+#include "tests/sweep/sweep.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+sweep::Operation configurationWrite() {
+    sweep::Operation op;
+    op.prepare = [](sweep::SweepBench& b) {
+        sweep::readAllFirst(b);
+        b.screen.PerteSignal[2]->setChecked(true);
+        b.screen.ValeurAction->setText(QStringLiteral("20"));
+        b.screen.ValeurRepos->setText(QStringLiteral("30"));
+        b.screen.BandeMorte->setText(QStringLiteral("0.5"));
+    };
+    op.run = [](sweep::SweepBench& b) { b.screen.Programmer->click(); };
+    return op;
+}
+
+sweep::Operation alarmsWrite() {
+    sweep::Operation op;
+    op.prepare = [](sweep::SweepBench& b) {
+        sweep::readAllFirst(b);
+        b.probe.messagesMasques() = false;
+        b.screen.SeuilAlarmeHaute->setChecked(true);
+        b.screen.SeuilAlarmeBasse->setChecked(false);
+        b.screen.ValeurSeuilHaut->setText(QStringLiteral("60.5"));
+        b.screen.ValeurSeuilBas->setText(QStringLiteral("30"));
+        b.screen.ValeurHysHaut->setText(QStringLiteral("2.5"));
+        b.screen.ValeurHysBas->setText(QStringLiteral("1"));
+    };
+    op.run = [](sweep::SweepBench& b) { b.screen.Calibration->click(); };
+    return op;
+}
+
+} // namespace
+
+class TestSweepConfiguration : public QObject {
+    Q_OBJECT
+private slots:
+    void configuration_data() { sweep::rows("configuration write", ::configurationWrite()); }
+    void configuration() { sweep::check("configuration write", ::configurationWrite()); }
+    void alarms_data() { sweep::rows("alarms write", ::alarmsWrite()); }
+    void alarms() { sweep::check("alarms write", ::alarmsWrite()); }
+};
+
+QTEST_MAIN(TestSweepConfiguration)
+#include "tst_sweep_configuration.moc"

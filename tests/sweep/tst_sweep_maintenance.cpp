@@ -1,0 +1,89 @@
+// The fault sweep of the maintenance commands: the counter reset, the serial-number write, a
+// dump read, and the production report of the maintenance data.
+
+#include "app/maintenance/frmdump.h"
+#include "app/maintenance/frmproduction.h"
+#include "tests/sweep/sweep.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+constexpr int MaintenancePage = 4;
+
+sweep::Operation counterReset() {
+    return sweep::maintenanceCommand([](MainScreen& s) { s.RazCompteurs->click(); });
+}
+sweep::Operation serialNumber() {
+    sweep::Operation op =
+        sweep::maintenanceCommand([](MainScreen& s) { s.ProgNumeroSerie->click(); });
+    op.prepare = [](sweep::SweepBench& b) {
+        sweep::readAllFirst(b);
+        b.probe.afficheCompteursV3(true);
+        b.screen.ValeurNumeroSerie->setText(QStringLiteral("300"));
+    };
+    return op;
+}
+
+// Eight bytes from an address, listed as words: the internal memory, or the external area
+// from 512.
+sweep::Operation dumpRead(const QString& address) {
+    sweep::Operation op;
+    op.prepare = [address](sweep::SweepBench& b) {
+        b.screen.version_numerique = 311;
+        b.screen.Dump_Click();
+        b.screen.dumpWindow()->Adresse->setText(address);
+        b.screen.dumpWindow()->Combien->setText(QStringLiteral("8"));
+    };
+    op.run = [](sweep::SweepBench& b) { b.screen.dumpWindow()->read->click(); };
+    return op;
+}
+
+// The maintenance page's stamps and counters, read on showing it, then a production report
+// that copies them; the report holds what the page shows.
+sweep::Operation productionReport() {
+    sweep::Operation op;
+    op.keys = {{QStringLiteral("Langue"), QStringLiteral("English")},
+               {QStringLiteral("Splash"), QStringLiteral("False")},
+               {QStringLiteral("Maintenance"), QStringLiteral("True")}};
+    op.prepare = [](sweep::SweepBench& b) {
+        b.screen.ListeLangues->addItem(QStringLiteral("English"));
+        sweep::readAllFirst(b);
+    };
+    op.run = [](sweep::SweepBench& b) {
+        b.screen.Tabulations->setCurrentIndex(MaintenancePage);
+        b.screen.MnuRapport_Click();
+        b.desktop.fileAnswers.enqueue(
+            QDir(b.dataDir.path()).filePath(QStringLiteral("report.log")));
+        b.screen.productionWindow()->PrintReport->click();
+    };
+    return op;
+}
+
+} // namespace
+
+class TestSweepMaintenance : public QObject {
+    Q_OBJECT
+private slots:
+    void counterReset_data() { sweep::rows("counter reset", ::counterReset()); }
+    void counterReset() { sweep::check("counter reset", ::counterReset()); }
+    void serialNumber_data() { sweep::rows("serial-number write", ::serialNumber()); }
+    void serialNumber() { sweep::check("serial-number write", ::serialNumber()); }
+    void dumpRead_data() { sweep::rows("dump read", ::dumpRead(QStringLiteral("100"))); }
+    void dumpRead() { sweep::check("dump read", ::dumpRead(QStringLiteral("100"))); }
+    void dumpReadExternal_data() {
+        sweep::rows("dump read, external area", ::dumpRead(QStringLiteral("600")));
+    }
+    void dumpReadExternal() {
+        sweep::check("dump read, external area", ::dumpRead(QStringLiteral("600")));
+    }
+    void productionReport_data() { sweep::rows("production report", ::productionReport()); }
+    void productionReport() { sweep::check("production report", ::productionReport()); }
+};
+
+QTEST_MAIN(TestSweepMaintenance)
+#include "tst_sweep_maintenance.moc"
