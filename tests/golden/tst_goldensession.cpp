@@ -382,10 +382,12 @@ void TestGoldenSession::session() {
     QStringList stored = expected;
     if (!stored.isEmpty() && stored.last().isEmpty())
         stored.removeLast();
-    if (stored == t.lines)
-        return;
     const QString actualPath =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("session.actual"));
+    if (stored == t.lines) {
+        QFile::remove(actualPath); // what a failed run left is out of date now
+        return;
+    }
     writeText(actualPath, t.lines);
     qsizetype first = 0;
     while (first < stored.size() && first < t.lines.size() && stored[first] == t.lines[first])
