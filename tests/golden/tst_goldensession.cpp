@@ -276,6 +276,7 @@ void TestGoldenSession::session() {
     t.step(QStringLiteral("load: the connection dialog, the Tarvix-34 chosen"));
     chooseInConnectionDialog(b, TarvixId);
     m.Form_Load();
+    QCOMPARE(b.shown.size(), 1);
     QVERIFY(m.bUsbConnected);
     QCOMPARE(m.UsbId, TarvixId);
 
@@ -345,6 +346,7 @@ void TestGoldenSession::session() {
         form->PrintReport->click();
     });
     m.Rapport->click();
+    QCOMPARE(b.shown.size(), 2);
     t.file(QStringLiteral("the report log"), report);
 
     t.step(QStringLiteral("firmware-update launch"));
@@ -356,6 +358,7 @@ void TestGoldenSession::session() {
     t.step(QStringLiteral("connection dialog from the menu, the Quelm chosen"));
     chooseInConnectionDialog(b, QuelmId);
     m.mnuConnect->trigger();
+    QCOMPARE(b.shown.size(), 3);
     QVERIFY(m.bUsbConnected);
     QCOMPARE(m.UsbId, QuelmId);
 
@@ -373,6 +376,8 @@ void TestGoldenSession::session() {
 
     const QString goldenPath = QStringLiteral(TARVIX_GOLDEN_FILE);
     if (qEnvironmentVariable("TARVIX_GOLDEN_RECORD") == QLatin1String("1")) {
+        // A session that went astray is not worth keeping.
+        QVERIFY2(!QTest::currentTestFailed(), "not recorded: the session did not run as scripted");
         QVERIFY2(writeText(goldenPath, t.lines), qPrintable("cannot write " + goldenPath));
         qInfo("recorded the golden session in %s", qPrintable(goldenPath));
         return;
