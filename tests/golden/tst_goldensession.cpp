@@ -171,9 +171,15 @@ public:
     explicit GoldenDesktop(Transcript& transcript) : out(transcript) {}
     platform::Answer message(const platform::MessageBox& box) override {
         const platform::Answer answer = FakeDesktop::message(box);
+        // The default button and the column layout only where they are not the usual ones.
+        QString buttons = buttonsName(box.buttons);
+        if (box.defaultButton != 0)
+            buttons += QStringLiteral(" (default %1)").arg(box.defaultButton);
+        if (box.tabColumns > 0)
+            buttons += QStringLiteral(" (tab columns %1)").arg(box.tabColumns);
         out.add(QStringLiteral("box | %1 | %2 | %3 | %4 -> %5")
-                    .arg(escaped(box.title), iconName(box.icon), buttonsName(box.buttons),
-                         escaped(box.text), answerName(answer)));
+                    .arg(escaped(box.title), iconName(box.icon), buttons, escaped(box.text),
+                         answerName(answer)));
         ++out.boxes;
         return answer;
     }
