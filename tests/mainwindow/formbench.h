@@ -28,8 +28,9 @@ public:
 class FormBench {
 public:
     explicit FormBench(const QList<emu::DeviceConfig>& devices = {emu::DeviceConfig{}},
-                       const QMap<QString, QString>& keys = {})
-        : screenBench(devices, keys) {
+                       const QMap<QString, QString>& keys = {},
+                       const QString& packetLog = QString())
+        : screenBench(devices, keys, packetLog) {
         main.UsbId = 1;
         previousShower = setModalShower([this](QDialog& dialog) {
             shown.append(&dialog);

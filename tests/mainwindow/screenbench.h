@@ -36,8 +36,9 @@ inline emu::DeviceConfig deviceAtFirmware(int firmware) {
 class ScreenBench {
 public:
     explicit ScreenBench(const QList<emu::DeviceConfig>& devices = {emu::DeviceConfig{}},
-                         const QMap<QString, QString>& keys = {})
-        : bench(devices) {
+                         const QMap<QString, QString>& keys = {},
+                         const QString& packetLog = QString())
+        : bench(devices, packetLog) {
         // The program's modal forms are not waited on: the connection dialog of the load
         // step is left as it is, which counts as Cancel.
         previousShower = setModalShower([](QDialog&) {});

@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-EmulatedBench::EmulatedBench(const QList<emu::DeviceConfig>& devices)
+EmulatedBench::EmulatedBench(const QList<emu::DeviceConfig>& devices, const QString& packetLog)
     : previousFolder(qgetenv("TARVIX_USB_DIR")),
       hadFolder(qEnvironmentVariableIsSet("TARVIX_USB_DIR")),
       previousTimeout(usb::readTimeoutMs()) {
@@ -15,7 +15,7 @@ EmulatedBench::EmulatedBench(const QList<emu::DeviceConfig>& devices)
         throw std::runtime_error("no temporary folder for the device nodes");
     qputenv("TARVIX_USB_DIR", QFile::encodeName(dir.path()));
     usb::setReadTimeoutMs(ReadTimeoutMs);
-    server = std::make_unique<emu::Emulator>(dir.path());
+    server = std::make_unique<emu::Emulator>(dir.path(), packetLog);
     for (const auto& config : devices)
         server->addDevice(config);
     if (!devices.isEmpty())

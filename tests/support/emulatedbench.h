@@ -21,7 +21,10 @@ public:
     static constexpr int ReadTimeoutMs = 250;
 
     // Serves the given devices; none given: one default device (emu::DeviceConfig{}).
-    explicit EmulatedBench(const QList<emu::DeviceConfig>& devices = {emu::DeviceConfig{}});
+    // packetLog: the emulator's log of every packet, in order, for tests that keep the
+    // whole exchange (see emu::Emulator).
+    explicit EmulatedBench(const QList<emu::DeviceConfig>& devices = {emu::DeviceConfig{}},
+                           const QString& packetLog = QString());
     ~EmulatedBench();
     EmulatedBench(const EmulatedBench&) = delete;
     EmulatedBench& operator=(const EmulatedBench&) = delete;
