@@ -86,13 +86,18 @@ Verdict check(const QString& path, int etype) {
 
 QStringList loaderArguments(const QString& language, const QString& family, std::uint32_t usbId,
                             const QString& path, const QString& digits) {
-    return {QStringLiteral("LANGUE=") + language,
+    // The loader reads no language, and a ";" in its name would start an option of its own.
+    QString languageText = language;
+    languageText.remove(QLatin1Char(';'));
+    return {QStringLiteral("LANGUE=") + languageText,
             QStringLiteral(";device=%1;try_both;USBID=%2;prg=%3;firmware=%4")
                 .arg(family, QString::number(usbId), path, digits)};
 }
 
 bool pathFitsOptionLine(const QString& path) {
-    return !path.contains(QLatin1Char(';'));
+    // The loader cuts its options at ";" and takes the blanks off both ends of a value.
+    return !path.contains(QLatin1Char(';')) && !path.startsWith(QLatin1Char(' ')) &&
+           !path.endsWith(QLatin1Char(' '));
 }
 
 QString loaderProgram() {

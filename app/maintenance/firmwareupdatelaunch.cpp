@@ -59,10 +59,12 @@ void MainScreen::UpdateFirmware(bool Question, std::optional<std::uint32_t> devi
         report(verdict.refusal->message, verdict.refusal->layout, verdict.digits);
         return;
     }
-    // The option line has no quoting: a ";" in the path would start an option of its own.
+    // The option line has no quoting: a ";" in the path would start an option of its own,
+    // and the loader would take the blanks off its ends.
     if (!pathFitsOptionLine(path)) {
         report(QStringLiteral("The firmware loader cannot be given a file whose path holds "
-                              "\";\". Rename the file or its folder and try again."),
+                              "\";\" or begins or ends with a blank. Rename the file or its "
+                              "folder and try again."),
                Layout::PathFirst, verdict.digits);
         return;
     }
