@@ -197,7 +197,9 @@ void checkLookup(const QString& path, Parsed& file, const QString& langue, const
         check(file.parses);
         check(readKeys() == keysBefore);
         const Expected now = lookup(file.doc, langue, texte);
-        check(now.translation && *now.translation == first);
+        // Blanks alone are no text to the file: such a translation reads back empty.
+        check(now.translation &&
+              *now.translation == (first.trimmed().isEmpty() ? QString() : first));
     }
     check(Traduit(langue, texte, defaut) == first);
     check(contents(path) == file.bytes);
