@@ -74,14 +74,18 @@ void write(const QString& path, const QByteArray& bytes) {
     check(file.write(bytes) == bytes.size());
 }
 
-QString foldKey(const QString& text) {
-    return text.trimmed().toCaseFolded();
+// Keys match ignoring case and the blanks around them.
+bool sameKey(const QString& a, const QString& b) {
+    return a.trimmed().toCaseFolded() == b.trimmed().toCaseFolded();
 }
 
+// The element children of a node, comments and text passed over.
 QList<QDomElement> childElements(const QDomNode& parent) {
     QList<QDomElement> out;
-    for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        out.append(e);
+    const QDomNodeList children = parent.childNodes();
+    for (int i = 0; i < children.count(); ++i)
+        if (children.item(i).isElement())
+            out.append(children.item(i).toElement());
     return out;
 }
 
@@ -124,7 +128,7 @@ Expected lookup(const QDomDocument& doc, const QString& langue, const QString& t
                 continue;
             if (i == 0)
                 e.canLearn = true;
-            if (foldKey(key.text()) == foldKey(texte)) {
+            if (sameKey(key.text(), texte)) {
                 e.translation = translation.text();
                 return e;
             }
