@@ -43,8 +43,9 @@ void checkTable(const QString& text, const QString& separator) {
         check(!row[3].contains(QLatin1Char('"')));
         for (int j = 3; j <= 7; ++j)
             check(!replaced || !row[j].contains(QLatin1Char('.')));
-        for (const QString& field : row)
-            check(!field.contains(QLatin1Char('\t')) && !field.contains(crLf));
+        // Field 3 alone may hold a CR LF: a lone CR and LF with quotes between them.
+        for (qsizetype j = 0; j < row.size(); ++j)
+            check(!row[j].contains(QLatin1Char('\t')) && (j == 3 || !row[j].contains(crLf)));
         if (k == 0)
             continue;
 
@@ -64,7 +65,8 @@ void checkTable(const QString& text, const QString& separator) {
             check(*block >= 0 && *block <= 3);
         // One line per title, each ended by CR LF.
         const QString description = products::description(rows[0], row);
-        check(description.count(crLf) == rows[0].size());
+        check(description.count(crLf) ==
+              rows[0].size() + rows[0][3].count(crLf) + row[3].count(crLf));
     }
 }
 
