@@ -12,8 +12,8 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-tests && ctest --output-on-failure -j"$(nproc)")
 
-# Fuzz the loader's HEX reader and option line briefly (libFuzzer, clang) in a build of their
-# own that holds only the fuzz targets and what they link.
+# Fuzz every reader of outside input briefly (libFuzzer, clang), each target for
+# TARVIX_FUZZ_SECONDS, in a build of its own that holds only the fuzz targets and what they link.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTARVIX_FUZZ=ON -DTARVIX_TESTS=OFF -DTARVIX_BENCH=OFF >/dev/null
 cmake --build build-fuzz --target fuzz_targets
@@ -21,7 +21,7 @@ for source in fuzz/fuzz_*.cpp; do
     name=$(basename "$source" .cpp)
     corpus=build-fuzz/corpus/$name
     mkdir -p "$corpus"
-    options=(-max_total_time="${TARVIX_FUZZ_SECONDS:-20}" -print_final_stats=1)
+    options=(-max_total_time="${TARVIX_FUZZ_SECONDS:-15}" -print_final_stats=1)
     [ -f "fuzz/$name.dict" ] && options+=(-dict="fuzz/$name.dict")
     echo "Fuzzing $name"
     "build-fuzz/fuzz/$name" "${options[@]}" "$corpus" "fuzz/corpus/$name"

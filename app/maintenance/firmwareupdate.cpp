@@ -1,18 +1,13 @@
-// Firmware-update launch: the technician picks a HEX file, the program checks its name and
-// version against the device and starts the loader with its option line. The loader does the
-// rest and reports itself; nothing is waited for or read back.
+// The firmware-update checks: the HEX file's name and version against the device type, and
+// the loader's option line. No widget here: the launch from the main window is in
+// firmwareupdatelaunch.cpp.
 
 #include "app/maintenance/firmwareupdate.h"
 
-#include "app/mainwindow/chooseequipement.h"
-#include "app/mainwindow/mainscreen.h"
 #include "platform/ui/desktop.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QPushButton>
-#include <QTabWidget>
 
 namespace firmwareupdate {
 
@@ -91,13 +86,18 @@ Verdict check(const QString& path, int etype) {
 
 QStringList loaderArguments(const QString& language, const QString& family, std::uint32_t usbId,
                             const QString& path, const QString& digits) {
-    return {QStringLiteral("LANGUE=") + language,
+    // The loader reads no language, and a ";" in its name would start an option of its own.
+    QString languageText = language;
+    languageText.remove(QLatin1Char(';'));
+    return {QStringLiteral("LANGUE=") + languageText,
             QStringLiteral(";device=%1;try_both;USBID=%2;prg=%3;firmware=%4")
                 .arg(family, QString::number(usbId), path, digits)};
 }
 
 bool pathFitsOptionLine(const QString& path) {
-    return !path.contains(QLatin1Char(';'));
+    // The loader cuts its options at ";" and takes the blanks off both ends of a value.
+    return !path.contains(QLatin1Char(';')) && !path.startsWith(QLatin1Char(' ')) &&
+           !path.endsWith(QLatin1Char(' '));
 }
 
 QString loaderProgram() {
@@ -113,69 +113,3 @@ QString loaderProgram() {
 }
 
 } // namespace firmwareupdate
-
-void MainScreen::connectFirmwareUpdateHandlers() {
-    connect(nmuBootLoad, &QAction::triggered, this, &MainScreen::nmuBootLoad_Click);
-}
-
-void MainScreen::nmuBootLoad_Click() {
-    UpdateFirmware(true);
-}
-
-void MainScreen::UpdateFirmware(bool Question, std::optional<std::uint32_t> deviceId) {
-    using namespace firmwareupdate;
-    // Whatever follows, the technician connects again afterwards.
-    bUsbConnected = false;
-    Lire->setEnabled(false);
-    Tabulations->setEnabled(false);
-
-    if (Question &&
-        platform::messageBox(
-            translated(QStringLiteral("Etes vous sur de vouloir changer la version actuelle ? ")),
-            platform::Buttons::YesNo, platform::Icon::Question,
-            QStringLiteral("Tarvix / Quelm")) != platform::Answer::Yes)
-        return;
-
-    if (etype < 1 || etype > 24) {
-        etype = 6;
-        ChooseEquipement::showFor(*this);
-        if (etype < 1 || etype > 24)
-            return;
-    }
-
-    platform::FileDialog dialog;
-    dialog.title = translated(QStringLiteral("Ouvrir Fichier HEX"));
-    // The file system tells case apart: both spellings of the extension are offered.
-    dialog.filter = QStringLiteral("INHEX32 Files (*.HEX *.hex)");
-    const QString path = platform::desktop().openFile(dialog);
-    if (path.isEmpty())
-        return;
-
-    const auto report = [&](const QString& message, Layout layout, const QString& digits) {
-        const QString head = layout == Layout::PathFirst ? path + QStringLiteral(" : \r\n")
-                                                         : digits + QStringLiteral(" : ");
-        platform::messageBox(head + translated(message), platform::Buttons::Ok,
-                             platform::Icon::Exclamation);
-    };
-    const Verdict verdict = check(path, etype);
-    if (verdict.refusal) {
-        report(verdict.refusal->message, verdict.refusal->layout, verdict.digits);
-        return;
-    }
-    // The option line has no quoting: a ";" in the path would start an option of its own.
-    if (!pathFitsOptionLine(path)) {
-        report(QStringLiteral("The firmware loader cannot be given a file whose path holds "
-                              "\";\". Rename the file or its folder and try again."),
-               Layout::PathFirst, verdict.digits);
-        return;
-    }
-
-    const QString program = loaderProgram();
-    const QStringList arguments = loaderArguments(currentLanguage(), verdict.family,
-                                                  deviceId.value_or(UsbId), path, verdict.digits);
-    if (!platform::desktop().startProcess(program, arguments, QString()))
-        platform::messageBox(translated(QStringLiteral("The firmware loader could not be "
-                                                       "started:")) +
-                                 QLatin1Char(' ') + program,
-                             platform::Buttons::Ok, platform::Icon::Exclamation);
-}

@@ -36,10 +36,13 @@ Verdict check(const QString& path, int etype);
 
 // The loader's option line as program arguments, which the loader joins with one blank:
 // "LANGUE=<language> ;device=<family>;try_both;USBID=<id>;prg=<path>;firmware=<digits>".
+// A ";" in the language is left out: the loader ignores the language, and the ";" would give
+// it an option of its own.
 QStringList loaderArguments(const QString& language, const QString& family, std::uint32_t usbId,
                             const QString& path, const QString& digits);
 
-// The path holds a character the option line cannot carry (";" separates its options).
+// False when the option line cannot carry the path to the loader as it is: a ";" (it
+// separates the options) or a blank at either end (the loader trims its values).
 bool pathFitsOptionLine(const QString& path);
 
 // The loader program beside the main program.

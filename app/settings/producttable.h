@@ -46,6 +46,11 @@ Table parseTable(const QString& text, const QString& decimalSeparator);
 // digits, a "." and an exponent, as a product code is read.
 double leadingNumber(const QString& text);
 
+// The list index (row - 1) of the first product row whose code, the number at the start of
+// field 0, equals code; rows as parseTable gives them (row 0 the titles, the last one empty).
+// nullopt when no product has that code.
+std::optional<int> indexOfCode(const QVector<QStringList>& rows, int code);
+
 // The product list's text of a row: fields 0, 1 and 2, each followed by a blank.
 QString itemText(const QStringList& row);
 

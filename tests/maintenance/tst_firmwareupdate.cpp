@@ -10,6 +10,7 @@
 #include "tests/mainwindow/formbench.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -133,11 +134,17 @@ void TestFirmwareUpdate::refusals_data() {
         << "/fw/QUELMAR_V3.11.hex" << 12
         << a("/fw/QUELMAR_V3.11.hex", "You can't update an Quelm with this TQV34 firmware,you "
                                       "need TARVIX_V2.7X or higher");
+    const QString unfit = "The firmware loader cannot be given a file whose path holds \";\" or "
+                          "begins or ends with a blank. Rename the file or its folder and try "
+                          "again.";
     QTest::newRow("a ; in the path cannot reach the loader")
         << "/fw/x;device=pellux;old_mode/TARVIX_V3.11.hex" << 24
-        << a("/fw/x;device=pellux;old_mode/TARVIX_V3.11.hex",
-             "The firmware loader cannot be given a file whose path holds \";\". Rename the file "
-             "or its folder and try again.");
+        << a("/fw/x;device=pellux;old_mode/TARVIX_V3.11.hex", unfit);
+    // The loader trims its values: it would look for another file.
+    QTest::newRow("a blank ending the name cannot reach the loader")
+        << "/fw/TARVIX_V3.11.hex " << 24 << a("/fw/TARVIX_V3.11.hex ", unfit);
+    QTest::newRow("a blank starting the path cannot reach the loader")
+        << " fw/TARVIX_V3.11.hex" << 24 << a(" fw/TARVIX_V3.11.hex", unfit);
 }
 
 void TestFirmwareUpdate::refusals() {
@@ -295,23 +302,34 @@ void TestFirmwareUpdate::fileDialogCancelled() {
 void TestFirmwareUpdate::loaderReadsTheLine_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("etype");
+    QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("device");
     QTest::addColumn<int>("high");
     QTest::addColumn<int>("low");
-    QTest::newRow("Tarvix-34") << "/fw/TARVIX_V3.11.hex" << 24 << "TARVIX34" << 3 << 11;
-    QTest::newRow("Tarvix") << "/fw/TARVIX_V2.80.hex" << 6 << "TARVIX" << 2 << 80;
+    QTest::newRow("Tarvix-34") << "/fw/TARVIX_V3.11.hex" << 24 << "English"
+                               << "TARVIX34" << 3 << 11;
+    QTest::newRow("Tarvix") << "/fw/TARVIX_V2.80.hex" << 6 << "English"
+                            << "TARVIX" << 2 << 80;
     QTest::newRow("blanks and = in the path")
-        << "/home/tech/My Firmware/a=b/QUELMAR_V2.75.hex" << 8 << "TARVIX" << 2 << 75;
+        << "/home/tech/My Firmware/a=b/QUELMAR_V2.75.hex" << 8 << "English"
+        << "TARVIX" << 2 << 75;
+    // A language name comes from config.xml: its ";" must not give the loader options.
+    QTest::newRow("a ; in the language name")
+        << "/fw/TARVIX_V3.11.hex" << 24 << "English;idonly;cmdlen=99;usbid=x"
+        << "TARVIX34" << 3 << 11;
 }
 
 void TestFirmwareUpdate::loaderReadsTheLine() {
     QFETCH(QString, path);
     QFETCH(int, etype);
+    QFETCH(QString, language);
     QFETCH(QString, device);
     QFETCH(int, high);
     QFETCH(int, low);
     FormBench b;
     connectTo(b, etype);
+    // The name as the list shows it, without running a language change.
+    b.main.ListeLangues->setItemText(b.main.ListeLangues->currentIndex(), language);
     b.desktop.fileAnswers.enqueue(path);
     b.main.UpdateFirmware(false);
     QCOMPARE(b.desktop.started.size(), 1);
@@ -321,6 +339,7 @@ void TestFirmwareUpdate::loaderReadsTheLine() {
     QVERIFY(r.proceed);
     QCOMPARE(r.options.DeviceKey, device);
     QVERIFY(r.options.TryBoth);
+    QVERIFY(!r.options.IdOnly && !r.options.NoProgram);
     QCOMPARE(r.options.UsbID, std::int64_t(b.main.UsbId));
     QCOMPARE(r.options.HexFileName, path);
     QCOMPARE(int(r.options.VersionHigh), high);
