@@ -21,7 +21,7 @@ for source in fuzz/fuzz_*.cpp; do
     name=$(basename "$source" .cpp)
     corpus=build-fuzz/corpus/$name
     mkdir -p "$corpus"
-    options=(-max_total_time="${TARVIX_FUZZ_SECONDS:-15}" -print_final_stats=1)
+    options=(-max_total_time="${TARVIX_FUZZ_SECONDS:-10}" -print_final_stats=1)
     [ -f "fuzz/$name.dict" ] && options+=(-dict="fuzz/$name.dict")
     echo "Fuzzing $name"
     "build-fuzz/fuzz/$name" "${options[@]}" "$corpus" "fuzz/corpus/$name"

@@ -631,9 +631,7 @@ private:
     // a replaced value is told unless the quick set runs. nullopt when an exchange failed or
     // the gain is not a number (told).
     std::optional<std::int16_t> BandeMorteVersBrut(const QString& texte);
-    // The dead band of BandeMorte to bytes 0-1; false when it could not be converted or an
-    // exchange failed.
-    bool writeDeadBand();
+    // A raw dead band to bytes 0-1; false when an exchange failed.
     bool writeDeadBandBytes(std::int16_t raw);
     // A time that the firmware's encoding cannot hold is told; false then.
     bool timesCanBeWritten();

@@ -160,11 +160,6 @@ bool MainScreen::Programmer_Click() {
     return true;
 }
 
-bool MainScreen::writeDeadBand() {
-    const std::optional<std::int16_t> raw = BandeMorteVersBrut(BandeMorte->text());
-    return raw && writeDeadBandBytes(*raw);
-}
-
 bool MainScreen::writeDeadBandBytes(std::int16_t raw) {
     const Octets deadBand = EntierVersOctets(raw);
     for (int i = 0; i < 2; ++i) {

@@ -365,13 +365,18 @@ bool MainScreen::EcritPlageReglage() {
     const auto writes = setRangeWrites();
     if (!writes)
         return false;
+    // The dead band needs the device's gain: a gain that cannot convert it stops the write
+    // before the block goes, too.
+    const std::optional<std::int16_t> deadBand = BandeMorteVersBrut(BandeMorte->text());
+    if (!deadBand)
+        return false;
     // A device that stops answering gets nothing more; its first failure showed its box.
     for (const auto& [address, value] : *writes) {
         EcritEEprom(address, value);
         if (linkFailed())
             return false;
     }
-    return EcritTempsActionRepos() && writeDeadBand();
+    return EcritTempsActionRepos() && writeDeadBandBytes(*deadBand);
 }
 
 void MainScreen::SetRange_Click() {

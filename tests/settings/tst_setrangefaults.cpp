@@ -5,6 +5,7 @@
 // leave the device and the page in calibration mode with nothing sent.
 
 #include "app/settings/producttable.h"
+#include "tests/mainwindow/devicepokes.h"
 #include "tests/mainwindow/screenbench.h"
 #include "tests/support/faultcases.h"
 
@@ -81,6 +82,7 @@ private slots:
     void deviceFails();
     void refusedBeforeSending_data();
     void refusedBeforeSending();
+    void blankGain();
 };
 
 void TestSetRangeFaults::deviceFails_data() {
@@ -223,6 +225,27 @@ void TestSetRangeFaults::refusedBeforeSending() {
     QCOMPARE(exchangeOf(sent, "05"), 0);
     QCOMPARE(exchangeOf(sent, "ff4a"), 0);
     QVERIFY(!b.desktop().texts().contains(Done));
+}
+
+// A device whose gain cell is blank (bytes FF) cannot have its dead band converted: the write
+// stops at the gain's read with its box, before the set range, and says no "Calibration done".
+void TestSetRangeFaults::blankGain() {
+    SetRangeBench b;
+    poke32(b.device(), memmap::Coefficient0, -1);
+    const QByteArray before = b.device().memory();
+    b.takeRequests();
+    b.desktop().boxes.clear();
+    b.screen.SetRange->click();
+
+    QCOMPARE(b.desktop().texts().size(), 1);
+    QVERIFY2(b.desktop().texts().first().startsWith(
+                 QStringLiteral("The gain coefficient of this device is not a number")),
+             qPrintable(b.desktop().texts().first()));
+    const QStringList sent = b.takeRequests();
+    QCOMPARE(exchangeOf(sent, "ff4a"), 0);
+    QCOMPARE(b.device().memory().mid(72, 10), before.mid(72, 10));
+    QCOMPARE(b.device().memory().mid(memmap::StampCalibration, memmap::StampSize),
+             before.mid(memmap::StampCalibration, memmap::StampSize));
 }
 
 QTEST_MAIN(TestSetRangeFaults)

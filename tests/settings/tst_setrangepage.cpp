@@ -52,6 +52,15 @@ struct PageBench : ScreenBench {
     QString message() const { return screen.Message->text(); }
 };
 
+// The requests after the reads of the gain coefficient that converts the dead band, which
+// come first (four byte reads at 14 before firmware 3.00).
+QStringList afterGainRead(const QStringList& requests) {
+    const QStringList gain = {request("fe0e"), request("fe0f"), request("fe10"), request("fe11")};
+    if (requests.mid(0, gain.size()) != gain)
+        return {};
+    return requests.mid(gain.size());
+}
+
 QString req(int address, int value) {
     QByteArray bytes;
     bytes.append(char(0xFF)).append(char(address)).append(char(value));
@@ -343,8 +352,9 @@ void TestSetRangePage::blockWritten() {
         expected << req(addresses[k], word & 0xFF) << req(addresses[k] + 1, word >> 8);
     }
     expected << req(76, pair) << req(81, 214);
-    // The action and rest times and the dead band of the configuration page follow.
-    QCOMPARE(b.takeRequests().mid(0, expected.size()), expected);
+    // The gain that converts the dead band is read first; the action and rest times and the
+    // dead band of the configuration page follow the block.
+    QCOMPARE(afterGainRead(b.takeRequests()).mid(0, expected.size()), expected);
     for (int k = 0; k < 4; ++k) {
         const int stored = b.device().peek(addresses[k]) | (b.device().peek(addresses[k] + 1) << 8);
         QCOMPARE(std::int16_t(stored), std::int16_t(words[k]));
@@ -425,8 +435,9 @@ void TestSetRangePage::blockRefused() {
 void TestSetRangePage::blockDeviceStops_data() {
     QTest::addColumn<int>("answered"); // requests answered before the device goes silent
     QTest::addColumn<int>("written");  // bytes of the block that reached the device
-    QTest::newRow("silent from the first byte") << 0 << 0;
-    QTest::newRow("silent after three bytes") << 3 << 3;
+    // The four reads of the gain come before the block.
+    QTest::newRow("silent from the first byte") << 4 << 0;
+    QTest::newRow("silent after three bytes") << 7 << 3;
 }
 
 void TestSetRangePage::blockDeviceStops() {
@@ -444,7 +455,7 @@ void TestSetRangePage::blockDeviceStops() {
     // One box for the failed byte; nothing is sent after it.
     QCOMPARE(b.desktop().boxes.size(), 1);
     QVERIFY(b.desktop().texts()[0].contains("Time Out"));
-    const QStringList requests = b.takeRequests();
+    const QStringList requests = afterGainRead(b.takeRequests());
     const QStringList order = {req(74, 30), req(75, 0), req(79, 98), req(80, 0)};
     QCOMPARE(requests.mid(0, written), order.mid(0, written));
     QVERIFY(requests.size() > written);
