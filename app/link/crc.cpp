@@ -1,19 +1,9 @@
-// The CRC of the device protocol and the byte split used for it.
+// The byte split of 16-bit values used in requests and CRCs.
 
 #include "app/link/general.h"
 #include "app/link/numbers.h"
 
 #include <cmath>
-
-std::int16_t CalculCrc(const std::uint8_t* bytes, int count) {
-    std::uint16_t crc = 0xFFFF;
-    for (int i = 0; bytes && i < count; ++i) {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? std::uint16_t((crc >> 1) ^ 0xA001) : std::uint16_t(crc >> 1);
-    }
-    return static_cast<std::int16_t>(crc);
-}
 
 namespace {
 // The 16-bit form of v rounded half to even; values outside -32768..65535 wrap like the

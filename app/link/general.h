@@ -1,5 +1,7 @@
 #pragma once
-// Small shared services: CRC, byte packing, device-type names, locale queries.
+// Small shared services: byte packing, device-type names, locale queries.
+
+#include "app/protocol/protocol.h"
 
 #include <QList>
 #include <QString>
@@ -12,9 +14,6 @@ enum : int {
     TYPE_QUELM_PB = 9,
     TYPE_TARVIX_34 = 24,
 };
-
-// CRC-16/MODBUS of the first count bytes, as a signed 16-bit value (only the bits matter).
-std::int16_t CalculCrc(const std::uint8_t* bytes, int count);
 
 // Low and high byte of the 16-bit form of v (rounded half to even, negatives in two's
 // complement). OctetBas/OctetHaut of the memory primitives are the same functions.
