@@ -1,12 +1,13 @@
 # Helpers shared by the folders' CMakeLists.
 
 # tarvix_library(name DIRS dir... LIBS lib...)
-# A static library made of every .cpp/.h in the given folders.
+# A static library made of every .cpp/.h in the given folders, not in their subfolders: a
+# subfolder is a library of its own, and LIBS names every library the code uses directly.
 function(tarvix_library name)
     cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
     set(sources "")
     foreach(dir IN LISTS ARG_DIRS)
-        file(GLOB_RECURSE found CONFIGURE_DEPENDS
+        file(GLOB found CONFIGURE_DEPENDS
             ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
         list(FILTER found EXCLUDE REGEX "/main\\.cpp$")
         list(APPEND sources ${found})

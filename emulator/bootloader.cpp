@@ -1,6 +1,6 @@
 #include "emulator/bootloader.h"
 
-#include "loader/parameterfile.h"
+#include "loader/parameters/parameterfile.h"
 #include "platform/bootlink/bootframe.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // turns and jog outside calibration mode (or with a signal out of range) are acknowledged
 // and ignored; only the leave request says whether the device did what it was asked.
 
-#include "app/link/multiusb.h"
+#include "app/protocol/protocol.h"
 #include "emulator/device.h"
 
 #include <algorithm>

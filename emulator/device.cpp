@@ -1,27 +1,18 @@
 #include "emulator/device.h"
 
-#include "app/link/general.h"
-#include "app/link/multiusb.h"
+#include "app/protocol/protocol.h"
 #include "platform/bootlink/bootframe.h"
 
 namespace emu {
 
 namespace {
 
-constexpr int OldProbeLength = 12;
-constexpr int RequestLength = 16;
 constexpr int FirstCrcProtocol = 270; // firmware below this knows only the old probe
 constexpr int ExternalArea = 512;
 constexpr int CrcErrorCounter = ExternalArea + 4; // processor counter 1, "CRC errors"
 
 const std::uint8_t* raw(const QByteArray& bytes) {
     return reinterpret_cast<const std::uint8_t*>(bytes.constData());
-}
-
-void appendCrc(QByteArray& reply) {
-    const auto crc = std::uint16_t(CalculCrc(raw(reply), int(reply.size())));
-    reply.append(char(crc & 0xFF));
-    reply.append(char(crc >> 8));
 }
 
 } // namespace
@@ -76,7 +67,7 @@ std::optional<QByteArray> EmulatedDevice::receive(const QByteArray& packet, int*
         const int keep = std::min<int>(shortBytes, int(reply->size()));
         if (shortKeepsCrc && keep >= 2) {
             reply->truncate(keep - 2);
-            appendCrc(*reply);
+            protocol::appendCrc(*reply);
         } else {
             reply->truncate(keep);
         }
@@ -127,13 +118,13 @@ std::optional<QByteArray> EmulatedDevice::answer(const QByteArray& packet) {
 
     if (cfg.versionNumber() < FirstCrcProtocol) {
         // Old firmware: only the version probe, answered without CRC.
-        if (packet.size() == OldProbeLength && at(0) == REQ_VERSION)
+        if (packet.size() == protocol::OldProbeLength && at(0) == REQ_VERSION)
             return version;
         return std::nullopt;
     }
-    if (packet.size() != RequestLength)
+    if (packet.size() != protocol::RequestLength)
         return std::nullopt;
-    if (CalculCrc(raw(packet), RequestLength) != 0) {
+    if (CalculCrc(raw(packet), protocol::RequestLength) != 0) {
         // The device counts the damaged request and does not answer it.
         std::uint32_t count = 0;
         for (int i = 3; i >= 0; --i)
@@ -212,7 +203,7 @@ std::optional<QByteArray> EmulatedDevice::answer(const QByteArray& packet) {
     default:
         return std::nullopt; // unknown requests go unanswered
     }
-    appendCrc(reply);
+    protocol::appendCrc(reply);
     return reply;
 }
 

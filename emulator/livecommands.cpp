@@ -2,7 +2,7 @@
 // position output to it (the live block, and the raw position of firmware below 3.00) until
 // it is cancelled; end-of-course detection keeps the state it was last given.
 
-#include "app/link/multiusb.h"
+#include "app/protocol/protocol.h"
 #include "emulator/device.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // tarvix-emulator: serves emulated actuators in the device folder until SIGINT or SIGTERM.
 
 #include "emulator/emulator.h"
-#include "loader/parameterfile.h"
+#include "loader/parameters/parameterfile.h"
 #include "platform/usb/usbintfc.h"
 
 #include <QCommandLineParser>

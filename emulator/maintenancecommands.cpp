@@ -2,7 +2,7 @@
 // autotest. Counter resets are plain memory writes, and the request that makes the device
 // take its counters again answers in device.cpp.
 
-#include "app/link/multiusb.h"
+#include "app/protocol/protocol.h"
 #include "emulator/device.h"
 
 namespace emu {

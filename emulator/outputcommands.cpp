@@ -3,7 +3,7 @@
 
 #include "emulator/device.h"
 
-#include "app/link/multiusb.h"
+#include "app/protocol/protocol.h"
 
 namespace emu {
 

@@ -7,11 +7,11 @@
 
 #include "app/link/general.h"
 #include "app/link/gestion_date.h"
-#include "app/link/numbers.h"
 #include "app/mainwindow/livevalues.h"
 #include "app/mainwindow/memorymap.h"
 #include "app/mainwindow/readingfields.h"
 #include "app/mainwindow/stamp.h"
+#include "app/numbers/numbers.h"
 #include "app/settings/configurationencoding.h"
 #include "app/settings/units.h"
 

@@ -7,7 +7,7 @@
 // number at the pattern's precision and shows the same again; the plain text of a number reads back
 // to the same text; rounding twice changes nothing.
 
-#include "app/link/numbers.h"
+#include "app/numbers/numbers.h"
 
 #include <QByteArray>
 #include <QLocale>

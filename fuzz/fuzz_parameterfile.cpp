@@ -6,7 +6,7 @@
 
 #include "loader/hexfile.h"
 #include "loader/optionline.h"
-#include "loader/parameterfile.h"
+#include "loader/parameters/parameterfile.h"
 
 #include <QByteArray>
 #include <QStringList>

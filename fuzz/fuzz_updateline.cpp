@@ -7,7 +7,7 @@
 
 #include "app/maintenance/firmwareupdate.h"
 #include "loader/optionline.h"
-#include "loader/parameterfile.h"
+#include "loader/parameters/parameterfile.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 // line and the parameter file; showing it starts the programming run, once.
 
 #include "loader/optionline.h"
-#include "loader/parameterfile.h"
+#include "loader/parameters/parameterfile.h"
 #include "loader/runoptions.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "loader/hexfile.h"
 
-#include "loader/parameterfile.h"
+#include "loader/parameters/parameterfile.h"
 #include "platform/ui/desktop.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "loader/frmMain.h"
 #include "loader/optionline.h"
-#include "loader/parameterfile.h"
+#include "loader/parameters/parameterfile.h"
 
 #include <QApplication>
 #include <cstdlib>

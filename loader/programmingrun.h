@@ -5,7 +5,7 @@
 // byte. Everything runs on the window's thread; waits and long loops let the window's
 // events run, and a closed window ends the run at the next of them.
 
-#include "loader/parameterfile.h"
+#include "loader/parameters/parameterfile.h"
 #include "platform/ui/desktop.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 // What a loader run does, as the option line and the parameter file set it up. The load
 // step fills it; the programming run reads it.
 
-#include "loader/parameterfile.h"
+#include "loader/parameters/parameterfile.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The byte split of 16-bit values used in requests and CRCs.
 
 #include "app/link/general.h"
-#include "app/link/numbers.h"
+#include "app/numbers/numbers.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "app/link/gestion_date.h"
 
-#include "app/link/numbers.h"
+#include "app/numbers/numbers.h"
 
 #include <QLocale>
 #include <cmath>

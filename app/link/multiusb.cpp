@@ -1,8 +1,8 @@
 #include "app/link/multiusb.h"
 
-#include "app/link/gestion_date.h"
 #include "app/link/general.h"
-#include "app/link/numbers.h"
+#include "app/link/gestion_date.h"
+#include "app/numbers/numbers.h"
 #include "platform/ui/desktop.h"
 #include "platform/usb/usbintfc.h"
 
@@ -63,15 +63,16 @@ std::optional<std::uint8_t> elementByte(const QVariant& element) {
     return static_cast<std::uint8_t>(r);
 }
 
-// The n bytes of a request from its elements, missing elements 0. With withCrc and n = 16,
-// bytes 14-15 are the CRC of bytes 0-13 (their elements are not used). nullopt and the
-// index of the first element that is not a byte otherwise.
+// The n bytes of a request from its elements, missing elements 0. With withCrc and n the
+// request length, the request's body goes into the protocol's frame with its CRC (the
+// elements past the body are not used). nullopt and the index of the first element that is
+// not a byte otherwise.
 std::optional<QByteArray> requestBytes(const TrameRequete& trame, int n, bool withCrc,
                                        int* badIndex) {
     n = qMax(0, n);
-    withCrc = withCrc && n == 16;
+    withCrc = withCrc && n == protocol::RequestLength;
     QByteArray bytes(n, '\0');
-    const int used = withCrc ? 14 : n;
+    const int used = withCrc ? protocol::RequestBodyLength : n;
     for (int i = 0; i < used && i < trame.size(); ++i) {
         const auto byte = elementByte(trame[i]);
         if (!byte) {
@@ -82,10 +83,9 @@ std::optional<QByteArray> requestBytes(const TrameRequete& trame, int n, bool wi
         bytes[i] = char(*byte);
     }
     if (withCrc) {
-        const std::int16_t crc =
-            CalculCrc(reinterpret_cast<const std::uint8_t*>(bytes.constData()), 14);
-        bytes[14] = char(OctetFaible(std::uint16_t(crc)));
-        bytes[15] = char(OctetFort(std::uint16_t(crc)));
+        const auto frame =
+            protocol::requestFrame(reinterpret_cast<const std::uint8_t*>(bytes.constData()), used);
+        bytes = QByteArray(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size()));
     }
     return bytes;
 }

@@ -1,7 +1,7 @@
 #include "app/link/xml.h"
 
-#include "app/link/numbers.h"
 #include "app/link/savefile.h"
+#include "app/numbers/numbers.h"
 #include "platform/ui/desktop.h"
 
 #include <QComboBox>

@@ -3,6 +3,7 @@
 // Everything here is plain data and needs no Qt, so that the program, the loader, the
 // emulated device and the tests speak it from one definition.
 
+#include <array>
 #include <cstdint>
 
 // Request codes of the device protocol.
@@ -57,3 +58,21 @@ constexpr int VersionReplyLength = 5;
 // CRC-16 (polynomial 0xA001 reflected, start 0xFFFF) of count bytes. A block followed by its
 // own CRC, low byte first, gives 0.
 std::int16_t CalculCrc(const std::uint8_t* bytes, int count);
+
+namespace protocol {
+// The two CRC bytes of count bytes, low byte first, as they follow a request or a reply.
+std::array<std::uint8_t, CrcLength> crcBytes(const std::uint8_t* bytes, int count);
+
+// The frame of a request: its first RequestBodyLength bytes (missing ones 0, further ones
+// left out), then their CRC.
+std::array<std::uint8_t, RequestLength> requestFrame(const std::uint8_t* request, int count);
+
+// A reply as the device sends it: its bytes followed by their CRC. Bytes is any container of
+// bytes with data(), size() and push_back() (std::vector<std::uint8_t>, QByteArray).
+template <class Bytes> void appendCrc(Bytes& bytes) {
+    const auto crc = crcBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                              static_cast<int>(bytes.size()));
+    for (const std::uint8_t byte : crc)
+        bytes.push_back(static_cast<typename Bytes::value_type>(byte));
+}
+} // namespace protocol

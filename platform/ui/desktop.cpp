@@ -1,7 +1,6 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/qtdesktop.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 namespace platform {
@@ -12,7 +11,6 @@ QtDesktop& realDesktop() {
     return instance;
 }
 Desktop* current = nullptr;
-QString folderOverride;
 } // namespace
 
 Desktop& desktop() { return current ? *current : realDesktop(); }
@@ -34,26 +32,10 @@ Answer messageBox(const QString& text, Buttons buttons, Icon icon, const QString
     return desktop().message(box);
 }
 
-QString programFolder() {
-    if (!folderOverride.isEmpty())
-        return folderOverride;
-    const QString fromEnvironment = qEnvironmentVariable("TARVIX_DATA_DIR");
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    return QCoreApplication::applicationDirPath();
-}
-
-void setProgramFolder(const QString& folder) { folderOverride = folder; }
-
 QString fileDialogStart(const FileDialog& dialog) {
     if (dialog.fileName.isEmpty() || dialog.folder.isEmpty())
         return dialog.fileName.isEmpty() ? dialog.folder : dialog.fileName;
     return QDir(dialog.folder).filePath(dialog.fileName);
-}
-
-QString applicationTitle() {
-    const QString name = QCoreApplication::applicationName();
-    return name.isEmpty() ? QStringLiteral("Tarvix") : name;
 }
 
 } // namespace platform

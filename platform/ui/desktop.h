@@ -3,6 +3,8 @@
 // the computer and user names and process start. The program runs on QtDesktop; tests
 // install a fake (tests/support) that records every box and answers it from a script.
 
+#include "platform/program/programfolder.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -75,13 +77,5 @@ Desktop* setDesktop(Desktop* replacement);
 // Shorthand for the common box.
 Answer messageBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
                   const QString& title = QString(), int defaultButton = 0);
-
-// The folder of the running program, where its data files live. TARVIX_DATA_DIR or
-// setProgramFolder() override it (tests point it at a fixture folder).
-QString programFolder();
-void setProgramFolder(const QString& folder);
-
-// The title of the program's own message boxes (the application name).
-QString applicationTitle();
 
 } // namespace platform

@@ -1,7 +1,7 @@
 // The number rules: rounding half to even, reading texts as numbers, display patterns and
 // the text of a number, in the C locale and in a comma-decimal locale.
 
-#include "app/link/numbers.h"
+#include "app/numbers/numbers.h"
 
 #include <QLocale>
 #include <QTest>

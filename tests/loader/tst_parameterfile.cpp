@@ -1,7 +1,7 @@
 // The parameter file reader: the Windows profile rules, the chip sections and the unlock
 // sequence.
 
-#include "loader/parameterfile.h"
+#include "loader/parameters/parameterfile.h"
 #include "platform/ui/desktop.h"
 #include "tests/loader/loaderfixtures.h"
 

@@ -1,6 +1,6 @@
 #include "tests/support/emulatedbench.h"
 
-#include "app/link/general.h"
+#include "app/protocol/protocol.h"
 #include "platform/usb/usbintfc.h"
 
 #include <QFile>
@@ -45,13 +45,15 @@ emu::Device& EmulatedBench::device(std::uint32_t id) {
 namespace wire {
 
 QByteArray withCrc(const QByteArray& bytes) {
-    const auto crc = std::uint16_t(
-        CalculCrc(reinterpret_cast<const std::uint8_t*>(bytes.constData()), int(bytes.size())));
-    return bytes + char(crc & 0xFF) + char(crc >> 8);
+    QByteArray framed = bytes;
+    protocol::appendCrc(framed);
+    return framed;
 }
 
 QByteArray request(const QByteArray& head) {
-    return withCrc(head.leftJustified(14, '\0', true));
+    const auto frame = protocol::requestFrame(
+        reinterpret_cast<const std::uint8_t*>(head.constData()), int(head.size()));
+    return QByteArray(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size()));
 }
 
 QByteArray exchange(std::uint32_t id, const QByteArray& packet) {

@@ -1,7 +1,7 @@
-#include "loader/parameterfile.h"
+#include "loader/parameters/parameterfile.h"
 
-#include "app/link/numbers.h"
-#include "platform/ui/desktop.h"
+#include "app/numbers/numbers.h"
+#include "platform/program/programfolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/link/numbers.h"
+#include "app/numbers/numbers.h"
 
 #include <QLocale>
 #include <charconv>
