@@ -19,10 +19,7 @@
 namespace {
 
 emu::DeviceConfig firmwareDevice(int firmware) {
-    emu::DeviceConfig config;
-    config.major = firmware / 100;
-    config.minor = firmware % 100;
-    return config;
+    return EmulatedDevice().firmware(firmware / 100, firmware % 100);
 }
 
 struct OverrideBench : ScreenBench {

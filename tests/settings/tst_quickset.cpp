@@ -35,9 +35,7 @@ void ready(FormBench& b) {
 // A Quelm: entering calibration mode and the configuration write read the version again,
 // which sets the motor type.
 emu::DeviceConfig quelm() {
-    emu::DeviceConfig config;
-    config.type = 8;
-    return config;
+    return EmulatedDevice().type(8);
 }
 
 QByteArray deviceBytes(emu::Device& d, int from, int count) {
