@@ -18,7 +18,7 @@
 #include "app/maintenance/frmdump.h"
 #include "app/maintenance/frmproduction.h"
 #include "app/mainwindow/frmconnect.h"
-#include "tests/mainwindow/formbench.h"
+#include "tests/support/formbench.h"
 
 #include <QAction>
 #include <QCheckBox>

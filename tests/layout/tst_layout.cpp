@@ -19,8 +19,8 @@
 #include "loader/optionline.h"
 #include "platform/ui/qtdesktop.h"
 #include "tests/layout/textroom.h"
-#include "tests/loader/loaderfixtures.h"
-#include "tests/mainwindow/formbench.h"
+#include "tests/support/formbench.h"
+#include "tests/support/loaderfixtures.h"
 #include "tests/support/screenshot.h"
 
 #include <QFontInfo>

@@ -9,9 +9,9 @@
 #include "loader/programmingrun.h"
 #include "platform/bootlink/bootframe.h"
 #include "platform/ui/desktop.h"
-#include "tests/loader/loaderfixtures.h"
 #include "tests/loader/runbench.h"
 #include "tests/support/emulatedbench.h"
+#include "tests/support/loaderfixtures.h"
 
 #include <QDir>
 #include <QFile>

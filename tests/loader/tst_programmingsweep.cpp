@@ -7,8 +7,8 @@
 #include "loader/frmMain.h"
 #include "platform/bootlink/bootframe.h"
 #include "platform/bootlink/bootlink.h"
-#include "tests/loader/loaderfixtures.h"
 #include "tests/loader/runbench.h"
+#include "tests/support/loaderfixtures.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

@@ -6,8 +6,8 @@
 #include "app/mainwindow/chooseequipement.h"
 #include "loader/frmMain.h"
 #include "loader/optionline.h"
-#include "tests/loader/loaderfixtures.h"
-#include "tests/mainwindow/formbench.h"
+#include "tests/support/formbench.h"
+#include "tests/support/loaderfixtures.h"
 
 #include <QAction>
 #include <QComboBox>

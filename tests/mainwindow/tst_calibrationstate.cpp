@@ -5,7 +5,7 @@
 // shows at a time.
 
 #include "app/mainwindow/activation.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/screenbench.h"
 
 #include <QComboBox>
 #include <QDialog>

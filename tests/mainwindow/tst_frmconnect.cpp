@@ -4,7 +4,7 @@
 
 #include "app/link/multiusb.h"
 #include "app/mainwindow/frmconnect.h"
-#include "tests/mainwindow/formbench.h"
+#include "tests/support/formbench.h"
 
 #include <QAction>
 #include <QApplication>

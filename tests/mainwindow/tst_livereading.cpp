@@ -7,8 +7,8 @@
 #include "app/link/multiusb.h"
 #include "app/link/numbers.h"
 #include "app/mainwindow/livevalues.h"
-#include "tests/mainwindow/devicepokes.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/devicepokes.h"
+#include "tests/support/screenbench.h"
 
 #include <QCheckBox>
 #include <QComboBox>

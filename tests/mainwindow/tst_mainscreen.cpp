@@ -4,7 +4,7 @@
 #include "app/curve/courbe.h"
 #include "app/mainwindow/activation.h"
 #include "app/mainwindow/controls.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/screenbench.h"
 
 #include <QAction>
 #include <QCheckBox>

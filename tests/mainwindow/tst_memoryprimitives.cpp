@@ -1,7 +1,7 @@
 // The memory primitives against the emulated device: the requests they send, what they
 // return and what they do to the memory image, failures and refused requests.
 
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/screenbench.h"
 
 #include <QTest>
 

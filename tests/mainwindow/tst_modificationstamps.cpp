@@ -3,7 +3,7 @@
 
 #include "app/link/gestion_date.h"
 #include "app/mainwindow/memorymap.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/screenbench.h"
 
 #include <QLabel>
 #include <QTest>

@@ -2,8 +2,8 @@
 // layouts, high point, serial number, and a device that stops answering.
 
 #include "app/curve/courbe.h"
-#include "tests/mainwindow/devicepokes.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/devicepokes.h"
+#include "tests/support/screenbench.h"
 
 #include <QCheckBox>
 #include <QComboBox>

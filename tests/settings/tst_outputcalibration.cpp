@@ -4,7 +4,7 @@
 
 #include "app/link/multiusb.h"
 #include "app/settings/outputcalibration.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/screenbench.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 
 #include "app/link/multiusb.h"
 #include "app/mainwindow/inputcheck.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/screenbench.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 // left alone, its one box, its wait, and its flag, also when the device stops answering.
 
 #include "app/mainwindow/memorymap.h"
-#include "tests/mainwindow/devicepokes.h"
-#include "tests/mainwindow/formbench.h"
+#include "tests/support/devicepokes.h"
+#include "tests/support/formbench.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,8 +8,8 @@
 // first attempt must leave no trace: the same requests but for the one repeated, the same
 // boxes and the same controls as the clean run.
 
-#include "tests/mainwindow/screenbench.h"
 #include "tests/support/faultcases.h"
+#include "tests/support/screenbench.h"
 
 #include "platform/usb/usbintfc.h"
 

@@ -4,7 +4,7 @@
 // between two exchanges), and modal showings driven by the test instead of waiting: each
 // showing runs the next queued step, or leaves the form as it is when none is queued.
 
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/screenbench.h"
 
 #include <QCoreApplication>
 #include <QDialog>

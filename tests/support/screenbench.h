@@ -9,9 +9,9 @@
 #include "app/mainwindow/modal.h"
 #include "app/mainwindow/stamp.h"
 #include "platform/ui/desktop.h"
-#include "tests/mainwindow/catalogue.h"
-#include "tests/mainwindow/mainscreenprobe.h"
+#include "tests/support/catalogue.h"
 #include "tests/support/emulatedbench.h"
+#include "tests/support/mainscreenprobe.h"
 
 #include <QMap>
 #include <QTemporaryDir>
