@@ -4,7 +4,7 @@
 // handlers rebuild on every change. Limit: a language change under 250 ms, so that picking a
 // language does not feel stuck.
 
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/screenbench.h"
 
 #include <QApplication>
 #include <QComboBox>

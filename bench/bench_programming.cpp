@@ -9,8 +9,8 @@
 #include "loader/hexfile.h"
 #include "platform/bootlink/bootlink.h"
 #include "platform/ui/desktop.h"
-#include "tests/loader/loaderfixtures.h"
 #include "tests/support/emulatedbench.h"
+#include "tests/support/loaderfixtures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

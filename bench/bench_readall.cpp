@@ -3,7 +3,7 @@
 // for its transactions (10 ms before each write and 10 ms before each read, plus 10 ms
 // before each block read). Limit: 1.05 x those pauses.
 
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/screenbench.h"
 
 #include <QApplication>
 #include <QComboBox>

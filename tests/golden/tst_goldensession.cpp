@@ -18,7 +18,7 @@
 #include "app/maintenance/frmdump.h"
 #include "app/maintenance/frmproduction.h"
 #include "app/mainwindow/frmconnect.h"
-#include "tests/mainwindow/formbench.h"
+#include "tests/support/formbench.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -164,13 +164,10 @@ private:
     QList<std::pair<QString, QString>> placeholders;
 };
 
-// The fake desktop, writing each box, file dialog and started program into the transcript
-// before answering as the fake does.
-class GoldenDesktop : public FakeDesktop {
-public:
-    explicit GoldenDesktop(Transcript& transcript) : out(transcript) {}
-    platform::Answer message(const platform::MessageBox& box) override {
-        const platform::Answer answer = FakeDesktop::message(box);
+// Hooks on the fake desktop writing each box, file dialog and started program into the
+// transcript as the fake answers it.
+void recordInto(FakeDesktop& desktop, Transcript& out) {
+    desktop.onBox = [&out](const platform::MessageBox& box, platform::Answer answer) {
         // The default button and the column layout only where they are not the usual ones.
         QString buttons = buttonsName(box.buttons);
         if (box.defaultButton != 0)
@@ -181,45 +178,29 @@ public:
                     .arg(escaped(box.title), iconName(box.icon), buttons, escaped(box.text),
                          answerName(answer)));
         ++out.boxes;
-        return answer;
-    }
-    QString openFile(const platform::FileDialog& dialog) override {
-        return recorded(QStringLiteral("open"), dialog, FakeDesktop::openFile(dialog));
-    }
-    QString saveFile(const platform::FileDialog& dialog) override {
-        return recorded(QStringLiteral("save"), dialog, FakeDesktop::saveFile(dialog));
-    }
-    bool startProcess(const QString& program, const QStringList& arguments,
-                      const QString& workingFolder) override {
-        out.add(QStringLiteral("start | %1 | %2 | in '%3'")
-                    .arg(program, escaped(arguments.join(QStringLiteral(" | "))), workingFolder));
-        return FakeDesktop::startProcess(program, arguments, workingFolder);
-    }
-
-private:
-    QString recorded(const QString& kind, const platform::FileDialog& dialog,
-                     const QString& answer) {
+    };
+    desktop.onFileDialog = [&out](FakeDesktop::Dialog kind, const platform::FileDialog& dialog,
+                                  const QString& answer) {
         out.add(QStringLiteral("%1 file | %2 | %3 | %4 | %5 -> %6")
-                    .arg(kind, escaped(dialog.title), escaped(dialog.filter), dialog.folder,
+                    .arg(kind == FakeDesktop::Dialog::Open ? QStringLiteral("open")
+                                                           : QStringLiteral("save"),
+                         escaped(dialog.title), escaped(dialog.filter), dialog.folder,
                          dialog.fileName,
                          answer.isEmpty() ? QStringLiteral("(cancelled)") : answer));
-        return answer;
-    }
-    Transcript& out;
-};
+    };
+    desktop.onStart = [&out](const FakeDesktop::Started& start) {
+        out.add(QStringLiteral("start | %1 | %2 | in '%3'")
+                    .arg(start.program, escaped(start.arguments.join(QStringLiteral(" | "))),
+                         start.folder));
+    };
+}
 
 emu::DeviceConfig tarvix34() {
-    emu::DeviceConfig config;
-    config.id = TarvixId;
-    return config;
+    return EmulatedDevice().id(TarvixId);
 }
 
 emu::DeviceConfig quelm() {
-    emu::DeviceConfig config;
-    config.id = QuelmId;
-    config.type = 8;
-    config.serial = 23456;
-    return config;
+    return EmulatedDevice().id(QuelmId).type(8).serial(23456);
 }
 
 // The next connection dialog chooses the device with this id.
@@ -270,7 +251,8 @@ void TestGoldenSession::session() {
     t.placeholder(b.screenBench.bench.folder(), QStringLiteral("<device folder>"));
     t.placeholder(logDir.path(), QStringLiteral("<log folder>"));
     t.placeholder(QCoreApplication::applicationDirPath(), QStringLiteral("<test folder>"));
-    GoldenDesktop desktop(t);
+    FakeDesktop desktop;
+    recordInto(desktop, t);
     const FakeDesktop::Installed installed(desktop);
     MainScreen& m = b.main;
     const QString programFolder = b.screenBench.dataDir.path();

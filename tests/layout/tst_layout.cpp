@@ -19,8 +19,8 @@
 #include "loader/optionline.h"
 #include "platform/ui/qtdesktop.h"
 #include "tests/layout/textroom.h"
-#include "tests/loader/loaderfixtures.h"
-#include "tests/mainwindow/formbench.h"
+#include "tests/support/formbench.h"
+#include "tests/support/loaderfixtures.h"
 #include "tests/support/screenshot.h"
 
 #include <QFontInfo>
@@ -89,22 +89,6 @@ void chooseLanguage(MainScreen& main, const QString& language) {
 emu::DeviceConfig tarvix34() {
     return emu::DeviceConfig{};
 }
-
-// A desktop that lets the test look at the loader window while its run waits.
-class LoaderDesktop : public FakeDesktop {
-public:
-    std::function<void()> onWait;
-    void pause(int milliseconds) override {
-        FakeDesktop::pause(milliseconds);
-        if (onWait)
-            onWait();
-    }
-    void pauseResponsive(int milliseconds) override {
-        FakeDesktop::pauseResponsive(milliseconds);
-        if (onWait)
-            onWait();
-    }
-};
 
 } // namespace
 
@@ -261,16 +245,8 @@ void TestLayout::oldDevices() {
     // Firmware below 2.70: a Quelm that cannot be served and a Tarvix to update.
     QFETCH(QString, language);
     QStringList findings;
-    emu::DeviceConfig quelm;
-    quelm.id = 3;
-    quelm.type = 8;
-    quelm.major = 2;
-    quelm.minor = 4;
-    emu::DeviceConfig tarvix;
-    tarvix.id = 5;
-    tarvix.type = 6;
-    tarvix.major = 2;
-    tarvix.minor = 50;
+    const EmulatedDevice quelm = EmulatedDevice().id(3).type(8).firmware(2, 4);
+    const EmulatedDevice tarvix = EmulatedDevice().id(5).type(6).firmware(2, 50);
     FormBench b({quelm, tarvix});
     QVERIFY(useShippedFiles(b.screenBench.dataDir.path()));
     MainScreen& m = b.main;
@@ -309,14 +285,12 @@ void TestLayout::loaderWindow() {
         hex.write(fixtures::data(0x0200, {0x10, 0xEF, 0x01, 0xF0}) + fixtures::endRecord);
     }
     platform::setProgramFolder(folder.path());
-    emu::DeviceConfig device;
-    device.boot.deviceId = 1361 * 32 + 1; // PIC18F67K22
-    device.boot.restartMs = 0;
-    EmulatedBench bench({device});
+    EmulatedBench bench({EmulatedDevice().chip(1361 * 32 + 1).restartMs(0)}); // PIC18F67K22
     frmMain form;
     QStringList seen;
-    LoaderDesktop desktop;
-    desktop.onWait = [&] {
+    FakeDesktop desktop;
+    // The test looks at the loader window while its run waits.
+    desktop.onPause = [&] {
         if (!form.isVisible() || seen.contains(form.txtOpStatus->text()))
             return;
         seen << form.txtOpStatus->text();

@@ -28,17 +28,6 @@ QByteArray versionReply() {
     return wire::withCrc(QByteArray::fromHex("F003180B00"));
 }
 
-// A desktop whose box runs a handler, as a timer ticking in the box's nested loop would.
-class ReenteringDesktop : public FakeDesktop {
-public:
-    std::function<void()> whileBoxShown;
-    platform::Answer message(const platform::MessageBox& box) override {
-        if (whileBoxShown)
-            whileBoxShown();
-        return FakeDesktop::message(box);
-    }
-};
-
 } // namespace
 
 class TestMultiUsb : public QObject {
@@ -232,13 +221,14 @@ private slots:
     // While an exchange shows its box, a handler run from the box's loop cannot start another.
     void refusedDuringAnotherExchange() {
         EmulatedBench bench;
-        ReenteringDesktop desktop;
+        FakeDesktop desktop;
         FakeDesktop::Installed installed(desktop);
         bench.device().setSilent(true);
         bool inner = true;
         bool busy = false;
         TrameReponse innerReply{5};
-        desktop.whileBoxShown = [&] {
+        // The box runs a handler, as a timer ticking in the box's nested loop would.
+        desktop.onBox = [&](const platform::MessageBox&, platform::Answer) {
             busy = linkBusy();
             bench.device().setSilent(false); // would answer, if it were asked
             inner =

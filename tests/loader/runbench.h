@@ -1,11 +1,12 @@
 #pragma once
 // One loader run against an emulated device, for the loader's tests: a program folder with
-// the parameter file, the device, a desktop whose pauses can act, and the window.
+// the parameter file, the device, a desktop of its own (its onPause hook acts while the run
+// waits), and the window.
 
 #include "loader/frmMain.h"
 #include "platform/ui/desktop.h"
-#include "tests/loader/loaderfixtures.h"
 #include "tests/support/emulatedbench.h"
+#include "tests/support/loaderfixtures.h"
 
 #include <QFile>
 #include <QLabel>
@@ -15,24 +16,6 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
-
-// A FakeDesktop that can act while the run waits.
-class HookedDesktop : public FakeDesktop {
-public:
-    std::function<void(int)> onPause;
-    void pauseResponsive(int milliseconds) override {
-        FakeDesktop::pauseResponsive(milliseconds);
-        if (onPause)
-            onPause(int(pauses.size()));
-    }
-    // The waits of at least ms, in whole: 2000 ms waits are made of pauses of 50 ms.
-    int waited() const {
-        int total = 0;
-        for (int p : pauses)
-            total += p;
-        return total;
-    }
-};
 
 // The option line the main program starts the loader with (device id 7).
 inline QString mainProgramLine(const QString& device, const QString& hexPath,
@@ -93,9 +76,16 @@ public:
     std::uint32_t id() const { return server->id(); }
     QStringList texts() const { return desktop.texts(); }
     QString status() const { return form->txtOpStatus->text(); }
+    // The run's waits in ms, in whole: 2000 ms waits are made of pauses of 50 ms.
+    int waited() const {
+        int total = 0;
+        for (int p : desktop.pauses)
+            total += p;
+        return total;
+    }
 
     QTemporaryDir folder;
-    HookedDesktop desktop;
+    FakeDesktop desktop;
     std::unique_ptr<frmMain> form;
     std::function<void(frmMain&)> beforeShow;
 

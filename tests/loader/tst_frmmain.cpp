@@ -2,8 +2,8 @@
 
 #include "loader/frmMain.h"
 #include "platform/ui/desktop.h"
-#include "tests/loader/loaderfixtures.h"
 #include "tests/support/fakedesktop.h"
+#include "tests/support/loaderfixtures.h"
 
 #include <QFile>
 #include <QLabel>

@@ -3,7 +3,7 @@
 
 #include "loader/optionline.h"
 #include "platform/ui/desktop.h"
-#include "tests/loader/loaderfixtures.h"
+#include "tests/support/loaderfixtures.h"
 
 #include <QtTest>
 

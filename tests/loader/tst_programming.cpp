@@ -9,9 +9,9 @@
 #include "loader/programmingrun.h"
 #include "platform/bootlink/bootframe.h"
 #include "platform/ui/desktop.h"
-#include "tests/loader/loaderfixtures.h"
 #include "tests/loader/runbench.h"
 #include "tests/support/emulatedbench.h"
+#include "tests/support/loaderfixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,23 +39,11 @@ constexpr int LastAddress = 0x1FFFF;
 constexpr int EraseBlocks = (LastAddress - FirstAddress) / 64 + 1; // 2040
 
 emu::DeviceConfig tarvix34() {
-    emu::DeviceConfig c;
-    c.id = 7;
-    c.type = 24;
-    c.major = 3;
-    c.minor = 5;
-    c.boot.deviceId = Pic18f67k22;
-    c.boot.restartMs = 0;
-    return c;
+    return EmulatedDevice().id(7).type(24).firmware(3, 5).chip(Pic18f67k22).restartMs(0);
 }
 
 emu::DeviceConfig tarvix() {
-    emu::DeviceConfig c = tarvix34();
-    c.type = 6;
-    c.major = 2;
-    c.minor = 75;
-    c.boot.deviceId = Pic18f6722;
-    return c;
+    return EmulatedDevice().id(7).type(6).firmware(2, 75).chip(Pic18f6722).restartMs(0);
 }
 
 // Firmware with its GOTO at the reset vector (EF at 0x000201), a record over two lines, and
@@ -297,7 +285,7 @@ void tst_programming::normalRun() {
     QCOMPARE(b.form->ProgressBar1->maximum(), FirmwareLines);
     QCOMPARE(b.form->ProgressBar1->value(), FirmwareLines);
     // The bootloader's start was waited for, 2 s on the monotonic clock.
-    QCOMPARE(b.desktop.waited(), 2000);
+    QCOMPARE(b.waited(), 2000);
 
     // Every erase block of the range, in order, once.
     QList<std::uint32_t> blocks;
@@ -426,10 +414,8 @@ void tst_programming::refusal_data() {
 void tst_programming::refusal() {
     QFETCH(int, bytes);
     QFETCH(QStringList, texts);
-    emu::DeviceConfig device = tarvix34();
-    device.type = 19;
-    device.major = 2;
-    device.minor = 14;
+    emu::DeviceConfig device =
+        EmulatedDevice().id(7).type(19).firmware(2, 14).chip(Pic18f67k22).restartMs(0);
     device.boot.refuse = true;
     device.boot.refusalBytes = bytes;
     RunBench b(device);
@@ -551,7 +537,7 @@ void tst_programming::configWriteAttempts() {
         QString("device=%1;usbid=7;firmware=280;prg=%2").arg(device, b.writeHex(firmwareHex()))));
     QCOMPARE(b.texts(), QStringList{text});
     QCOMPARE(commandsReceived(b.device(), 7), writes);
-    QCOMPARE(b.desktop.waited(), 2000 * (1 + reconnections));
+    QCOMPARE(b.waited(), 2000 * (1 + reconnections));
     QCOMPARE(b.boot().configBytes().mid(2, 2), config);
     QCOMPARE(b.form->exitCode(), text == "Programming complete." ? 0 : 1);
 }
@@ -561,9 +547,9 @@ void tst_programming::failedReopenCountsAsAttempt() {
     RunBench b(tarvix());
     b.boot().failCommand(7, -1);
     int writesBeforeGone = -1;
-    b.desktop.onPause = [&](int) {
+    b.desktop.onPause = [&] {
         // The device goes away during the first reconnection wait.
-        if (b.desktop.waited() > 2000 && writesBeforeGone < 0) {
+        if (b.waited() > 2000 && writesBeforeGone < 0) {
             writesBeforeGone = commandsReceived(b.device(), 7);
             b.bench().emulator().removeDevice(b.id());
         }
@@ -571,7 +557,7 @@ void tst_programming::failedReopenCountsAsAttempt() {
     QVERIFY(b.run("device=tarvix;usbid=7;prg=" + b.writeHex(firmwareHex())));
     QCOMPARE(writesBeforeGone, 1);
     QCOMPARE(b.texts(), QStringList{"Error programming CONFIG bits, code -1/1"});
-    QCOMPARE(b.desktop.waited(), 2000 * 4);
+    QCOMPARE(b.waited(), 2000 * 4);
     QCOMPARE(b.form->exitCode(), 1);
 }
 
@@ -749,8 +735,8 @@ void tst_programming::closingEndsTheRun() {
     QFETCH(int, bootloadCommands);
     RunBench b(tarvix34());
     b.writeHex(firmwareHex());
-    b.desktop.onPause = [&](int pauses) {
-        if (pauses == 20)
+    b.desktop.onPause = [&] {
+        if (b.desktop.pauses.size() == 20)
             b.form->close();
     };
     // Spy mode makes no pause of its own while its link is up.

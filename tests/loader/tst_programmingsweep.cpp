@@ -7,8 +7,8 @@
 #include "loader/frmMain.h"
 #include "platform/bootlink/bootframe.h"
 #include "platform/bootlink/bootlink.h"
-#include "tests/loader/loaderfixtures.h"
 #include "tests/loader/runbench.h"
+#include "tests/support/loaderfixtures.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -51,13 +51,11 @@ const Target targets[] = {
 };
 
 emu::DeviceConfig deviceOf(const Target& target) {
-    emu::DeviceConfig c;
-    c.id = 7;
-    c.type = target.type;
-    c.major = target.major;
-    c.minor = target.minor;
-    c.boot.restartMs = 0;
-    return c;
+    return EmulatedDevice()
+        .id(7)
+        .type(target.type)
+        .firmware(target.major, target.minor)
+        .restartMs(0);
 }
 
 enum class Failure { Silent, BadEveryAttempt, ShortEveryAttempt, BadFirstAttempt };

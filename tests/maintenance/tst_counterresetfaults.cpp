@@ -2,8 +2,8 @@
 // and the CPU counters ("Raz CPU counters") stop at their first failed exchange after its one
 // box, send nothing after it and show no counter or stamp the device did not send.
 
-#include "tests/mainwindow/screenbench.h"
 #include "tests/support/faultcases.h"
+#include "tests/support/screenbench.h"
 
 #include <QLabel>
 #include <QLineEdit>

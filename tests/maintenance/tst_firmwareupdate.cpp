@@ -6,8 +6,8 @@
 #include "app/mainwindow/chooseequipement.h"
 #include "loader/frmMain.h"
 #include "loader/optionline.h"
-#include "tests/loader/loaderfixtures.h"
-#include "tests/mainwindow/formbench.h"
+#include "tests/support/formbench.h"
+#include "tests/support/loaderfixtures.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -362,12 +362,7 @@ void TestFirmwareUpdate::loaderThatCannotStart() {
 // An old device chosen in the connection dialog goes to the update without the question,
 // for that device's own id, not the id the window held before.
 void TestFirmwareUpdate::fromConnectionDialog() {
-    emu::DeviceConfig old;
-    old.id = 9;
-    old.type = 6;
-    old.major = 2;
-    old.minor = 60;
-    FormBench b({old});
+    FormBench b({EmulatedDevice().id(9).type(6).firmware(2, 60)});
     b.main.Form_Load();
     b.main.etype = 6;
     b.onModal([](QDialog& dialog) {
@@ -420,14 +415,12 @@ void TestFirmwareUpdate::programsTheDevice() {
     const QByteArray shippedIni = shipped.readAll();
     const loader::ProfileFile ini = loader::ProfileFile::parse(shippedIni);
 
-    emu::DeviceConfig device;
-    device.type = type;
-    device.major = version / 100;
-    device.minor = version % 100;
-    device.boot.restartMs = 0;
     // The device is made before the parameter file is put beside the program.
-    device.boot.unlock = loader::readUnlockSequence(ini);
-    FormBench b({device});
+    FormBench b({EmulatedDevice()
+                     .type(type)
+                     .firmware(version / 100, version % 100)
+                     .restartMs(0)
+                     .unlock(loader::readUnlockSequence(ini))});
     const QString folder = b.screenBench.dataDir.path();
     QFile copy(folder + "/Programmer.INI");
     QVERIFY(copy.open(QIODevice::WriteOnly));

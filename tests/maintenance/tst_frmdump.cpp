@@ -3,8 +3,8 @@
 
 #include "app/maintenance/frmdump.h"
 #include "app/maintenance/saisievaleur.h"
-#include "tests/mainwindow/devicepokes.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/devicepokes.h"
+#include "tests/support/screenbench.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 
 #include "app/link/gestion_date.h"
 #include "app/maintenance/frmproduction.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/screenbench.h"
 
 #include <QComboBox>
 #include <QDir>

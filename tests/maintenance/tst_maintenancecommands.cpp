@@ -3,8 +3,8 @@
 
 #include "app/link/gestion_date.h"
 #include "app/mainwindow/memorymap.h"
-#include "tests/mainwindow/devicepokes.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/devicepokes.h"
+#include "tests/support/screenbench.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

@@ -5,7 +5,7 @@
 // shows at a time.
 
 #include "app/mainwindow/activation.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/screenbench.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -15,26 +15,23 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
-// Boxes that run the event loop while they are open, as a modal box does, and that count how
-// many are open at once.
-class ModalDesktop : public FakeDesktop {
-public:
-    int open = 0;
-    int most = 0;
-    std::function<void(const platform::MessageBox&)> whileOpen;
-    platform::Answer message(const platform::MessageBox& box) override {
-        const platform::Answer answer = FakeDesktop::message(box);
-        most = std::max(most, ++open);
+// Makes the desktop's boxes run the event loop while they are open, as a modal box does,
+// whileOpen first; most counts how many are open at once.
+void modalBoxes(FakeDesktop& desktop, int& most,
+                std::function<void(const platform::MessageBox&)> whileOpen = {}) {
+    auto open = std::make_shared<int>(0);
+    desktop.onBox = [&most, open, whileOpen](const platform::MessageBox& box, platform::Answer) {
+        most = std::max(most, ++*open);
         if (whileOpen)
             whileOpen(box);
         QCoreApplication::processEvents();
-        --open;
-        return answer;
-    }
-};
+        --*open;
+    };
+}
 
 const QString Confirmation =
     QStringLiteral("You are going to put the Tarvix in calibration mode (Led Blink Red/green) ");
@@ -107,12 +104,13 @@ void TestCalibrationState::setRangeTabAndActivation() {
     QFETCH(bool, duringConfirmation);
     QFETCH(bool, confirmed);
     ActivationBench b;
-    ModalDesktop modal;
+    FakeDesktop modal;
     FakeDesktop::Installed installed(modal);
-    modal.whileOpen = [&](const platform::MessageBox& box) {
+    int most = 0;
+    modalBoxes(modal, most, [&](const platform::MessageBox& box) {
         if (duringConfirmation && box.text == Confirmation)
             b.comeBack();
-    };
+    });
     if (!confirmed) {
         // The answers go in the order of the boxes: the activation's box comes first when it
         // runs before the question.
@@ -128,7 +126,7 @@ void TestCalibrationState::setRangeTabAndActivation() {
     QCoreApplication::processEvents();
 
     // One box at a time, the activation's and the question in the order they came.
-    QCOMPARE(modal.most, 1);
+    QCOMPARE(most, 1);
     QCOMPARE(modal.boxes.size(), 2);
     const QString first = modal.boxes[0].text;
     const QString second = modal.boxes[1].text;
@@ -149,8 +147,10 @@ void TestCalibrationState::setRangeTabAndActivation() {
 // (the about box, say): the calibration goes on as it was.
 void TestCalibrationState::activationInCalibration() {
     ActivationBench b;
-    ModalDesktop modal;
+    FakeDesktop modal;
     FakeDesktop::Installed installed(modal);
+    int most = 0;
+    modalBoxes(modal, most);
     b.screen.ModeCalibration->setCurrentIndex(1);
     b.clickTab(1);
     QVERIFY(b.calibrating());

@@ -2,7 +2,7 @@
 // and OK and Cancel hiding the dialog while its close button unloads it.
 
 #include "app/mainwindow/chooseequipement.h"
-#include "tests/mainwindow/formbench.h"
+#include "tests/support/formbench.h"
 
 #include <QPushButton>
 #include <QRadioButton>

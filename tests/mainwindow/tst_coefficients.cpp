@@ -1,7 +1,7 @@
 // Calibration coefficients against the emulated device, by block and byte by byte, in both
 // float layouts.
 
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/screenbench.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // Counters, timing and alarm display against the emulated device: both generations, the
 // time encodings and their one-time conversion, and the maintenance data.
 
-#include "tests/mainwindow/devicepokes.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/devicepokes.h"
+#include "tests/support/screenbench.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -4,7 +4,7 @@
 
 #include "app/link/multiusb.h"
 #include "app/mainwindow/frmconnect.h"
-#include "tests/mainwindow/formbench.h"
+#include "tests/support/formbench.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,24 +18,16 @@ using Kind = frmConnect::Entry::Kind;
 
 namespace {
 
-emu::DeviceConfig device(std::uint32_t id, int type, int major, int minor, std::int32_t serial,
-                         bool silent = false) {
-    emu::DeviceConfig c;
-    c.id = id;
-    c.type = type;
-    c.major = major;
-    c.minor = minor;
-    c.serial = serial;
-    c.silent = silent;
-    return c;
-}
-
 // Current firmware only, in the order they are probed (ascending id). The last device
 // probed has 3.05; a 3.11 device is probed after the first 3.05; one device is silent; one
 // has the unique id 255, which the old markers used.
 const QList<emu::DeviceConfig> currentDevices = {
-    device(3, 6, 3, 11, 40001),     device(5, 24, 3, 5, 50002),    device(9, 10, 3, 11, 60003),
-    device(12, 24, 3, 11, 1, true), device(255, 24, 3, 11, 70004), device(400, 8, 3, 5, -7),
+    EmulatedDevice().id(3).type(6).firmware(3, 11).serial(40001),
+    EmulatedDevice().id(5).type(24).firmware(3, 5).serial(50002),
+    EmulatedDevice().id(9).type(10).firmware(3, 11).serial(60003),
+    EmulatedDevice().id(12).type(24).firmware(3, 11).serial(1).silent(),
+    EmulatedDevice().id(255).type(24).firmware(3, 11).serial(70004),
+    EmulatedDevice().id(400).type(8).firmware(3, 5).serial(-7),
 };
 const QStringList currentTexts = {"Tarvix : (6) 3.11-->40001", "Tarvix-34 : (24) 3.05-->50002",
                                   "Tarvix-34 : (24) 3.11-->70004", "Quelm : (8) 3.05-->-7"};
@@ -48,8 +40,12 @@ const QStringList fewTexts = {currentTexts[0], currentTexts[1], currentTexts[2]}
 
 // Old firmware beside one current device: 254 and 255 are ids of real devices here.
 const QList<emu::DeviceConfig> oldDevices = {
-    device(3, 6, 3, 11, 40001), device(20, 8, 2, 4, 1),  device(21, 8, 2, 5, 2),
-    device(30, 10, 2, 50, 3),   device(254, 6, 2, 4, 4), device(255, 8, 2, 0, 5),
+    EmulatedDevice().id(3).type(6).firmware(3, 11).serial(40001),
+    EmulatedDevice().id(20).type(8).firmware(2, 4).serial(1),
+    EmulatedDevice().id(21).type(8).firmware(2, 5).serial(2),
+    EmulatedDevice().id(30).type(10).firmware(2, 50).serial(3),
+    EmulatedDevice().id(254).type(6).firmware(2, 4).serial(4),
+    EmulatedDevice().id(255).type(8).firmware(2, 0).serial(5),
 };
 
 const QString UpdateText = "Warning : you must Upgrade to Firmware V2.70 or higher  ";

@@ -5,8 +5,8 @@
 #include "app/link/xml.h"
 #include "app/mainwindow/language.h"
 #include "app/settings/units.h"
-#include "tests/mainwindow/catalogue.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/catalogue.h"
+#include "tests/support/screenbench.h"
 
 #include <QAction>
 #include <QCheckBox>

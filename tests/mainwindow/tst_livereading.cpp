@@ -7,8 +7,8 @@
 #include "app/link/multiusb.h"
 #include "app/link/numbers.h"
 #include "app/mainwindow/livevalues.h"
-#include "tests/mainwindow/devicepokes.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/devicepokes.h"
+#include "tests/support/screenbench.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,10 +23,7 @@
 namespace {
 
 emu::DeviceConfig firmwareDevice(int major, int minor) {
-    emu::DeviceConfig config;
-    config.major = major;
-    config.minor = minor;
-    return config;
+    return EmulatedDevice().firmware(major, minor);
 }
 
 QByteArray liveBlock(int input, int position) {
@@ -56,18 +53,6 @@ struct LiveBench : ScreenBench {
     }
     // One tick of the live-reading timer, through its connection.
     void tick() { QMetaObject::invokeMethod(screen.TimerLecture, "timeout"); }
-};
-
-// A desktop that runs a hook whenever a box is shown, that is inside the nested loop of the
-// box, while the exchange that failed still holds the link.
-class BoxHookDesktop : public FakeDesktop {
-public:
-    std::function<void()> onBox;
-    platform::Answer message(const platform::MessageBox& box) override {
-        if (onBox)
-            onBox();
-        return FakeDesktop::message(box);
-    }
 };
 
 } // namespace
@@ -363,11 +348,12 @@ void TestLiveReading::tickSkippedInsideErrorBox() {
     LiveBench b;
     MainScreen& s = b.screen;
     b.start();
-    BoxHookDesktop desktop;
+    FakeDesktop desktop;
     const FakeDesktop::Installed installed(desktop);
-    // While the box of the failed exchange is up, the timer ticks again.
+    // While the box of the failed exchange is up (inside its nested loop, the exchange that
+    // failed still holding the link), the timer ticks again.
     int requestsInBox = -1;
-    desktop.onBox = [&] {
+    desktop.onBox = [&](const platform::MessageBox&, platform::Answer) {
         const int before = b.device().requests().size();
         b.tick();
         requestsInBox = b.device().requests().size() - before;

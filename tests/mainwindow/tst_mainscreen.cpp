@@ -4,7 +4,7 @@
 #include "app/curve/courbe.h"
 #include "app/mainwindow/activation.h"
 #include "app/mainwindow/controls.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/screenbench.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -345,11 +345,7 @@ void TestMainScreen::activationStep() {
     if (!testRandom.isEmpty())
         keys.insert(QStringLiteral("TestRandom"), testRandom);
     // Firmware below 3.00: the read-all of each activation does not read the type back.
-    emu::DeviceConfig tarvix;
-    tarvix.type = 6;
-    tarvix.major = 2;
-    tarvix.minor = 70;
-    ScreenBench b({tarvix}, keys);
+    ScreenBench b({EmulatedDevice().type(6).firmware(2, 70)}, keys);
     b.screen.Form_Load();
     // The connection dialog would leave the chosen device; each activation reads it.
     b.screen.UsbId = b.bench.id();

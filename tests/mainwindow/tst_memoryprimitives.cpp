@@ -1,7 +1,7 @@
 // The memory primitives against the emulated device: the requests they send, what they
 // return and what they do to the memory image, failures and refused requests.
 
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/screenbench.h"
 
 #include <QTest>
 
@@ -164,21 +164,15 @@ void TestMemoryPrimitives::crcErrors() {
 void TestMemoryPrimitives::requestFromTheNestedLoop() {
     // A box runs a nested event loop in which timers tick: a primitive called from there is
     // refused by the link, and must leave the failing exchange's flags to its caller.
-    class BoxHook : public FakeDesktop {
-    public:
-        std::function<void()> onBox;
-        platform::Answer message(const platform::MessageBox& box) override {
-            const platform::Answer answer = FakeDesktop::message(box);
-            if (onBox)
-                std::exchange(onBox, nullptr)();
-            return answer;
-        }
-    };
     ScreenBench b;
-    BoxHook hooked;
+    FakeDesktop hooked;
     FakeDesktop::Installed installed(hooked);
     int nested = -1;
-    hooked.onBox = [&] { nested = b.screen.LitEEprom(26); };
+    bool once = false; // the first box only
+    hooked.onBox = [&](const platform::MessageBox&, platform::Answer) {
+        if (!std::exchange(once, true))
+            nested = b.screen.LitEEprom(26);
+    };
     b.device().setSilent(true);
     QCOMPARE(int(b.screen.LitEEpromFast(32, true, 4)), 0);
     QCOMPARE(nested, 0);
@@ -238,12 +232,7 @@ void TestMemoryPrimitives::refused() {
 }
 
 void TestMemoryPrimitives::anotherDeviceStartsFromZeros() {
-    emu::DeviceConfig second;
-    second.id = 8;
-    second.type = 6;
-    second.major = 2;
-    second.minor = 80;
-    ScreenBench b({emu::DeviceConfig{}, second});
+    ScreenBench b({emu::DeviceConfig{}, EmulatedDevice().id(8).type(6).firmware(2, 80)});
     QCOMPARE(int(b.screen.LitEEpromFast(32, true, 4)), 4);
     QCOMPARE(int(b.probe.image()[32]), 24);
     b.screen.UsbId = 8;

@@ -3,27 +3,12 @@
 
 #include "app/link/gestion_date.h"
 #include "app/mainwindow/memorymap.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/screenbench.h"
 
 #include <QLabel>
 #include <QTest>
 
-#include <functional>
-
 namespace {
-
-// A fake desktop that runs a hook at every pause: the link pauses before each write and
-// each read, so the hook can silence the device in the middle of a sequence.
-class HookedDesktop : public FakeDesktop {
-public:
-    std::function<void(int)> onPause; // gets the number of the pause, from 1
-    int count = 0;
-    void pause(int milliseconds) override {
-        FakeDesktop::pause(milliseconds);
-        if (onPause)
-            onPause(++count);
-    }
-};
 
 QByteArray stampBytes(const QDateTime& when, const QByteArray& name) {
     const auto date = memmap::u32Bytes(std::uint32_t(DateVersSecondes(when)));
@@ -124,13 +109,15 @@ void TestModificationStamps::emptyRecords() {
 }
 
 void TestModificationStamps::writesStopAtTheFirstTimeOut() {
-    HookedDesktop hooked;
+    FakeDesktop hooked;
     hooked.computer = QStringLiteral("WS01");
     hooked.user = QStringLiteral("tech");
     FakeDesktop::Installed installed(hooked);
-    // Each exchange pauses before its write and its read: write 7 starts at pause 13.
-    hooked.onPause = [this](int n) {
-        if (n == 13)
+    // Each exchange pauses before its write and its read, which lets the hook silence the
+    // device in the middle of the sequence: write 7 starts at pause 13.
+    int n = 0; // the number of the pause, from 1
+    hooked.onPause = [&] {
+        if (++n == 13)
             b->device().setSilent(true);
     };
     const QByteArray before = b->device().memory();
@@ -180,12 +167,13 @@ void TestModificationStamps::nameThatDoesNotArrive() {
     const QByteArray memory = b->device().memory();
     const QString date = SecondesVersDate(double(memmap::u32(
         memmap::Bytes(reinterpret_cast<const std::uint8_t*>(memory.constData()), 1025), 544)));
-    HookedDesktop hooked;
+    FakeDesktop hooked;
     FakeDesktop::Installed installed(hooked);
     // Each block read pauses once, then the link before its write and its read: the name
     // block starts at pause 4.
-    hooked.onPause = [this](int n) {
-        if (n == 4)
+    int n = 0; // the number of the pause, from 1
+    hooked.onPause = [&] {
+        if (++n == 4)
             b->device().setSilent(true);
     };
     // A date without the name that goes with it credits the change to no one: the label
@@ -199,9 +187,9 @@ void TestModificationStamps::nameThatDoesNotArrive() {
 
     // Byte by byte: five name characters arrive, the sixth does not.
     b->device().setSilent(false);
-    hooked.count = 0;
-    hooked.onPause = [this](int n) {
-        if (n == 2 * (4 + 5) + 1) // the sixth name character
+    n = 0;
+    hooked.onPause = [&] {
+        if (++n == 2 * (4 + 5) + 1) // the sixth name character
             b->device().setSilent(true);
     };
     b->probe.litTraceEXT(544, &label);

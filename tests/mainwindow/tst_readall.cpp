@@ -2,8 +2,8 @@
 // layouts, high point, serial number, and a device that stops answering.
 
 #include "app/curve/courbe.h"
-#include "tests/mainwindow/devicepokes.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/devicepokes.h"
+#include "tests/support/screenbench.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,15 +18,6 @@
 #include <climits>
 
 namespace {
-
-emu::DeviceConfig device(int type, int major, int minor, std::uint32_t id = 7) {
-    emu::DeviceConfig config;
-    config.id = id;
-    config.type = type;
-    config.major = major;
-    config.minor = minor;
-    return config;
-}
 
 // A main window addressing the devices' first, with the unit list as the activation leaves
 // it (filled, pair 1 selected) and the firmware version known.
@@ -59,17 +50,6 @@ QStringList externalReads(int from, int to) {
 QString blockRead(int address, int count) {
     return hexRequest({0xF3, address & 0xFF, address >> 8, count});
 }
-
-// A desktop that also notes the mouse pointer each box sees.
-class CursorDesktop : public FakeDesktop {
-public:
-    QList<Qt::CursorShape> shapes;
-    platform::Answer message(const platform::MessageBox& box) override {
-        const QCursor* cursor = QGuiApplication::overrideCursor();
-        shapes.append(cursor ? cursor->shape() : Qt::ArrowCursor);
-        return FakeDesktop::message(box);
-    }
-};
 
 } // namespace
 
@@ -108,7 +88,7 @@ void TestReadAll::generation_data() {
 void TestReadAll::generation() {
     QFETCH(double, version);
     QFETCH(QString, first);
-    ReadAllBench b({device(24, 3, 11)}, version);
+    ReadAllBench b({EmulatedDevice().type(24).firmware(3, 11)}, version);
     b.screen.Lire_Click();
     const QStringList requests = b.takeRequests();
     QVERIFY(!requests.isEmpty());
@@ -120,7 +100,7 @@ void TestReadAll::generation() {
 }
 
 void TestReadAll::requestOrderBlocks() {
-    ReadAllBench b({device(24, 3, 11)}, 311);
+    ReadAllBench b({EmulatedDevice().type(24).firmware(3, 11)}, 311);
     b.screen.Lire->click();
     const QStringList expected = {
         blockRead(64, 4),        blockRead(100, 1),
@@ -142,7 +122,7 @@ void TestReadAll::requestOrderBlocks() {
 }
 
 void TestReadAll::requestOrderBytes() {
-    ReadAllBench b({device(6, 2, 70)}, 270);
+    ReadAllBench b({EmulatedDevice().type(6).firmware(2, 70)}, 270);
     b.screen.Lire_Click();
     QStringList expected = byteReads(64, 67) + byteReads(14, 17); // serial, gain
     expected << hexRequest({0xF0});
@@ -162,7 +142,7 @@ void TestReadAll::requestOrderBytes() {
 
 void TestReadAll::pagesOfTheDevice() {
     // The factory device shows a plausible actuator on every page.
-    ReadAllBench b({device(24, 3, 11)}, 311);
+    ReadAllBench b({EmulatedDevice().type(24).firmware(3, 11)}, 311);
     b.screen.Lire_Click();
     QVERIFY(b.desktop().boxes.isEmpty());
     QCOMPARE(b.screen.NumeroSerie->text(), QStringLiteral("12345"));
@@ -202,7 +182,7 @@ void TestReadAll::pagesOfTheDevice() {
 void TestReadAll::commaLocale() {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    ReadAllBench b({device(24, 3, 11)}, 311);
+    ReadAllBench b({EmulatedDevice().type(24).firmware(3, 11)}, 311);
     poke16(b.device(), 72, 0xFFFF);
     b.screen.Lire_Click();
     QLocale::setDefault(previous);
@@ -276,7 +256,9 @@ void TestReadAll::setRange() {
     QFETCH(int, highB);
     QFETCH(int, pair);
     QFETCH(QStringList, boxes);
-    ReadAllBench b({firmware >= 300 ? device(24, 3, 11) : device(6, 2, 70)}, firmware);
+    ReadAllBench b({firmware >= 300 ? EmulatedDevice().type(24).firmware(3, 11)
+                                    : EmulatedDevice().type(6).firmware(2, 70)},
+                   firmware);
     emu::Device& d = b.device();
     d.poke(81, std::uint8_t(marker));
     d.poke(76, std::uint8_t(code));
@@ -299,7 +281,7 @@ void TestReadAll::setRange() {
 }
 
 void TestReadAll::byteReaderWithoutDevice() {
-    ReadAllBench b({device(6, 2, 70)}, 270);
+    ReadAllBench b({EmulatedDevice().type(6).firmware(2, 70)}, 270);
     b.screen.ValeurEtalonnageHaut[0]->setText(QStringLiteral("7.00"));
     b.device().setSilent(true);
     b.probe.litPlageReglage();
@@ -328,7 +310,8 @@ void TestReadAll::highPoint() {
     QFETCH(int, firmware);
     QFETCH(int, count);
     QFETCH(QString, turns);
-    ReadAllBench b({device(type, firmware / 100, firmware % 100)}, firmware);
+    ReadAllBench b({EmulatedDevice().type(type).firmware(firmware / 100, firmware % 100)},
+                   firmware);
     poke32(b.device(), 6, count);
     b.screen.Lire_Click();
     QCOMPARE(b.screen.Brushless->isChecked(), type == 8);
@@ -349,7 +332,8 @@ void TestReadAll::highPointReadFails_data() {
 void TestReadAll::highPointReadFails() {
     QFETCH(int, firmware);
     QFETCH(bool, silent);
-    ScreenBench b({device(firmware >= 300 ? 24 : 6, firmware / 100, firmware % 100)});
+    ScreenBench b(
+        {EmulatedDevice().type(firmware >= 300 ? 24 : 6).firmware(firmware / 100, firmware % 100)});
     b.screen.version_numerique = firmware;
     b.screen.LectureContinu->setChecked(true); // reads the device and starts the polling
     QVERIFY(b.screen.TimerLecture->isActive());
@@ -386,7 +370,7 @@ void TestReadAll::serialNumber() {
     QFETCH(int, firmware);
     QFETCH(int, serial);
     QFETCH(bool, modbusArrives);
-    ScreenBench b({device(24, firmware / 100, firmware % 100)});
+    ScreenBench b({EmulatedDevice().type(24).firmware(firmware / 100, firmware % 100)});
     poke32(b.device(), 64, serial);
     b.device().poke(100, 42);
     b.screen.version_numerique = firmware;
@@ -429,7 +413,9 @@ void TestReadAll::silentHalfWay() {
     QFETCH(int, total);
     QFETCH(QString, box);
     const bool blocks = firmware >= 300;
-    ReadAllBench b({blocks ? device(24, 3, 11) : device(6, 2, 70)}, firmware);
+    ReadAllBench b({blocks ? EmulatedDevice().type(24).firmware(3, 11)
+                           : EmulatedDevice().type(6).firmware(2, 70)},
+                   firmware);
     b.screen.Lire_Click();
     QVERIFY(b.desktop().boxes.isEmpty());
     b.takeRequests();
@@ -464,7 +450,9 @@ void TestReadAll::silentHalfWay() {
 }
 
 void TestReadAll::anotherDeviceGoesSilent() {
-    ReadAllBench b({device(24, 3, 11, 7), device(24, 3, 11, 8)}, 311);
+    ReadAllBench b({EmulatedDevice().id(7).type(24).firmware(3, 11),
+                    EmulatedDevice().id(8).type(24).firmware(3, 11)},
+                   311);
     b.screen.Lire_Click();
     QCOMPARE(b.screen.ValeurAction->text(), QStringLiteral("10"));
 
@@ -490,7 +478,7 @@ void TestReadAll::anotherDeviceGoesSilent() {
 }
 
 void TestReadAll::crcFailureEndsTheSequence() {
-    ReadAllBench b({device(24, 3, 11)}, 311);
+    ReadAllBench b({EmulatedDevice().type(24).firmware(3, 11)}, 311);
     b.device().corruptNextReplies(3);
     b.screen.Lire_Click();
     QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (CRC error)")});
@@ -498,13 +486,19 @@ void TestReadAll::crcFailureEndsTheSequence() {
 }
 
 void TestReadAll::hourglass() {
-    ReadAllBench b({device(24, 3, 11)}, 311);
-    CursorDesktop desktop;
+    ReadAllBench b({EmulatedDevice().type(24).firmware(3, 11)}, 311);
+    // The mouse pointer each box sees.
+    QList<Qt::CursorShape> shapes;
+    FakeDesktop desktop;
+    desktop.onBox = [&](const platform::MessageBox&, platform::Answer) {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        shapes.append(cursor ? cursor->shape() : Qt::ArrowCursor);
+    };
     const FakeDesktop::Installed installed(desktop);
     b.device().silentAfter(4);
     QVERIFY(!QGuiApplication::overrideCursor());
     b.screen.Lire_Click();
-    QCOMPARE(desktop.shapes, QList<Qt::CursorShape>{Qt::WaitCursor});
+    QCOMPARE(shapes, QList<Qt::CursorShape>{Qt::WaitCursor});
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 

@@ -3,9 +3,9 @@
 // no value the device did not send (no zeros from the unit pair's selection, no stamp date
 // without its name).
 
-#include "tests/mainwindow/devicepokes.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/devicepokes.h"
 #include "tests/support/faultcases.h"
+#include "tests/support/screenbench.h"
 
 #include <QComboBox>
 #include <QLabel>

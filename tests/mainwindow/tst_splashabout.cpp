@@ -3,7 +3,7 @@
 
 #include "app/mainwindow/frmabout.h"
 #include "app/mainwindow/frmsplash.h"
-#include "tests/mainwindow/formbench.h"
+#include "tests/support/formbench.h"
 
 #include <QAction>
 #include <QLabel>

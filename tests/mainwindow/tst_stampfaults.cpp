@@ -4,8 +4,8 @@
 // not read; a bad CRC that the retry hides leaves no trace.
 
 #include "app/mainwindow/memorymap.h"
-#include "tests/mainwindow/screenbench.h"
 #include "tests/support/faultcases.h"
+#include "tests/support/screenbench.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 // language change does to it.
 
 #include "app/settings/units.h"
-#include "tests/mainwindow/catalogue.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/catalogue.h"
+#include "tests/support/screenbench.h"
 
 #include <QCheckBox>
 #include <QComboBox>

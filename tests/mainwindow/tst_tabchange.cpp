@@ -4,8 +4,8 @@
 
 #include "app/curve/courbe.h"
 #include "app/curve/twips.h"
-#include "tests/mainwindow/catalogue.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/catalogue.h"
+#include "tests/support/screenbench.h"
 
 #include <QCheckBox>
 #include <QComboBox>

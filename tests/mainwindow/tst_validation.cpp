@@ -2,8 +2,8 @@
 
 #include "app/curve/twips.h"
 #include "app/mainwindow/inputcheck.h"
-#include "tests/mainwindow/catalogue.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/catalogue.h"
+#include "tests/support/screenbench.h"
 
 #include <QApplication>
 #include <QComboBox>

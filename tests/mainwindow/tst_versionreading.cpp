@@ -1,7 +1,7 @@
 // LitVersion and LitVersionFast against the emulated device: what they send, the label,
 // the number, the flags, the Alarms page and the configuration-page layout.
 
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/screenbench.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,17 +11,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-namespace {
-
-emu::DeviceConfig device(int type, int major, int minor) {
-    emu::DeviceConfig config;
-    config.type = type;
-    config.major = major;
-    config.minor = minor;
-    return config;
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestVersionReading : public QObject {
     Q_OBJECT
@@ -55,7 +45,7 @@ void TestVersionReading::versionRequest() {
     QFETCH(QString, label);
     QFETCH(double, number);
     QFETCH(bool, brushless);
-    ScreenBench b({device(type, major, minor)});
+    ScreenBench b({EmulatedDevice().type(type).firmware(major, minor)});
     b.screen.Tabulations->setTabEnabled(3, false);
     b.screen.LitVersion();
     QCOMPARE(b.takeRequests(), QStringList{request("f0")});
@@ -74,7 +64,7 @@ void TestVersionReading::versionRequest() {
 }
 
 void TestVersionReading::versionRequestKeepsTheDeviceType() {
-    ScreenBench b({device(24, 3, 11)});
+    ScreenBench b({EmulatedDevice().type(24).firmware(3, 11)});
     b.screen.etype = 24;
     b.screen.TextChoice2->show();
     b.screen.LitVersion();
@@ -85,7 +75,7 @@ void TestVersionReading::versionRequestKeepsTheDeviceType() {
 }
 
 void TestVersionReading::silentVersionRequest() {
-    ScreenBench b({device(24, 3, 11)});
+    ScreenBench b({EmulatedDevice().type(24).firmware(3, 11)});
     b.screen.LitVersion();
     b.device().setSilent(true);
     b.screen.LitVersion();
@@ -114,7 +104,7 @@ void TestVersionReading::versionFromMemory() {
     QFETCH(bool, brushless);
     QFETCH(bool, valves);
     QFETCH(bool, spring);
-    ScreenBench b({device(type, 3, 11)});
+    ScreenBench b({EmulatedDevice().type(type).firmware(3, 11)});
     b.screen.TextChoice2->show();
     b.screen.LitVersionFast();
     QCOMPARE(b.takeRequests(), QStringList{request("f3200004")});
@@ -131,7 +121,7 @@ void TestVersionReading::versionFromMemory() {
 }
 
 void TestVersionReading::failedBlockLeavesTheVersion() {
-    ScreenBench b({device(24, 3, 11)});
+    ScreenBench b({EmulatedDevice().type(24).firmware(3, 11)});
     b.screen.LitVersionFast();
     // Another reader has since brought other bytes 32-35 into the image; the version's own
     // block then fails its CRC (TimeOut stays False) and must not decode them.

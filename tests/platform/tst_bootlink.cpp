@@ -19,9 +19,7 @@ QByteArray bytes(const char* hex) {
 const std::array<std::uint8_t, 9> bootloadCommand = {23, 0x4B, 0x5A, 0xC3, 3, 11, 0, 42, 0};
 
 emu::DeviceConfig quickDevice() {
-    emu::DeviceConfig c;
-    c.boot.restartMs = 0;
-    return c;
+    return EmulatedDevice().restartMs(0);
 }
 
 // Sends the bootload command on a link of its own; the device's firmware then hands over to

@@ -8,7 +8,7 @@
 #include "app/mainwindow/inputcheck.h"
 #include "app/mainwindow/memorymap.h"
 #include "app/mainwindow/stamp.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/screenbench.h"
 
 #include <QApplication>
 #include <QCheckBox>

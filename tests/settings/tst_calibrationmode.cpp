@@ -4,9 +4,9 @@
 
 #include "app/link/xml.h"
 #include "app/settings/units.h"
-#include "tests/mainwindow/catalogue.h"
-#include "tests/mainwindow/devicepokes.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/catalogue.h"
+#include "tests/support/devicepokes.h"
+#include "tests/support/screenbench.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // Calibration points against the emulated device: teaching the low and high points, the motor
 // jog and stop, a whole dynamic calibration, and the input calibration.
 
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/screenbench.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -4,7 +4,7 @@
 
 #include "app/link/multiusb.h"
 #include "app/settings/outputcalibration.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/screenbench.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,11 +15,7 @@
 namespace {
 
 emu::DeviceConfig firmware275() {
-    emu::DeviceConfig c;
-    c.type = 6;
-    c.major = 2;
-    c.minor = 75;
-    return c;
+    return EmulatedDevice().type(6).firmware(2, 75);
 }
 
 // The output the device drives, per mille of 20 mA, from its live values.

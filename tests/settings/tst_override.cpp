@@ -5,7 +5,7 @@
 
 #include "app/link/multiusb.h"
 #include "app/mainwindow/inputcheck.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/screenbench.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,10 +19,7 @@
 namespace {
 
 emu::DeviceConfig firmwareDevice(int firmware) {
-    emu::DeviceConfig config;
-    config.major = firmware / 100;
-    config.minor = firmware % 100;
-    return config;
+    return EmulatedDevice().firmware(firmware / 100, firmware % 100);
 }
 
 struct OverrideBench : ScreenBench {

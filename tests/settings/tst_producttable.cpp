@@ -3,8 +3,8 @@
 
 #include "app/link/general.h"
 #include "app/settings/producttable.h"
-#include "tests/mainwindow/devicepokes.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/devicepokes.h"
+#include "tests/support/screenbench.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 // left alone, its one box, its wait, and its flag, also when the device stops answering.
 
 #include "app/mainwindow/memorymap.h"
-#include "tests/mainwindow/devicepokes.h"
-#include "tests/mainwindow/formbench.h"
+#include "tests/support/devicepokes.h"
+#include "tests/support/formbench.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,9 +35,7 @@ void ready(FormBench& b) {
 // A Quelm: entering calibration mode and the configuration write read the version again,
 // which sets the motor type.
 emu::DeviceConfig quelm() {
-    emu::DeviceConfig config;
-    config.type = 8;
-    return config;
+    return EmulatedDevice().type(8);
 }
 
 QByteArray deviceBytes(emu::Device& d, int from, int count) {

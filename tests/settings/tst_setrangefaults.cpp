@@ -5,9 +5,9 @@
 // leave the device and the page in calibration mode with nothing sent.
 
 #include "app/settings/producttable.h"
-#include "tests/mainwindow/devicepokes.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/devicepokes.h"
 #include "tests/support/faultcases.h"
+#include "tests/support/screenbench.h"
 
 #include <QComboBox>
 #include <QDir>

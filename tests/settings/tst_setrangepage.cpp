@@ -5,7 +5,7 @@
 #include "app/link/general.h"
 #include "app/mainwindow/inputcheck.h"
 #include "app/settings/producttable.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/screenbench.h"
 
 #include <QApplication>
 #include <QComboBox>

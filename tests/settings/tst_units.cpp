@@ -4,7 +4,7 @@
 #include "app/curve/courbe.h"
 #include "app/link/xml.h"
 #include "app/settings/units.h"
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/screenbench.h"
 
 #include <QCheckBox>
 #include <QComboBox>

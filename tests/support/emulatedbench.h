@@ -10,6 +10,7 @@
 //     QCOMPARE(bench.desktop.boxes.size(), 1);
 
 #include "emulator/emulator.h"
+#include "tests/support/emulateddevice.h"
 #include "tests/support/fakedesktop.h"
 
 #include <QTemporaryDir>

@@ -2,11 +2,10 @@
 
 #include <QCoreApplication>
 
-platform::Answer FakeDesktop::message(const platform::MessageBox& box) {
-    boxes.append(box);
-    if (!answers.isEmpty())
-        return answers.dequeue();
-    switch (box.buttons) {
+namespace {
+
+platform::Answer firstButton(platform::Buttons buttons) {
+    switch (buttons) {
     case platform::Buttons::Ok:
     case platform::Buttons::OkCancel: return platform::Answer::Ok;
     case platform::Buttons::AbortRetryIgnore: return platform::Answer::Abort;
@@ -17,30 +16,58 @@ platform::Answer FakeDesktop::message(const platform::MessageBox& box) {
     return platform::Answer::Ok;
 }
 
-QString FakeDesktop::openFile(const platform::FileDialog& dialog) {
+} // namespace
+
+platform::Answer FakeDesktop::message(const platform::MessageBox& box) {
+    boxes.append(box);
+    const platform::Answer answer =
+        answers.isEmpty() ? firstButton(box.buttons) : answers.dequeue();
+    if (onBox)
+        onBox(box, answer);
+    return answer;
+}
+
+QString FakeDesktop::fileDialog(Dialog kind, const platform::FileDialog& dialog) {
     fileDialogs.append(dialog);
-    return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+    const QString answer = fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+    if (onFileDialog)
+        onFileDialog(kind, dialog, answer);
+    return answer;
+}
+
+QString FakeDesktop::openFile(const platform::FileDialog& dialog) {
+    return fileDialog(Dialog::Open, dialog);
 }
 
 QString FakeDesktop::saveFile(const platform::FileDialog& dialog) {
-    fileDialogs.append(dialog);
-    return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+    return fileDialog(Dialog::Save, dialog);
+}
+
+void FakeDesktop::advance(int milliseconds) {
+    pauses.append(milliseconds);
+    monotonic += milliseconds;
+    if (!clockStandsStill)
+        clock = clock.addMSecs(milliseconds);
 }
 
 void FakeDesktop::pause(int milliseconds) {
-    pauses.append(milliseconds);
-    monotonic += milliseconds;
-    clock = clock.addMSecs(milliseconds);
+    advance(milliseconds);
+    if (onPause)
+        onPause();
 }
 
 void FakeDesktop::pauseResponsive(int milliseconds) {
-    pause(milliseconds);
+    advance(milliseconds);
     QCoreApplication::processEvents();
+    if (onPause)
+        onPause();
 }
 
 bool FakeDesktop::startProcess(const QString& program, const QStringList& arguments,
                                const QString& workingFolder) {
     started.append({program, arguments, workingFolder});
+    if (onStart)
+        onStart(started.last());
     return startSucceeds;
 }
 

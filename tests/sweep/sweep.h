@@ -8,8 +8,8 @@
 // first attempt must leave no trace: the same requests but for the one repeated, the same
 // boxes and the same controls as the clean run.
 
-#include "tests/mainwindow/screenbench.h"
 #include "tests/support/faultcases.h"
+#include "tests/support/screenbench.h"
 
 #include "platform/usb/usbintfc.h"
 
@@ -36,36 +36,23 @@ namespace sweep {
 // answered exchanges were taken for silence under load runs again with the bench's wait.
 constexpr int SilentReadWaitMs = 15;
 
-// A desktop that notes how many requests the device had received when each box showed, and
-// whose wall clock stands still, so that stamps come out the same in every run.
-class SweepDesktop : public FakeDesktop {
-public:
-    emu::Device* device = nullptr;
-    QList<int> boxAt;
-    std::function<void()> onPause; // runs at every pause: before each write and each read
-    platform::Answer message(const platform::MessageBox& box) override {
-        boxAt.append(device ? int(device->requests().size()) : -1);
-        return FakeDesktop::message(box);
-    }
-    void pause(int milliseconds) override {
-        pauses.append(milliseconds);
-        monotonic += milliseconds;
-        if (onPause)
-            onPause();
-    }
-    void forget() {
-        boxes.clear();
-        boxAt.clear();
-    }
-};
-
+// A bench whose desktop notes how many requests the device had received when each box
+// showed, and whose wall clock stands still, so that stamps come out the same in every run.
 class SweepBench : public ScreenBench {
 public:
     SweepBench(const QList<emu::DeviceConfig>& devices, const QMap<QString, QString>& keys)
         : ScreenBench(devices, keys) {
-        desktop.device = &device();
+        desktop.clockStandsStill = true;
+        desktop.onBox = [this](const platform::MessageBox&, platform::Answer) {
+            boxAt.append(int(device().requests().size()));
+        };
     }
-    SweepDesktop desktop;
+    void forget() {
+        desktop.boxes.clear();
+        boxAt.clear();
+    }
+    FakeDesktop desktop;
+    QList<int> boxAt;
 
 private:
     FakeDesktop::Installed installed{desktop};
@@ -217,7 +204,7 @@ inline Run runOnce(const Operation& op, std::optional<FaultKind> fault, int k, i
     // The summary as the settings handlers keep it, from the pages as they stand now.
     b.screen.Donne_Resume();
     d.clearRequests();
-    b.desktop.forget();
+    b.forget();
     Run r;
     r.before = snapshot(b);
     if (fault)
@@ -236,7 +223,7 @@ inline Run runOnce(const Operation& op, std::optional<FaultKind> fault, int k, i
     r.requests = hexPackets(d.requests());
     for (const auto& box : b.desktop.boxes)
         r.boxes << box.text;
-    r.boxAt = b.desktop.boxAt;
+    r.boxAt = b.boxAt;
     b.desktop.onPause = nullptr;
     r.after = snapshot(b);
     return r;

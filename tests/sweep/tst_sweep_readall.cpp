@@ -1,7 +1,7 @@
 // The fault sweep of the read-all from firmware 3.00, block by block, and of the one-time
 // conversion of the action and rest times that a read-all of a 3.01 device makes.
 
-#include "tests/mainwindow/devicepokes.h"
+#include "tests/support/devicepokes.h"
 #include "tests/sweep/sweep.h"
 
 namespace {

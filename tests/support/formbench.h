@@ -1,10 +1,10 @@
 #pragma once
 // The main window's bench (ScreenBench) for the tests of its small forms, with the main
-// window as at program start (UsbId 1), a desktop whose pauses can run a hook, and modal
-// showings driven by the test instead of waiting: each showing runs the next queued step,
-// or leaves the form as it is when none is queued.
+// window as at program start (UsbId 1), a desktop of its own (its onPause hook lets a test act
+// between two exchanges), and modal showings driven by the test instead of waiting: each
+// showing runs the next queued step, or leaves the form as it is when none is queued.
 
-#include "tests/mainwindow/screenbench.h"
+#include "tests/support/screenbench.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -12,18 +12,6 @@
 #include <QQueue>
 
 #include <functional>
-
-// A FakeDesktop that runs onPause after each pause: the link pauses before each write and
-// each read, which lets a test act between two exchanges.
-class HookedDesktop : public FakeDesktop {
-public:
-    std::function<void()> onPause;
-    void pause(int milliseconds) override {
-        FakeDesktop::pause(milliseconds);
-        if (onPause)
-            onPause();
-    }
-};
 
 class FormBench {
 public:
@@ -48,7 +36,7 @@ public:
 
     ScreenBench screenBench;
     MainScreen& main = screenBench.screen;
-    HookedDesktop desktop;
+    FakeDesktop desktop;
     QList<QDialog*> shown; // every modal showing, in order (dangling once a form is gone)
 
 private:

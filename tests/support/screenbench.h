@@ -9,9 +9,9 @@
 #include "app/mainwindow/modal.h"
 #include "app/mainwindow/stamp.h"
 #include "platform/ui/desktop.h"
-#include "tests/mainwindow/catalogue.h"
-#include "tests/mainwindow/mainscreenprobe.h"
+#include "tests/support/catalogue.h"
 #include "tests/support/emulatedbench.h"
+#include "tests/support/mainscreenprobe.h"
 
 #include <QMap>
 #include <QTemporaryDir>
@@ -26,11 +26,7 @@ inline void writeConfig(const QString& folder, const QMap<QString, QString>& key
 // A device of the given firmware (major x 100 + minor): a Tarvix-34 from 3.00, an older
 // type below.
 inline emu::DeviceConfig deviceAtFirmware(int firmware) {
-    emu::DeviceConfig config;
-    config.type = firmware >= 300 ? 24 : 6;
-    config.major = firmware / 100;
-    config.minor = firmware % 100;
-    return config;
+    return EmulatedDevice().type(firmware >= 300 ? 24 : 6).firmware(firmware / 100, firmware % 100);
 }
 
 class ScreenBench {
