@@ -65,8 +65,8 @@ void MainScreen::connectMaintenanceHandlers() {
 
 void MainScreen::cmdAutotest_Click() {
     // The device answers with the request code alone; there is nothing to look at.
-    TrameReponse reply;
-    memoryExchange({REQ_AUTOTEST}, 1, reply, true);
+    const TrameReponse reply =
+        device.exchange({REQ_AUTOTEST}, 1, DeviceSession::ClearTimeOut).value_or(TrameReponse());
 }
 
 void MainScreen::cmdAutotest_KeyUp(int& KeyCode, int /*Shift*/) {

@@ -98,9 +98,10 @@ frmConnect::~frmConnect() = default;
 frmConnect::Probe frmConnect::probeOld(std::uint32_t id) {
     // Old firmware knows only this probe: twelve bytes, no CRC, one attempt.
     OuvreUsb(id);
-    UsbWriteSansCrc(TrameRequete{REQ_VERSION}, 12);
+    UsbWriteSansCrc(TrameRequete{REQ_VERSION}, protocol::OldProbeLength);
     platform::desktop().pause(10);
-    const TrameReponse reply = UsbReadSansCrc(5, QString(), false, QString());
+    const TrameReponse reply =
+        UsbReadSansCrc(protocol::VersionReplyLength, QString(), false, QString());
     FermeUsb();
     Probe p;
     p.version = versionFromReply(reply.value(1), reply.value(2), reply.value(3), reply.value(4));
@@ -111,8 +112,10 @@ frmConnect::Probe frmConnect::probeOld(std::uint32_t id) {
 }
 
 frmConnect::Probe frmConnect::probeCurrent(std::uint32_t id) {
-    TrameReponse reply;
-    EchangeUsb(id, TrameRequete{REQ_VERSION}, 16, reply, 5, QString(), false, QString());
+    const TrameReponse reply =
+        main.session()
+            .exchange({REQ_VERSION}, protocol::VersionReplyLength, DeviceSession::NoBox, id)
+            .value_or(TrameReponse());
     // A device that did not answer gives the all-zero reply, and its text is built from it.
     Probe p;
     p.version = versionFromReply(reply.value(1), reply.value(2), reply.value(3), reply.value(4));

@@ -63,9 +63,7 @@ void MainScreen::LectureContinu_Click() {
                     // The version request shows no box of its own.
                     LitVersion();
                     if (linkFailed())
-                        platform::messageBox(translated(QStringLiteral("Tarvix Absent")) +
-                                             (TimeOut ? QStringLiteral(" (Time Out)")
-                                                      : QStringLiteral(" (CRC error)")));
+                        device.tellDeviceAbsent();
                 },
                 [this] { AfficheCompteursV2(); },
                 [this] { LitDateModification(); },
@@ -187,14 +185,12 @@ void MainScreen::LitMesures() {
 }
 
 bool MainScreen::LitBlocTempsReel() {
-    TrameReponse reply;
-    if (!memoryExchange({REQ_TEMPS_REEL}, live::ReplyLength, reply, false))
+    const std::optional<TrameReponse> reply = device.exchange({REQ_TEMPS_REEL}, live::ReplyLength);
+    if (!reply || TimeOut || CrcError)
         return false;
-    if (TimeOut || CrcError)
-        return false;
-    if (reply.size() < live::ReplyLength || reply[0] != REQ_TEMPS_REEL)
+    if (reply->size() < live::ReplyLength || reply->at(0) != REQ_TEMPS_REEL)
         return false;
     for (int k = 0; k < live::BlockLength; ++k)
-        BlocTempsReel[std::size_t(k)] = reply[k + 1];
+        BlocTempsReel[std::size_t(k)] = reply->at(k + 1);
     return true;
 }

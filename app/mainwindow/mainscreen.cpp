@@ -21,9 +21,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-MainScreen::MainScreen(QWidget* parent)
-    : QMainWindow(parent), TimeOut(linkFlags().TimeOut), CrcError(linkFlags().CrcError) {
+MainScreen::MainScreen(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainScreen"));
+    device.setTranslator([this](const QString& text) { return translated(text); });
     buildForm();
     connectLanguageAndTabs();
     activation = new ActivationTracker(this, [this] { Form_Activate(); });

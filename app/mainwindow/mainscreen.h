@@ -5,6 +5,7 @@
 // topic (memory primitives, version, stamps, coefficients, pages).
 
 #include "app/mainwindow/tabletextbox.h"
+#include "app/session/devicesession.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -40,21 +41,26 @@ struct VersionEquipement;
 
 class MainScreen : public QMainWindow {
     Q_OBJECT
+    // The device and everything known of it; the names below refer into it, so it comes first.
+    DeviceSession device;
+
 public:
     explicit MainScreen(QWidget* parent = nullptr);
     ~MainScreen() override;
 
+    DeviceSession& session() { return device; }
+
     // ---- Public members ------------------------------------------------------------------
-    // The link flags of the last exchange; the link writes them (linkFlags()).
-    bool& TimeOut;
-    bool& CrcError;
-    double Position = 0;          // last live signal value, mA
-    bool PointHaut = false;       // high point taught in the calibration procedure
-    bool PointBas = false;        // low point taught
-    double version_numerique = 0; // firmware version, major x 100 + minor
-    std::uint32_t UsbId = 1;      // unique id of the chosen device
-    bool bUsbConnected = false;   // a device has been chosen
-    int etype = 0;                // device type code
+    // The device's state under the names the behaviour gives it (DeviceSession).
+    bool& TimeOut = device.TimeOut;
+    bool& CrcError = device.CrcError;
+    double& version_numerique = device.version_numerique;
+    std::uint32_t& UsbId = device.UsbId;
+    bool& bUsbConnected = device.bUsbConnected;
+    int& etype = device.etype;
+    double Position = 0;    // last live signal value, mA
+    bool PointHaut = false; // high point taught in the calibration procedure
+    bool PointBas = false;  // low point taught
 
     // Memory primitives. Each is one exchange addressed with UsbId; a failed exchange shows
     // the link's box, sets TimeOut or CrcError and gives 0. A request that cannot be sent
@@ -350,8 +356,7 @@ private:
     void readSetRange(bool blocks);
     bool setRangeFromBlock(std::uint8_t marker);
     bool setRangeFromBytes(std::uint8_t marker);
-    // The last exchange failed (no reply, bad CRC or refused).
-    bool linkFailed() const { return TimeOut || CrcError; }
+    bool linkFailed() const { return device.linkFailed(); }
     void clearDeviceFields();
     void showCurveScales();
     void showSetRangeBox(QLineEdit* box, int stored, int divisor, const QString& format);
@@ -367,16 +372,15 @@ private:
     bool readBytes(int address, int count, bool external, std::array<std::uint8_t, 4>& out);
     bool readInt(int address, int count, bool external, std::int32_t& value);
     bool readingAll = false;
-    // The device whose values the pages show, and the one whose dead band bytes 0-1 the
-    // image holds from a block that arrived.
+    // The device whose values the pages show.
     std::optional<std::uint32_t> pagesDevice;
-    std::optional<std::uint32_t> deadBandDevice;
+    std::optional<std::uint32_t>& deadBandDevice = device.deadBandDevice;
 
     // ---- Private page state --------------------------------------------------------------
-    int VersionSup160 = -1; // 1 from firmware 1.60, 0 below, -1 unknown
-    int VersionSup197 = -1; // 1 from firmware 1.97 (signal values in 0.1 mA)
-    std::array<std::uint8_t, 1025> ImageEEprom{};
-    std::array<std::uint8_t, 33> BlocTempsReel{};
+    int& VersionSup160 = device.VersionSup160;
+    int& VersionSup197 = device.VersionSup197;
+    std::array<std::uint8_t, 1025>& ImageEEprom = device.ImageEEprom;
+    std::array<std::uint8_t, 33>& BlocTempsReel = device.BlocTempsReel;
     bool ModeAide = false;
     bool ModeEtalonnage = false;
     bool EtalonnageAnnule = false;
@@ -413,15 +417,9 @@ private:
     template <class T> T* make(const QString& name, QWidget* parent);
     void registerControl(QObject* control, const QString& name);
 
-    // One memory request: the transaction with the "Tarvix Absent" message and the error box;
-    // clearTimeOut: TimeOut is cleared before the request (reads and the external write).
-    bool memoryExchange(const QList<QVariant>& request, int replyLength, QList<std::uint8_t>& reply,
-                        bool clearTimeOut);
     void refuseRequest(const QString& message);
     // Byte requests reach internal bytes 0-255 and external bytes 512-767 only.
     bool acceptsAddress(int Index, bool external);
-    // The image belongs to the device it was read from; another device starts from zeros.
-    void imageForCurrentDevice();
     // Applies a version record that has just been read.
     void applyVersion(const VersionEquipement& v);
     void applyConfigurationLayout(bool fromVersionRequest);
@@ -434,7 +432,6 @@ private:
     QList<QObject*> controlOrder;
     ActivationTracker* activation = nullptr;
     bool activationRunning = false;
-    std::optional<std::uint32_t> imageDevice;
 
     // ---- Language, captions and help; summary; tab change; input checks -------------------
 public:
@@ -525,16 +522,10 @@ private:
     bool VerifiePointsEtalonnage();
     // The calibration controls as they stand outside calibration mode, or in it.
     void showCalibrationButtons(bool inCalibration);
-    // The box the link shows for a failed exchange that showed none of its own.
-    void reportLinkFailure();
     bool calibrationRunning = false; // Etalonnage_Click is under way
     // Etalonnage_Click; stampSetRange: the set-range write's calibration stamp goes with it
     // (after an entry, or after the set range and before the read-back of a leave).
     bool calibrationStep(bool stampSetRange);
-    // One calibration request with the "Tarvix Absent" box; false when it failed.
-    bool calibrationExchange(const QList<QVariant>& request, int replyLength,
-                             QList<std::uint8_t>& reply);
-
 
     // Teaching the points, motor jog and input calibration.
     void EtalonnagePointBas_Click();
@@ -642,8 +633,6 @@ private:
     void ValeurRepos_Change();
     void BandeMorte_Validate(bool& Cancel);
     void PerteSignal_Click(int Index);
-    // The "Tarvix Absent" box of an exchange that shows none of its own.
-    void tellDeviceAbsent();
 
     // Writes the alarm bytes; a value outside its entry range stops it before any write.
     void Calibration_Click();

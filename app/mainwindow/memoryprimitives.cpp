@@ -36,35 +36,12 @@ bool MainScreen::acceptsAddress(int Index, bool external) {
     return false;
 }
 
-bool MainScreen::memoryExchange(const TrameRequete& request, int replyLength, TrameReponse& reply,
-                                bool clearTimeOut) {
-    const LinkFlags before = linkFlags();
-    if (clearTimeOut)
-        TimeOut = false;
-    // The link refuses a request whose value is not a number from 0 to 255: it tells the
-    // user, sends nothing and sets TimeOut.
-    const bool ok = EchangeUsb(UsbId, request, 16, reply, replyLength,
-                               translated(QStringLiteral("Tarvix Absent")), true, QString());
-    // A failure that set neither flag is a request refused because another exchange runs
-    // (a handler called from the nested loop of its error box): the flags belong to that
-    // exchange, whose caller still has to see its failure.
-    if (!ok && !TimeOut && !CrcError)
-        linkFlags() = before;
-    return ok;
-}
-
-void MainScreen::imageForCurrentDevice() {
-    if (imageDevice != UsbId) {
-        ImageEEprom.fill(0);
-        imageDevice = UsbId;
-    }
-}
-
 std::uint8_t MainScreen::LitEEprom(int Index, bool /*ErrorSignal*/) {
     if (!acceptsAddress(Index, false))
         return 0;
-    TrameReponse reply;
-    memoryExchange({REQ_LIT_EEPROM, Index, 0}, 2, reply, true);
+    const TrameReponse reply =
+        device.exchange({REQ_LIT_EEPROM, Index, 0}, 2, DeviceSession::ClearTimeOut)
+            .value_or(TrameReponse());
     return reply.value(1);
 }
 
@@ -78,45 +55,51 @@ std::uint8_t MainScreen::LitEEpromFast(int Index, bool /*ErrorSignal*/, int Comb
         return 0;
     }
     platform::desktop().pause(10);
-    imageForCurrentDevice();
-    TrameReponse reply;
-    const bool ok = memoryExchange({REQ_LIT_BLOC, OctetBas(Index), OctetHaut(Index), Combien},
-                                   Combien + 1, reply, true);
+    device.imageForCurrentDevice();
+    const std::optional<TrameReponse> reply =
+        device.exchange({REQ_LIT_BLOC, OctetBas(Index), OctetHaut(Index), Combien}, Combien + 1,
+                        DeviceSession::ClearTimeOut);
     // Without the echo nothing of the reply is taken, even after a successful exchange.
-    if (!ok || reply.size() < Combien + 1 || reply[0] != REQ_LIT_BLOC)
+    if (!reply || reply->size() < Combien + 1 || reply->at(0) != REQ_LIT_BLOC)
         return 0;
     for (int k = 0; k < Combien; ++k)
-        ImageEEprom[std::size_t(Index + k)] = reply[1 + k];
+        ImageEEprom[std::size_t(Index + k)] = reply->at(1 + k);
     return std::uint8_t(Combien);
 }
 
 std::uint8_t MainScreen::EcritEEprom(int Index, const QVariant& Valeur) {
     if (!acceptsAddress(Index, false))
         return 0;
-    TrameReponse reply;
-    memoryExchange({REQ_ECRIT_EEPROM, Index, Valeur}, 2, reply, false);
+    const TrameReponse reply =
+        device.exchange({REQ_ECRIT_EEPROM, Index, Valeur}, 2).value_or(TrameReponse());
     return reply.value(1);
 }
 
 std::uint8_t MainScreen::LitEEpromEXT(int Index, bool /*ErrorSignal*/) {
     if (!acceptsAddress(Index, true))
         return 0;
-    TrameReponse reply;
-    memoryExchange({REQ_ZONE_EXTERNE, EXT_LECTURE, Index - memmap::ExternalFirst}, 16, reply, true);
+    const TrameReponse reply =
+        device
+            .exchange({REQ_ZONE_EXTERNE, EXT_LECTURE, Index - memmap::ExternalFirst}, 16,
+                      DeviceSession::ClearTimeOut)
+            .value_or(TrameReponse());
     return reply.value(1);
 }
 
 std::uint8_t MainScreen::EcritEEpromEXT(int Index, const QVariant& Valeur) {
     if (!acceptsAddress(Index, true))
         return 0;
-    TrameReponse reply;
-    memoryExchange({REQ_ZONE_EXTERNE, EXT_ECRITURE, Index - memmap::ExternalFirst, Valeur}, 2,
-                   reply, true);
+    const TrameReponse reply =
+        device
+            .exchange({REQ_ZONE_EXTERNE, EXT_ECRITURE, Index - memmap::ExternalFirst, Valeur}, 2,
+                      DeviceSession::ClearTimeOut)
+            .value_or(TrameReponse());
     return reply.value(1);
 }
 
 std::uint8_t MainScreen::ForceRelectureCompteur() {
-    TrameReponse reply;
-    memoryExchange({REQ_ZONE_EXTERNE, EXT_LECTURE, 0, 0, 1}, 2, reply, true);
+    const TrameReponse reply =
+        device.exchange({REQ_ZONE_EXTERNE, EXT_LECTURE, 0, 0, 1}, 2, DeviceSession::ClearTimeOut)
+            .value_or(TrameReponse());
     return reply.value(1);
 }

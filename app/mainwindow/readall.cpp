@@ -71,7 +71,7 @@ void MainScreen::Lire_Click() {
             // the user is told once.
             LitVersion();
             if (linkFailed())
-                tellDeviceAbsent();
+                device.tellDeviceAbsent();
         },
         [this] { AfficheCompteursV2(); },
         [this] { LitDateModification(); },

@@ -32,10 +32,10 @@ void MainScreen::applyConfigurationLayout(bool fromVersionRequest) {
 }
 
 void MainScreen::LitVersion() {
-    TrameReponse reply;
-    const bool ok =
-        EchangeUsb(UsbId, TrameRequete{REQ_VERSION}, 16, reply, 5, QString(), false, QString());
-    if (ok) {
+    const std::optional<TrameReponse> answer =
+        device.exchange({REQ_VERSION}, protocol::VersionReplyLength, DeviceSession::NoBox);
+    const TrameReponse reply = answer.value_or(TrameReponse());
+    if (answer) {
         applyVersion(
             versionFromReply(reply.value(1), reply.value(2), reply.value(3), reply.value(4)));
     } else {

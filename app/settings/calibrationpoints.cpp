@@ -53,8 +53,7 @@ void MainScreen::EtalonnagepointHaut_Click() {
         return;
     }
     const int v = teachSignal(ValeurEtalonnageHautReel[0]->text(), 20);
-    TrameReponse reply;
-    if (calibrationExchange({REQ_POINT_HAUT, v}, 1, reply)) {
+    if (device.exchange({REQ_POINT_HAUT, v}, 1)) {
         PointHaut = true;
         ShapeLabelEtalonnagePointHaut->setVisible(PointHaut);
     }
@@ -69,8 +68,7 @@ void MainScreen::EtalonnagePointBas_Click() {
         return;
     }
     const int v = teachSignal(ValeurEtalonnageBas[0]->text(), 4);
-    TrameReponse reply;
-    if (calibrationExchange({REQ_POINT_BAS, v}, 1, reply)) {
+    if (device.exchange({REQ_POINT_BAS, v}, 1)) {
         PointBas = true;
         ShapeLabelEtalonnagePointBas->setVisible(PointBas);
     }
@@ -79,8 +77,7 @@ void MainScreen::EtalonnagePointBas_Click() {
 void MainScreen::jog(int direction, QPushButton* pressed) {
     EtalonnagepointHaut->setEnabled(false);
     EtalonnagePointBas->setEnabled(false);
-    TrameReponse reply;
-    calibrationExchange({REQ_MOTEUR, direction}, 1, reply);
+    const TrameReponse reply = device.exchange({REQ_MOTEUR, direction}, 1).value_or(TrameReponse());
     ArretMoteur->show();
     ArretMoteur->move(ArretMoteur->x(), pressed->y());
     ArretMoteur->move(pressed->x(), ArretMoteur->y());
@@ -98,8 +95,8 @@ void MainScreen::MoteurMoins_Click() {
 void MainScreen::ArretMoteur_Click() {
     EtalonnagepointHaut->setEnabled(true);
     EtalonnagePointBas->setEnabled(true);
-    TrameReponse reply;
-    calibrationExchange({REQ_MOTEUR, MOTEUR_ARRET}, 1, reply);
+    const TrameReponse reply =
+        device.exchange({REQ_MOTEUR, MOTEUR_ARRET}, 1).value_or(TrameReponse());
     ArretMoteur->hide();
 }
 
@@ -116,8 +113,7 @@ void MainScreen::sendInputPoint(int subCode, QLineEdit* box) {
     TrameRequete request{REQ_ETALONNAGE, subCode};
     for (int i = 0; i < 4; ++i)
         request.append(int((bits >> (8 * i)) & 0xFF));
-    TrameReponse reply;
-    calibrationExchange(request, 8, reply);
+    const TrameReponse reply = device.exchange(request, 8).value_or(TrameReponse());
 }
 
 void MainScreen::LowPoint_Click() {
@@ -129,6 +125,6 @@ void MainScreen::HighPoint_Click() {
 }
 
 void MainScreen::EtalonnerEntrees_Click() {
-    TrameReponse reply;
-    calibrationExchange({REQ_ETALONNAGE, ETA_ENTREES}, 8, reply);
+    const TrameReponse reply =
+        device.exchange({REQ_ETALONNAGE, ETA_ENTREES}, 8).value_or(TrameReponse());
 }

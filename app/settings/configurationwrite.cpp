@@ -105,18 +105,12 @@ void MainScreen::connectConfigurationAndAlarmsHandlers() {
     onValidate(ValeurHysBas, [this](bool& Cancel) { ValeurHysBas_Validate(Cancel); });
 }
 
-void MainScreen::tellDeviceAbsent() {
-    platform::messageBox(
-        translated(QStringLiteral("Tarvix Absent")) +
-        (TimeOut ? QStringLiteral(" (Time Out)") : QStringLiteral(" (CRC error)")));
-}
-
 bool MainScreen::Programmer_Click() {
     const LinkSequence sequence;
     // The version request shows no box of its own.
     LitVersion();
     if (!firmware::versionKnown(VersionSup160)) {
-        tellDeviceAbsent();
+        device.tellDeviceAbsent();
         return false;
     }
     int option = 0;

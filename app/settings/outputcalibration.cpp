@@ -62,13 +62,15 @@ void MainScreen::connectOutputCalibrationHandlers() {
 }
 
 void MainScreen::Output4_Click() {
-    TrameReponse reply;
-    memoryExchange({REQ_ETALONNAGE, ETA_SORTIE_4MA}, CalibrationReplyLength, reply, false);
+    const TrameReponse reply =
+        device.exchange({REQ_ETALONNAGE, ETA_SORTIE_4MA}, CalibrationReplyLength)
+            .value_or(TrameReponse());
 }
 
 void MainScreen::Output20_Click() {
-    TrameReponse reply;
-    memoryExchange({REQ_ETALONNAGE, ETA_SORTIE_20MA}, CalibrationReplyLength, reply, false);
+    const TrameReponse reply =
+        device.exchange({REQ_ETALONNAGE, ETA_SORTIE_20MA}, CalibrationReplyLength)
+            .value_or(TrameReponse());
 }
 
 void MainScreen::EtalonnerSorties_Click() {
@@ -76,9 +78,11 @@ void MainScreen::EtalonnerSorties_Click() {
         const outputcal::Correction c = outputcal::fromReadings(Valeur4->text(), Valeur20->text());
         pente_o->setText(outputcal::singleText(c.slope));
         ordonnee_o->setText(formatNumber(c.offset, QStringLiteral("0.000")));
-        TrameReponse reply;
-        memoryExchange(outputcal::writeRequest(c.slope, outputcal::offsetWord(c.offset)),
-                       CalibrationReplyLength, reply, false);
+        const TrameReponse reply =
+            device
+                .exchange(outputcal::writeRequest(c.slope, outputcal::offsetWord(c.offset)),
+                          CalibrationReplyLength)
+                .value_or(TrameReponse());
         return;
     }
     if (platform::messageBox(translated(QStringLiteral(
@@ -98,9 +102,11 @@ std::uint8_t MainScreen::EtalonnageSortie() {
     const auto slope = float(textToNumber(pente_o->text()).value_or(1));
     const double offset = textToNumber(ordonnee_o->text()).value_or(0);
     // The offset goes as the read button shows it back: mA x 1000, as from firmware 3.00.
-    TrameReponse reply;
-    memoryExchange(outputcal::writeRequest(slope, outputcal::offsetWord(offset)),
-                   CalibrationReplyLength, reply, false);
+    const TrameReponse reply =
+        device
+            .exchange(outputcal::writeRequest(slope, outputcal::offsetWord(offset)),
+                      CalibrationReplyLength)
+            .value_or(TrameReponse());
     return reply.value(1);
 }
 

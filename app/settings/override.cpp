@@ -37,8 +37,8 @@ void MainScreen::EnvoieForcage(int n, int v) {
         request << OctetBas(v) << OctetHaut(v);
     else
         request << v;
-    TrameReponse reply;
-    memoryExchange(request, ForcingReplyLength, reply, false);
+    const TrameReponse reply =
+        device.exchange(request, ForcingReplyLength).value_or(TrameReponse());
 }
 
 bool MainScreen::sendSetPoint() {
@@ -111,11 +111,13 @@ void MainScreen::ValeurSetPoint_Change() {
 }
 
 void MainScreen::EndOfCourseOff_Click() {
-    TrameReponse reply;
-    memoryExchange({REQ_ETALONNAGE, ETA_FIN_DE_COURSE, 0}, EndOfCourseReplyLength, reply, false);
+    const TrameReponse reply =
+        device.exchange({REQ_ETALONNAGE, ETA_FIN_DE_COURSE, 0}, EndOfCourseReplyLength)
+            .value_or(TrameReponse());
 }
 
 void MainScreen::EndOfCourseOn_Click() {
-    TrameReponse reply;
-    memoryExchange({REQ_ETALONNAGE, ETA_FIN_DE_COURSE, 1}, EndOfCourseReplyLength, reply, false);
+    const TrameReponse reply =
+        device.exchange({REQ_ETALONNAGE, ETA_FIN_DE_COURSE, 1}, EndOfCourseReplyLength)
+            .value_or(TrameReponse());
 }
