@@ -19,24 +19,6 @@
 
 #include <cmath>
 
-bool MainScreen::readBytes(int address, int count, bool external,
-                           std::array<std::uint8_t, 4>& out) {
-    for (int i = 0; i < count; ++i) {
-        out[std::size_t(i)] = external ? LitEEpromEXT(address + i) : LitEEprom(address + i);
-        if (linkFailed())
-            return false;
-    }
-    return true;
-}
-
-bool MainScreen::readInt(int address, int count, bool external, std::int32_t& value) {
-    std::array<std::uint8_t, 4> bytes{};
-    if (!readBytes(address, count, external, bytes))
-        return false;
-    value = count == 4 ? memmap::i32(bytes, 0) : memmap::i16(bytes, 0);
-    return true;
-}
-
 void MainScreen::showCommandCounts(std::int32_t count, std::int32_t total) {
     NbCommandesMoteur->setText(QString::number(count));
     DureeTotaleCommande->setText(QString::number(total));

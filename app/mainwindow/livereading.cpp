@@ -183,14 +183,3 @@ void MainScreen::LitMesures() {
     if (const std::optional<double> shown = textToNumber(ValeurSortie[0]->text()))
         Courbe->PositionnePosition(*shown);
 }
-
-bool MainScreen::LitBlocTempsReel() {
-    const std::optional<TrameReponse> reply = device.exchange({REQ_TEMPS_REEL}, live::ReplyLength);
-    if (!reply || TimeOut || CrcError)
-        return false;
-    if (reply->size() < live::ReplyLength || reply->at(0) != REQ_TEMPS_REEL)
-        return false;
-    for (int k = 0; k < live::BlockLength; ++k)
-        BlocTempsReel[std::size_t(k)] = reply->at(k + 1);
-    return true;
-}

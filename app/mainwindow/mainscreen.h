@@ -62,23 +62,33 @@ public:
     bool PointHaut = false; // high point taught in the calibration procedure
     bool PointBas = false;  // low point taught
 
-    // Memory primitives. Each is one exchange addressed with UsbId; a failed exchange shows
-    // the link's box, sets TimeOut or CrcError and gives 0. A request that cannot be sent
-    // (address or value out of range, not a number) is refused with a message, nothing is
+    // Memory primitives (DeviceSession). Each is one exchange addressed with UsbId; a failed
+    // exchange shows the link's box, sets TimeOut or CrcError and gives 0. A request that cannot be
+    // sent (address or value out of range, not a number) is refused with a message, nothing is
     // sent, TimeOut is set and the result is 0. ErrorSignal is accepted and has no effect.
-    std::uint8_t LitEEprom(int Index, bool ErrorSignal = true);
+    std::uint8_t LitEEprom(int Index, bool ErrorSignal = true) {
+        return device.LitEEprom(Index, ErrorSignal);
+    }
     // Copies Combien bytes from device address Index into ImageEEprom; returns Combien when
     // the block was copied, 0 otherwise (the image is then left as it was).
-    std::uint8_t LitEEpromFast(int Index, bool ErrorSignal = true, int Combien = 1);
-    std::uint8_t EcritEEprom(int Index, const QVariant& Valeur);
-    std::uint8_t LitEEpromEXT(int Index, bool ErrorSignal = true);
-    std::uint8_t EcritEEpromEXT(int Index, const QVariant& Valeur);
-    std::uint8_t ForceRelectureCompteur();
+    std::uint8_t LitEEpromFast(int Index, bool ErrorSignal = true, int Combien = 1) {
+        return device.LitEEpromFast(Index, ErrorSignal, Combien);
+    }
+    std::uint8_t EcritEEprom(int Index, const QVariant& Valeur) {
+        return device.EcritEEprom(Index, Valeur);
+    }
+    std::uint8_t LitEEpromEXT(int Index, bool ErrorSignal = true) {
+        return device.LitEEpromEXT(Index, ErrorSignal);
+    }
+    std::uint8_t EcritEEpromEXT(int Index, const QVariant& Valeur) {
+        return device.EcritEEpromEXT(Index, Valeur);
+    }
+    std::uint8_t ForceRelectureCompteur() { return device.ForceRelectureCompteur(); }
 
     // The PC-and-user name of the stamps.
-    QString UserComputer() const;
+    QString UserComputer() const { return device.UserComputer(); }
 
-    // Version and identity.
+    // Version and identity: read by the session, shown here.
     void LitVersionFast();
     void LitVersion();
 
@@ -306,29 +316,24 @@ private:
     friend class MainScreenProbe; // tests
 
     // Byte splitters of 16-bit values (rounded half to even, negatives in two's complement).
-    static std::uint8_t OctetHaut(double v);
-    static std::uint8_t OctetBas(double v);
+    static std::uint8_t OctetHaut(double v) { return DeviceSession::OctetHaut(v); }
+    static std::uint8_t OctetBas(double v) { return DeviceSession::OctetBas(v); }
 
-    // Modification stamps. The writers stop at the first failed exchange (its box shown)
-    // and then give false, so that their callers stop too; a date the device cannot hold is
-    // told and not written, which is no failure. A reader that fails leaves its label as it
-    // was; the name readers give nothing then.
-    bool EcritDateModification();
+    // Modification stamps (DeviceSession). A reader that fails leaves its label as it was.
+    bool EcritDateModification() { return device.EcritDateModification(); }
     QString LitDateModification();
     QString LitDateModificationFast();
-    bool EcritTraceEXT(int Index);
-    bool EcritNomPosteEXT(int Index);
+    QString showModificationDate(const std::optional<QString>& date);
+    bool EcritTraceEXT(int Index) { return device.EcritTraceEXT(Index); }
+    bool EcritNomPosteEXT(int Index) { return device.EcritNomPosteEXT(Index); }
     void LitTraceEXT(int Index, QLabel* label);
     void LitTraceFast(int Index, QLabel* label);
-    std::optional<QString> LitNomPosteEXT(int Index);
-    std::optional<QString> LitNomPosteFast(int Index);
-    // The caption of a stamp record dated date, with the name readName gives.
-    void showStamp(QLabel* label, std::uint32_t date,
-                   const std::function<std::optional<QString>()>& readName);
+    std::optional<QString> LitNomPosteEXT(int Index) { return device.LitNomPosteEXT(Index); }
+    std::optional<QString> LitNomPosteFast(int Index) { return device.LitNomPosteFast(Index); }
 
     // Calibration coefficients 0-5.
-    float LitCoefficientV2(int numero);
-    float LitCoefficientV3(int numero);
+    float LitCoefficientV2(int numero) { return device.LitCoefficientV2(numero); }
+    float LitCoefficientV3(int numero) { return device.LitCoefficientV3(numero); }
 
     // ---- Read-all sequence, counters and timing, units and valve data -----------------------
     // Readers of the read-all sequence: byte reads below firmware 3.00, block reads from 3.00.
@@ -369,8 +374,12 @@ private:
     void showLossOfSignal(std::uint8_t byte23);
     void showAlarms(const std::array<std::uint8_t, 5>& bytes26to30);
     void showEndOfCourse(std::int16_t low, std::int16_t high, std::int16_t extraTops);
-    bool readBytes(int address, int count, bool external, std::array<std::uint8_t, 4>& out);
-    bool readInt(int address, int count, bool external, std::int32_t& value);
+    bool readBytes(int address, int count, bool external, std::array<std::uint8_t, 4>& out) {
+        return device.readBytes(address, count, external, out);
+    }
+    bool readInt(int address, int count, bool external, std::int32_t& value) {
+        return device.readInt(address, count, external, value);
+    }
     bool readingAll = false;
     // The device whose values the pages show.
     std::optional<std::uint32_t> pagesDevice;
@@ -417,17 +426,10 @@ private:
     template <class T> T* make(const QString& name, QWidget* parent);
     void registerControl(QObject* control, const QString& name);
 
-    void refuseRequest(const QString& message);
-    // Byte requests reach internal bytes 0-255 and external bytes 512-767 only.
-    bool acceptsAddress(int Index, bool external);
-    // Applies a version record that has just been read.
-    void applyVersion(const VersionEquipement& v);
+    // Shows a version record that has just been read.
+    void showVersion(const VersionEquipement& v);
     void applyConfigurationLayout(bool fromVersionRequest);
     void setBrushless(bool checked);
-    // The device date of now for a stamp; nullopt (with a message) when the clock lies
-    // outside what a device date holds.
-    std::optional<std::array<std::uint8_t, 4>> stampDateNow();
-    QString deviceDateText(std::uint32_t date) const;
 
     QList<QObject*> controlOrder;
     ActivationTracker* activation = nullptr;
@@ -474,8 +476,7 @@ public:
 
 private:
     void connectLiveHandlers();
-    // The live-values request; true when BlocTempsReel took the reply's 28 bytes.
-    bool LitBlocTempsReel();
+    bool LitBlocTempsReel() { return device.LitBlocTempsReel(); }
     // One live read: the input signal, the position output and the position in the set range
     // on the "Display" page and on the curve.
     void LitMesures();

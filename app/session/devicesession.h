@@ -5,8 +5,10 @@
 // windows give it the translation of their texts and show what it reads.
 
 #include "app/link/multiusb.h"
+#include "app/mainwindow/firmwareversion.h"
 
 #include <QString>
+#include <QVariant>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -65,10 +67,76 @@ public:
     // The box of an exchange that failed without one of its own: "Tarvix Absent" and why.
     void tellDeviceAbsent();
 
-    // The image belongs to the device it was read from; another device starts from zeros.
-    void imageForCurrentDevice();
+    // ---- Memory primitives -----------------------------------------------------------------
+    // Each is one exchange addressed with UsbId; a failed exchange shows the device-absent
+    // box, sets TimeOut or CrcError and gives 0. A request that cannot be sent (address or
+    // value out of range, not a number) is refused with a message, nothing is sent, TimeOut
+    // is set and the result is 0. ErrorSignal is accepted and has no effect.
+    std::uint8_t LitEEprom(int Index, bool ErrorSignal = true);
+    // Copies Combien bytes from device address Index into ImageEEprom; returns Combien when
+    // the block was copied, 0 otherwise (the image is then left as it was).
+    std::uint8_t LitEEpromFast(int Index, bool ErrorSignal = true, int Combien = 1);
+    std::uint8_t EcritEEprom(int Index, const QVariant& Valeur);
+    std::uint8_t LitEEpromEXT(int Index, bool ErrorSignal = true);
+    std::uint8_t EcritEEpromEXT(int Index, const QVariant& Valeur);
+    std::uint8_t ForceRelectureCompteur();
+    // count (1 to 4) bytes from address, internal or external, one request each; false at the
+    // first exchange that fails.
+    bool readBytes(int address, int count, bool external, std::array<std::uint8_t, 4>& out);
+    // The same bytes as a signed 32-bit (count 4) or 16-bit value.
+    bool readInt(int address, int count, bool external, std::int32_t& value);
+
+    // Byte splitters of 16-bit values (rounded half to even, negatives in two's complement).
+    static std::uint8_t OctetHaut(double v);
+    static std::uint8_t OctetBas(double v);
+
+    // ---- Version ---------------------------------------------------------------------------
+    // The version request (no box of its own) or the version bytes of the memory; the record
+    // read, with version_numerique and the version flags taken from it (the block read takes
+    // etype too). Nothing when it failed: the version flags are unknown then.
+    std::optional<VersionEquipement> LitVersion();
+    std::optional<VersionEquipement> LitVersionFast();
+
+    // ---- Calibration coefficients 0-5 -----------------------------------------------------
+    float LitCoefficientV2(int numero);
+    float LitCoefficientV3(int numero);
+
+    // ---- Modification stamps --------------------------------------------------------------
+    // The PC-and-user name of the stamps.
+    QString UserComputer() const;
+    // The writers stop at the first failed exchange (its box shown) and then give false, so
+    // that their callers stop too; a date the device cannot hold is told and not written,
+    // which is no failure.
+    bool EcritDateModification();
+    bool EcritTraceEXT(int Index);
+    bool EcritNomPosteEXT(int Index);
+    // The readers give the date, or the caption of a stamp record, or its name; nothing when
+    // an exchange failed.
+    std::optional<QString> LitDateModification();
+    std::optional<QString> LitDateModificationFast();
+    std::optional<QString> LitTraceEXT(int Index);
+    std::optional<QString> LitTraceFast(int Index);
+    std::optional<QString> LitNomPosteEXT(int Index);
+    std::optional<QString> LitNomPosteFast(int Index);
+
+    // ---- Live values -----------------------------------------------------------------------
+    // The live-values request; true when BlocTempsReel took the reply's 28 bytes.
+    bool LitBlocTempsReel();
 
 private:
+    void refuseRequest(const QString& message);
+    // Byte requests reach internal bytes 0-255 and external bytes 512-767 only.
+    bool acceptsAddress(int Index, bool external);
+    // The image belongs to the device it was read from; another device starts from zeros.
+    void imageForCurrentDevice();
+    void takeVersion(const VersionEquipement& v);
+    // The device date of now for a stamp; nothing (with a message) when the clock lies
+    // outside what a device date holds.
+    std::optional<std::array<std::uint8_t, 4>> stampDateNow();
+    // The caption of a stamp record dated date, with the name readName gives.
+    std::optional<QString> stampCaptionOf(std::uint32_t date,
+                                          const std::function<std::optional<QString>()>& readName);
+
     Translator translator;
     std::optional<std::uint32_t> imageDevice;
 };
