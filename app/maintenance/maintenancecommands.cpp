@@ -64,9 +64,7 @@ void MainScreen::connectMaintenanceHandlers() {
 }
 
 void MainScreen::cmdAutotest_Click() {
-    // The device answers with the request code alone; there is nothing to look at.
-    const TrameReponse reply =
-        device.exchange({REQ_AUTOTEST}, 1, DeviceSession::ClearTimeOut).value_or(TrameReponse());
+    device.autotest();
 }
 
 void MainScreen::cmdAutotest_KeyUp(int& KeyCode, int /*Shift*/) {

@@ -488,8 +488,7 @@ private:
     std::mt19937 randomSetPoints;
 
     void connectOverrideHandlers();
-    // The forcing request: n the sub-code (relay 1, relay 2, set point), v its value.
-    void EnvoieForcage(int n, int v);
+    void EnvoieForcage(int n, int v) { device.EnvoieForcage(n, v); }
     void CheckOveride_Click();
     void TimerOverRide_Timer();
     void ValeurSetPoint_Change();

@@ -119,6 +119,33 @@ public:
     std::optional<QString> LitNomPosteEXT(int Index);
     std::optional<QString> LitNomPosteFast(int Index);
 
+    // ---- Commands --------------------------------------------------------------------------
+    // One request each, true when the device answered; a failure shows the device-absent box.
+    // The signal byte of the high or low point being taught.
+    bool teachHighPoint(int signal);
+    bool teachLowPoint(int signal);
+    // MOTEUR_PLUS, MOTEUR_MOINS or MOTEUR_ARRET.
+    bool driveMotor(int command);
+    bool enterCalibration();
+    // Leaves calibration mode with the loss-of-signal action: whether the device took the
+    // set range, nothing when the exchange failed.
+    std::optional<bool> leaveCalibration(int lossOfSignalAction);
+    // The numbers of turns x gear ratio to the low and high points (static calibration),
+    // with the signal ends in the unit of the firmware.
+    bool sendTurns(double low, double high);
+    // The forcing request: n the sub-code (relay 1, relay 2, set point), v its value.
+    bool EnvoieForcage(int n, int v);
+    bool endOfCourse(bool on);
+    // ETA_SORTIE_4MA or ETA_SORTIE_20MA: the output driven to that end.
+    bool driveOutput(int subCode);
+    // The output correction: the slope, then the offset word (mA x 1000); reply byte 1.
+    std::uint8_t writeOutputCorrection(float slope, std::int16_t offsetWord);
+    // ETA_VALEUR_POINT_BAS or ETA_VALEUR_POINT_HAUT: the input current measured at that point.
+    bool sendInputPoint(int subCode, float milliamps);
+    // ETA_ENTREES: the device computes its input calibration from the two points.
+    bool calibrateInputs();
+    bool autotest();
+
     // ---- Live values -----------------------------------------------------------------------
     // The live-values request; true when BlocTempsReel took the reply's 28 bytes.
     bool LitBlocTempsReel();

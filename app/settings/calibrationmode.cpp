@@ -111,7 +111,7 @@ bool MainScreen::calibrationStep(bool stampSetRange) {
         PointBas = false;
         SetRange->show();
         ShapeSetRange->setVisible(!SetRange->isHidden());
-        if (!device.exchange({REQ_MODE_ETALONNAGE, 1}, 1)) {
+        if (!device.enterCalibration()) {
             // The device did not enter: nothing of calibration mode stays on the page.
             ModeEtalonnage = false;
             showCalibrationButtons(false);
@@ -155,12 +155,12 @@ bool MainScreen::calibrationStep(bool stampSetRange) {
             break;
         }
     }
-    const std::optional<TrameReponse> reply = device.exchange({REQ_MODE_ETALONNAGE, 0, action}, 1);
-    if (!reply)
+    const std::optional<bool> took = device.leaveCalibration(action);
+    if (!took)
         return false;
 
     const bool cancelled = EtalonnageAnnule;
-    const bool accepted = reply->value(0) == 1;
+    const bool accepted = *took;
     if (!accepted) {
         PointHaut = false;
         PointBas = false;
@@ -254,13 +254,7 @@ void MainScreen::EcritToursPoints() {
         refuse(translated(QStringLiteral("Turns to high Points > ")) + most);
         return;
     }
-    const bool tenths = VersionSup197 == 1;
-    const TrameReponse reply =
-        device
-            .exchange({REQ_TOURS_POINTS, OctetHaut(tb), OctetBas(tb), OctetHaut(th), OctetBas(th),
-                       tenths ? 40 : 4, tenths ? 200 : 20},
-                      1)
-            .value_or(TrameReponse());
+    device.sendTurns(tb, th);
 }
 
 void MainScreen::Donne_ListeCalibration() {

@@ -53,7 +53,7 @@ void MainScreen::EtalonnagepointHaut_Click() {
         return;
     }
     const int v = teachSignal(ValeurEtalonnageHautReel[0]->text(), 20);
-    if (device.exchange({REQ_POINT_HAUT, v}, 1)) {
+    if (device.teachHighPoint(v)) {
         PointHaut = true;
         ShapeLabelEtalonnagePointHaut->setVisible(PointHaut);
     }
@@ -68,7 +68,7 @@ void MainScreen::EtalonnagePointBas_Click() {
         return;
     }
     const int v = teachSignal(ValeurEtalonnageBas[0]->text(), 4);
-    if (device.exchange({REQ_POINT_BAS, v}, 1)) {
+    if (device.teachLowPoint(v)) {
         PointBas = true;
         ShapeLabelEtalonnagePointBas->setVisible(PointBas);
     }
@@ -77,7 +77,7 @@ void MainScreen::EtalonnagePointBas_Click() {
 void MainScreen::jog(int direction, QPushButton* pressed) {
     EtalonnagepointHaut->setEnabled(false);
     EtalonnagePointBas->setEnabled(false);
-    const TrameReponse reply = device.exchange({REQ_MOTEUR, direction}, 1).value_or(TrameReponse());
+    device.driveMotor(direction);
     ArretMoteur->show();
     ArretMoteur->move(ArretMoteur->x(), pressed->y());
     ArretMoteur->move(pressed->x(), ArretMoteur->y());
@@ -95,8 +95,7 @@ void MainScreen::MoteurMoins_Click() {
 void MainScreen::ArretMoteur_Click() {
     EtalonnagepointHaut->setEnabled(true);
     EtalonnagePointBas->setEnabled(true);
-    const TrameReponse reply =
-        device.exchange({REQ_MOTEUR, MOTEUR_ARRET}, 1).value_or(TrameReponse());
+    device.driveMotor(MOTEUR_ARRET);
     ArretMoteur->hide();
 }
 
@@ -108,12 +107,7 @@ void MainScreen::sendInputPoint(int subCode, QLineEdit* box) {
                              platform::Buttons::Ok, platform::Icon::Critical);
         return;
     }
-    // An IEEE single, least significant byte first.
-    const auto bits = std::bit_cast<std::uint32_t>(float(*current));
-    TrameRequete request{REQ_ETALONNAGE, subCode};
-    for (int i = 0; i < 4; ++i)
-        request.append(int((bits >> (8 * i)) & 0xFF));
-    const TrameReponse reply = device.exchange(request, 8).value_or(TrameReponse());
+    device.sendInputPoint(subCode, float(*current));
 }
 
 void MainScreen::LowPoint_Click() {
@@ -125,6 +119,5 @@ void MainScreen::HighPoint_Click() {
 }
 
 void MainScreen::EtalonnerEntrees_Click() {
-    const TrameReponse reply =
-        device.exchange({REQ_ETALONNAGE, ETA_ENTREES}, 8).value_or(TrameReponse());
+    device.calibrateInputs();
 }

@@ -37,21 +37,11 @@ std::int16_t offsetWord(double offset) {
     return std::int16_t(word);
 }
 
-TrameRequete writeRequest(float slope, std::int16_t offsetWord) {
-    const FloatBytes s = ieeeBytes(slope);
-    const auto word = std::uint16_t(offsetWord);
-    return {REQ_ETALONNAGE, ETA_ECRIT_SORTIE, s[0], s[1], s[2], s[3], word & 0xFF, word >> 8};
-}
-
 QString singleText(float value) {
     return numberText(QString::number(double(value), 'g', 7).toDouble());
 }
 
 } // namespace outputcal
-
-namespace {
-constexpr int CalibrationReplyLength = 8;
-}
 
 void MainScreen::connectOutputCalibrationHandlers() {
     connect(Output4, &QPushButton::clicked, this, &MainScreen::Output4_Click);
@@ -62,15 +52,11 @@ void MainScreen::connectOutputCalibrationHandlers() {
 }
 
 void MainScreen::Output4_Click() {
-    const TrameReponse reply =
-        device.exchange({REQ_ETALONNAGE, ETA_SORTIE_4MA}, CalibrationReplyLength)
-            .value_or(TrameReponse());
+    device.driveOutput(ETA_SORTIE_4MA);
 }
 
 void MainScreen::Output20_Click() {
-    const TrameReponse reply =
-        device.exchange({REQ_ETALONNAGE, ETA_SORTIE_20MA}, CalibrationReplyLength)
-            .value_or(TrameReponse());
+    device.driveOutput(ETA_SORTIE_20MA);
 }
 
 void MainScreen::EtalonnerSorties_Click() {
@@ -78,11 +64,7 @@ void MainScreen::EtalonnerSorties_Click() {
         const outputcal::Correction c = outputcal::fromReadings(Valeur4->text(), Valeur20->text());
         pente_o->setText(outputcal::singleText(c.slope));
         ordonnee_o->setText(formatNumber(c.offset, QStringLiteral("0.000")));
-        const TrameReponse reply =
-            device
-                .exchange(outputcal::writeRequest(c.slope, outputcal::offsetWord(c.offset)),
-                          CalibrationReplyLength)
-                .value_or(TrameReponse());
+        device.writeOutputCorrection(c.slope, outputcal::offsetWord(c.offset));
         return;
     }
     if (platform::messageBox(translated(QStringLiteral(
@@ -102,12 +84,7 @@ std::uint8_t MainScreen::EtalonnageSortie() {
     const auto slope = float(textToNumber(pente_o->text()).value_or(1));
     const double offset = textToNumber(ordonnee_o->text()).value_or(0);
     // The offset goes as the read button shows it back: mA x 1000, as from firmware 3.00.
-    const TrameReponse reply =
-        device
-            .exchange(outputcal::writeRequest(slope, outputcal::offsetWord(offset)),
-                      CalibrationReplyLength)
-            .value_or(TrameReponse());
-    return reply.value(1);
+    return device.writeOutputCorrection(slope, outputcal::offsetWord(offset));
 }
 
 void MainScreen::ReadCalibrationsValues_Click() {

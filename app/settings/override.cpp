@@ -19,8 +19,6 @@ constexpr double SetPointMin = 0;  // mA, the widest set point sent
 constexpr double SetPointMax = 20; // mA
 constexpr double SetPointAdvisedMin = 4;
 constexpr int CancelSetPoint = -1;
-constexpr int ForcingReplyLength = 3;
-constexpr int EndOfCourseReplyLength = 8;
 } // namespace
 
 void MainScreen::connectOverrideHandlers() {
@@ -29,16 +27,6 @@ void MainScreen::connectOverrideHandlers() {
     connect(ValeurSetPoint, &QLineEdit::textChanged, this, &MainScreen::ValeurSetPoint_Change);
     connect(EndOfCourseOn, &QPushButton::clicked, this, &MainScreen::EndOfCourseOn_Click);
     connect(EndOfCourseOff, &QPushButton::clicked, this, &MainScreen::EndOfCourseOff_Click);
-}
-
-void MainScreen::EnvoieForcage(int n, int v) {
-    TrameRequete request{REQ_FORCAGE, n};
-    if (n == FORCAGE_CONSIGNE)
-        request << OctetBas(v) << OctetHaut(v);
-    else
-        request << v;
-    const TrameReponse reply =
-        device.exchange(request, ForcingReplyLength).value_or(TrameReponse());
 }
 
 bool MainScreen::sendSetPoint() {
@@ -111,13 +99,9 @@ void MainScreen::ValeurSetPoint_Change() {
 }
 
 void MainScreen::EndOfCourseOff_Click() {
-    const TrameReponse reply =
-        device.exchange({REQ_ETALONNAGE, ETA_FIN_DE_COURSE, 0}, EndOfCourseReplyLength)
-            .value_or(TrameReponse());
+    device.endOfCourse(false);
 }
 
 void MainScreen::EndOfCourseOn_Click() {
-    const TrameReponse reply =
-        device.exchange({REQ_ETALONNAGE, ETA_FIN_DE_COURSE, 1}, EndOfCourseReplyLength)
-            .value_or(TrameReponse());
+    device.endOfCourse(true);
 }
