@@ -1,8 +1,7 @@
 #pragma once
-// MainScreen, the main window: it holds all device state for the life of the program (the
-// public members other windows and the link read and write, the memory image, the private
-// page state) and the controls of its five pages. Its handlers are spread over files by
-// topic (memory primitives, version, stamps, coefficients, pages).
+// MainScreen, the main window: it owns the device session (DeviceSession), whose state and
+// operations it names as the behaviour does, the private page state and the controls of its
+// five pages. Its handlers are spread over files by topic (reading, stamps shown, pages).
 
 #include "app/mainwindow/tabletextbox.h"
 #include "app/session/devicesession.h"
