@@ -8,7 +8,7 @@
 // calendar puts on 29 February, which shows as 28 February).
 
 #include "app/link/gestion_date.h"
-#include "app/mainwindow/memorymap.h"
+#include "app/decoders/memorymap.h"
 
 #include <QDateTime>
 #include <QLocale>

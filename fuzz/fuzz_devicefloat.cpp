@@ -5,7 +5,7 @@
 // program sends in IEEE form and a device of firmware below 1.60 keeps in its own layout
 // reads back as the same float.
 
-#include "app/mainwindow/devicefloat.h"
+#include "app/decoders/devicefloat.h"
 
 #include <bit>
 #include <cmath>

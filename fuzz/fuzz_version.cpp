@@ -6,7 +6,7 @@
 // major x 100 + the label's minor and the flags agree with the thresholds on that number.
 
 #include "app/link/general.h"
-#include "app/mainwindow/firmwareversion.h"
+#include "app/decoders/firmwareversion.h"
 
 #include <QString>
 #include <cstdint>

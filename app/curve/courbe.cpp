@@ -1,6 +1,6 @@
 #include "app/curve/courbe.h"
 
-#include "app/link/numbers.h"
+#include "app/numbers/numbers.h"
 #include "platform/ui/desktop.h"
 
 #include <QEvent>

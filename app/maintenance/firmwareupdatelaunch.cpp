@@ -35,7 +35,7 @@ void MainScreen::UpdateFirmware(bool Question, std::optional<std::uint32_t> devi
 
     if (etype < 1 || etype > 24) {
         etype = 6;
-        ChooseEquipement::showFor(*this);
+        ChooseEquipement::showFor(device, this);
         if (etype < 1 || etype > 24)
             return;
     }

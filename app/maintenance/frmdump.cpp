@@ -1,11 +1,12 @@
 #include "app/maintenance/frmdump.h"
 
 #include "app/link/multiusb.h"
-#include "app/link/numbers.h"
-#include "app/maintenance/saisievaleur.h"
+#include "app/numbers/numbers.h"
 #include "app/link/savefile.h"
+#include "app/maintenance/saisievaleur.h"
 #include "app/mainwindow/mainscreen.h"
-#include "app/mainwindow/memorymap.h"
+#include "app/decoders/memorymap.h"
+#include "app/session/devicesession.h"
 #include "platform/ui/desktop.h"
 
 #include <QDir>
@@ -50,7 +51,8 @@ std::optional<DumpSpan> dumpSpan(const QString& adresse, const QString& combien)
     return span;
 }
 
-frmDump::frmDump(MainScreen& owner) : QWidget(&owner, Qt::Window), main(owner) {
+frmDump::frmDump(DeviceSession& device, QWidget* parent)
+    : QWidget(parent, Qt::Window), session(device) {
     setObjectName(QStringLiteral("frmDump"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Dump"));
@@ -95,18 +97,18 @@ void frmDump::Form_Load() {
 }
 
 int frmDump::LitEEpromMot(int Index, int /*CodeZone*/) {
-    const int low = main.LitEEprom(Index);
+    const int low = session.LitEEprom(Index);
     // A device that did not answer for the low byte is not asked for the high one.
-    if (main.TimeOut || main.CrcError)
+    if (session.TimeOut || session.CrcError)
         return low;
-    return low + 256 * main.LitEEprom(Index + 1);
+    return low + 256 * session.LitEEprom(Index + 1);
 }
 
 int frmDump::LitEEpromMotEXT(int Index, int /*CodeZone*/) {
-    const int low = main.LitEEpromEXT(Index);
-    if (main.TimeOut || main.CrcError)
+    const int low = session.LitEEpromEXT(Index);
+    if (session.TimeOut || session.CrcError)
         return low;
-    return low + 256 * main.LitEEpromEXT(Index + 1);
+    return low + 256 * session.LitEEpromEXT(Index + 1);
 }
 
 QTreeWidgetItem* frmDump::ChercheLigne(const QString& texte) const {
@@ -142,7 +144,7 @@ void frmDump::read_Click() {
         const int value = span->external ? LitEEpromMotEXT(w) : LitEEpromMot(w);
         // A word whose bytes did not both arrive is not listed, and the device is not asked
         // again: one box, and no zeros that the device does not hold.
-        if (main.TimeOut || main.CrcError)
+        if (session.TimeOut || session.CrcError)
             return;
         AjouteLigne(w, value);
     }
@@ -157,7 +159,8 @@ void frmDump::WritetoFile_Click() {
     QString reason;
     if (saveWhole(path, text, &reason))
         return;
-    platform::messageBox(main.translated(QStringLiteral("%1 could not be written (%2); the file "
+    platform::messageBox(session
+                             .translated(QStringLiteral("%1 could not be written (%2); the file "
                                                         "is unchanged."))
                              .arg(QDir::toNativeSeparators(path), reason),
                          platform::Buttons::Ok, platform::Icon::Critical);
@@ -172,7 +175,7 @@ void frmDump::ListView1_Selection(QTreeWidgetItem* item) {
         return;
     if (saisie)
         saisie->close();
-    saisie = new SaisieValeur(main, this);
+    saisie = new SaisieValeur(session, this);
     saisie->Unite->clear();
     saisie->Valeur->setText(item->text(Valeur));
     saisie->Texte->setText(item->text(Offset));
@@ -181,7 +184,7 @@ void frmDump::ListView1_Selection(QTreeWidgetItem* item) {
 
 void MainScreen::Dump_Click() {
     if (!dumpForm) {
-        dumpForm = new frmDump(*this);
+        dumpForm = new frmDump(device, this);
         dumpForm->show();
         return;
     }

@@ -2,14 +2,14 @@
 // frmDump, the memory dump window of the "Maintenance" page: lists 16-bit words of the
 // internal memory (0-255) or of the external area (512-767), writes the listed values to
 // Dump.csv beside the program, and opens the value editor on a chosen row. It reads and
-// writes through the main window's memory primitives and keeps no image of its own.
+// writes through the session's memory primitives and keeps no image of its own.
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <optional>
 
-class MainScreen;
+class DeviceSession;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,7 +32,7 @@ std::optional<DumpSpan> dumpSpan(const QString& adresse, const QString& combien)
 class frmDump : public QWidget {
     Q_OBJECT
 public:
-    explicit frmDump(MainScreen& owner);
+    frmDump(DeviceSession& session, QWidget* parent);
 
     // The word at Index: low byte read first, then the high byte. CodeZone is not used.
     int LitEEpromMot(int Index, int CodeZone = 0);
@@ -60,7 +60,7 @@ private:
     QTreeWidgetItem* ChercheLigne(const QString& texte) const;
     void AjouteLigne(int adresse, int valeur);
 
-    MainScreen& main;
+    DeviceSession& session;
     QPointer<SaisieValeur> saisie;
     bool reading = false;
 };

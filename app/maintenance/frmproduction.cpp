@@ -1,10 +1,11 @@
 #include "app/maintenance/frmproduction.h"
 
 #include "app/link/gestion_date.h"
-#include "app/link/xml.h"
 #include "app/link/savefile.h"
+#include "app/link/xml.h"
 #include "app/mainwindow/mainscreen.h"
 #include "app/mainwindow/modal.h"
+#include "app/session/devicesession.h"
 #include "platform/ui/desktop.h"
 
 #include <QAbstractButton>
@@ -29,7 +30,8 @@ QString withFileLineBreaks(const QString& text) {
 
 } // namespace
 
-frmProduction::frmProduction(MainScreen& owner) : QDialog(&owner), main(owner) {
+frmProduction::frmProduction(DeviceSession& device, Shown window, QWidget* parent)
+    : QDialog(parent), session(device), shown(std::move(window)) {
     setObjectName(QStringLiteral("frmProduction"));
     setWindowTitle(QStringLiteral("Production"));
     setFixedSize(420, 300);
@@ -52,7 +54,7 @@ frmProduction::frmProduction(MainScreen& owner) : QDialog(&owner), main(owner) {
 }
 
 void frmProduction::Form_Load() {
-    TraduitFormulaire(main.ListeLangues->currentText());
+    TraduitFormulaire(shown.language());
 }
 
 void frmProduction::TraduitFormulaire(const QString& langue) {
@@ -80,22 +82,15 @@ QByteArray frmProduction::reportText() const {
     lines << QStringLiteral(" ") << QString::fromLatin1(Separator)
           << generalDateTimeText(platform::desktop().now()) << QStringLiteral(" ")
           << LabelNumeroCommande->text() + QLatin1Char(' ') + Commande->text()
-          << QStringLiteral(" ")
-          << main.LabelVersion->text() + QStringLiteral(" : ") + main.Version->text()
-          << main.LabelDateActivation->text() + QStringLiteral(" : ") + main.NumeroSerie->text()
-          << main.LeResume->toPlainText() << Commentaires->toPlainText() << QStringLiteral(" ");
+          << QStringLiteral(" ") << shown.identity() << Commentaires->toPlainText()
+          << QStringLiteral(" ");
     if (LitMaintenance()) {
+        const QStringList maintenance = shown.maintenance();
         lines << QStringLiteral(" ")
               << QStringLiteral("counters values") + QString::fromLatin1(Separator)
-              << QStringLiteral(" ");
-        for (std::size_t i = 0; i < 8; ++i)
-            lines << main.Labelctn[i]->text() + QLatin1Char(' ') + main.ctn_text[i]->text();
-        lines << QStringLiteral(" ")
+              << QStringLiteral(" ") << maintenance.mid(0, CpuCounterLines) << QStringLiteral(" ")
               << QStringLiteral("Action dates") + QString::fromLatin1(Separator)
-              << QStringLiteral(" ");
-        for (std::size_t k = 0; k < 5; ++k)
-            lines << main.Labeldatemod[k]->text() + QLatin1Char(' ') +
-                         main.Labelvaldatemod[k]->text();
+              << QStringLiteral(" ") << maintenance.mid(CpuCounterLines);
     }
     QString text;
     for (const QString& line : lines)
@@ -117,7 +112,8 @@ void frmProduction::PrintReport_Click() {
     QString reason;
     if (!appendWhole(chosen, reportText(), &reason)) {
         // The window stays open with its order number and comments, for another try.
-        platform::messageBox(main.translated(QStringLiteral("The report could not be written "
+        platform::messageBox(session
+                                 .translated(QStringLiteral("The report could not be written "
                                                             "to %1 (%2); the file is "
                                                             "unchanged."))
                                  .arg(QDir::toNativeSeparators(chosen), reason),
@@ -128,9 +124,31 @@ void frmProduction::PrintReport_Click() {
     done(QDialog::Accepted);
 }
 
+frmProduction::Shown reportQuotes(MainScreen& window) {
+    frmProduction::Shown shown;
+    shown.language = [&window] { return window.currentLanguage(); };
+    shown.identity = [&window] {
+        return QStringList{
+            window.LabelVersion->text() + QStringLiteral(" : ") + window.Version->text(),
+            window.LabelDateActivation->text() + QStringLiteral(" : ") + window.NumeroSerie->text(),
+            window.LeResume->toPlainText()};
+    };
+    shown.maintenance = [&window] {
+        QStringList lines;
+        for (int i = 0; i < frmProduction::CpuCounterLines; ++i)
+            lines << window.Labelctn[std::size_t(i)]->text() + QLatin1Char(' ') +
+                         window.ctn_text[std::size_t(i)]->text();
+        for (std::size_t k = 0; k < window.Labeldatemod.size(); ++k)
+            lines << window.Labeldatemod[k]->text() + QLatin1Char(' ') +
+                         window.Labelvaldatemod[k]->text();
+        return lines;
+    };
+    return shown;
+}
+
 void MainScreen::MnuRapport_Click() {
     if (!productionForm)
-        productionForm = new frmProduction(*this);
+        productionForm = new frmProduction(device, reportQuotes(*this), this);
     showModal(*productionForm);
 }
 

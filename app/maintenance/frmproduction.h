@@ -7,7 +7,11 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
+
+class DeviceSession;
 class MainScreen;
 class QLabel;
 class QLineEdit;
@@ -17,7 +21,17 @@ class QPushButton;
 class frmProduction : public QDialog {
     Q_OBJECT
 public:
-    explicit frmProduction(MainScreen& owner);
+    // What the report quotes of the main window, as the window shows it.
+    struct Shown {
+        std::function<QString()> language;
+        // The firmware version and serial number lines, then the configuration summary.
+        std::function<QStringList()> identity;
+        // The CPU counter lines, then the action date lines (maintenance mode).
+        std::function<QStringList()> maintenance;
+    };
+    frmProduction(DeviceSession& session, Shown shown, QWidget* parent);
+    // The report quotes CPU counters 0-7.
+    static constexpr int CpuCounterLines = 8;
 
     void Form_Load();
     void PrintReport_Click();
@@ -35,5 +49,9 @@ public:
 private:
     void TraduitFormulaire(const QString& langue);
 
-    MainScreen& main;
+    DeviceSession& session;
+    Shown shown;
 };
+
+// What the report quotes of the main window.
+frmProduction::Shown reportQuotes(MainScreen& window);

@@ -3,9 +3,9 @@
 
 #include "app/link/general.h"
 #include "app/link/multiusb.h"
-#include "app/link/numbers.h"
+#include "app/numbers/numbers.h"
 #include "app/mainwindow/mainscreen.h"
-#include "app/mainwindow/memorymap.h"
+#include "app/decoders/memorymap.h"
 #include "platform/ui/desktop.h"
 
 #include <QAction>
@@ -64,9 +64,7 @@ void MainScreen::connectMaintenanceHandlers() {
 }
 
 void MainScreen::cmdAutotest_Click() {
-    // The device answers with the request code alone; there is nothing to look at.
-    TrameReponse reply;
-    memoryExchange({REQ_AUTOTEST}, 1, reply, true);
+    device.autotest();
 }
 
 void MainScreen::cmdAutotest_KeyUp(int& KeyCode, int /*Shift*/) {

@@ -1,17 +1,17 @@
 #include "app/maintenance/saisievaleur.h"
 
 #include "app/link/multiusb.h"
-#include "app/link/numbers.h"
-#include "app/mainwindow/mainscreen.h"
-#include "app/mainwindow/memorymap.h"
+#include "app/numbers/numbers.h"
+#include "app/decoders/memorymap.h"
+#include "app/session/devicesession.h"
 #include "platform/ui/desktop.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-SaisieValeur::SaisieValeur(MainScreen& owner, QWidget* parent)
-    : QWidget(parent, Qt::Window), main(owner) {
+SaisieValeur::SaisieValeur(DeviceSession& device, QWidget* parent)
+    : QWidget(parent, Qt::Window), session(device) {
     setObjectName(QStringLiteral("SaisieValeur"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Saisie valeurs"));
@@ -55,11 +55,11 @@ void SaisieValeur::Ecrire_Click() {
         const LinkSequence sequence;
         // High byte first; the two writes are independent.
         if (external) {
-            main.EcritEEpromEXT(i + 1, w / 256);
-            main.EcritEEpromEXT(i, w % 256);
+            session.EcritEEpromEXT(i + 1, w / 256);
+            session.EcritEEpromEXT(i, w % 256);
         } else {
-            main.EcritEEprom(i + 1, w / 256);
-            main.EcritEEprom(i, w % 256);
+            session.EcritEEprom(i + 1, w / 256);
+            session.EcritEEprom(i, w % 256);
         }
     }
     close();

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class MainScreen;
+class DeviceSession;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -12,7 +12,7 @@ class QPushButton;
 class SaisieValeur : public QWidget {
     Q_OBJECT
 public:
-    SaisieValeur(MainScreen& owner, QWidget* parent);
+    SaisieValeur(DeviceSession& session, QWidget* parent);
 
     void Ecrire_Click();
     void Annuler_Click();
@@ -24,5 +24,5 @@ public:
     QPushButton* Annuler = nullptr;
 
 private:
-    MainScreen& main;
+    DeviceSession& session;
 };

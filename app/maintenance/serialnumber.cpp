@@ -1,7 +1,7 @@
 // Reading the serial number back (and, from firmware 3.00, the Modbus address).
 
 #include "app/mainwindow/mainscreen.h"
-#include "app/mainwindow/memorymap.h"
+#include "app/decoders/memorymap.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "app/mainwindow/chooseequipement.h"
 
-#include "app/mainwindow/mainscreen.h"
 #include "app/mainwindow/modal.h"
+#include "app/session/devicesession.h"
 
 #include <QCloseEvent>
 #include <QPointer>
@@ -15,8 +15,8 @@ QPointer<ChooseEquipement>& instance() {
 }
 } // namespace
 
-ChooseEquipement::ChooseEquipement(MainScreen& mainScreen)
-    : QDialog(&mainScreen), main(mainScreen) {
+ChooseEquipement::ChooseEquipement(DeviceSession& device, QWidget* parent)
+    : QDialog(parent), session(device) {
     setObjectName(QStringLiteral("ChooseEquipement"));
     // A fixed dialog frame with its close button only.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
@@ -45,9 +45,9 @@ ChooseEquipement::ChooseEquipement(MainScreen& mainScreen)
     connect(Cancel, &QPushButton::clicked, this, &ChooseEquipement::Cancel_Click);
 }
 
-ChooseEquipement& ChooseEquipement::load(MainScreen& main) {
+ChooseEquipement& ChooseEquipement::load(DeviceSession& session, QWidget* parent) {
     if (!instance())
-        instance() = new ChooseEquipement(main);
+        instance() = new ChooseEquipement(session, parent);
     return *instance();
 }
 
@@ -55,19 +55,19 @@ ChooseEquipement* ChooseEquipement::loaded() {
     return instance();
 }
 
-void ChooseEquipement::showFor(MainScreen& main) {
-    ChooseEquipement& dialog = load(main);
+void ChooseEquipement::showFor(DeviceSession& session, QWidget* parent) {
+    ChooseEquipement& dialog = load(session, parent);
     dialog.Form_Activate();
     showModal(dialog);
 }
 
 void ChooseEquipement::Form_Activate() {
-    main.etype = OptionTypes[0];
+    session.etype = OptionTypes[0];
     etype[0]->setChecked(true);
 }
 
 void ChooseEquipement::etype_Click(int Index) {
-    main.etype = OptionTypes[std::size_t(Index)];
+    session.etype = OptionTypes[std::size_t(Index)];
 }
 
 void ChooseEquipement::OKButton_Click() {
@@ -76,7 +76,7 @@ void ChooseEquipement::OKButton_Click() {
 
 void ChooseEquipement::Cancel_Click() {
     hide();
-    main.etype = 0;
+    session.etype = 0;
 }
 
 void ChooseEquipement::reject() {

@@ -1,6 +1,6 @@
 #pragma once
 // ChooseEquipement: the technician names the device type by hand when the firmware update
-// does not know it. The choice is left in the main window's etype (0 when cancelled).
+// does not know it. The choice is left in the session's etype (0 when cancelled).
 //
 // The dialog is loaded on its first showing; OK and Cancel hide it, so it keeps its state
 // between showings, while closing it by its close button unloads it and the next showing
@@ -9,19 +9,19 @@
 #include <QDialog>
 #include <array>
 
-class MainScreen;
+class DeviceSession;
 class QPushButton;
 class QRadioButton;
 
 class ChooseEquipement : public QDialog {
     Q_OBJECT
 public:
-    // The loaded dialog of the main window, loaded now when it is not.
-    static ChooseEquipement& load(MainScreen& main);
+    // The loaded dialog over parent, loaded now when it is not.
+    static ChooseEquipement& load(DeviceSession& session, QWidget* parent);
     // The loaded dialog, or nullptr while it is unloaded.
     static ChooseEquipement* loaded();
     // Shows the dialog modally (loading it first when needed); returns once it has closed.
-    static void showFor(MainScreen& main);
+    static void showFor(DeviceSession& session, QWidget* parent);
 
     // At each showing: etype 6, option 0 selected.
     void Form_Activate();
@@ -45,6 +45,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    explicit ChooseEquipement(MainScreen& main);
-    MainScreen& main;
+    ChooseEquipement(DeviceSession& session, QWidget* parent);
+    DeviceSession& session;
 };

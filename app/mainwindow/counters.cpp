@@ -3,11 +3,11 @@
 // one-time conversion to the 3.01 encoding, the loss-of-signal action and the alarm
 // settings, and on the "Maintenance" page the stamps, bootloader version and CPU counters.
 
-#include "app/link/numbers.h"
-#include "app/mainwindow/firmwareversion.h"
+#include "app/numbers/numbers.h"
+#include "app/decoders/firmwareversion.h"
 #include "app/mainwindow/mainscreen.h"
-#include "app/mainwindow/memorymap.h"
-#include "app/mainwindow/readingfields.h"
+#include "app/decoders/memorymap.h"
+#include "app/decoders/readingfields.h"
 #include "app/settings/configurationencoding.h"
 #include "platform/ui/desktop.h"
 
@@ -18,24 +18,6 @@
 #include <QRadioButton>
 
 #include <cmath>
-
-bool MainScreen::readBytes(int address, int count, bool external,
-                           std::array<std::uint8_t, 4>& out) {
-    for (int i = 0; i < count; ++i) {
-        out[std::size_t(i)] = external ? LitEEpromEXT(address + i) : LitEEprom(address + i);
-        if (linkFailed())
-            return false;
-    }
-    return true;
-}
-
-bool MainScreen::readInt(int address, int count, bool external, std::int32_t& value) {
-    std::array<std::uint8_t, 4> bytes{};
-    if (!readBytes(address, count, external, bytes))
-        return false;
-    value = count == 4 ? memmap::i32(bytes, 0) : memmap::i16(bytes, 0);
-    return true;
-}
 
 void MainScreen::showCommandCounts(std::int32_t count, std::int32_t total) {
     NbCommandesMoteur->setText(QString::number(count));

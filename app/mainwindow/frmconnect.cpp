@@ -2,10 +2,11 @@
 
 #include "app/link/general.h"
 #include "app/link/multiusb.h"
-#include "app/mainwindow/firmwareversion.h"
+#include "app/decoders/firmwareversion.h"
 #include "app/mainwindow/mainscreen.h"
-#include "app/mainwindow/memorymap.h"
+#include "app/decoders/memorymap.h"
 #include "app/mainwindow/modal.h"
+#include "app/session/devicesession.h"
 #include "platform/ui/desktop.h"
 #include "platform/usb/usbintfc.h"
 
@@ -56,7 +57,8 @@ struct frmConnect::Probe {
     bool tarvix = false;
 };
 
-frmConnect::frmConnect(MainScreen& mainScreen) : QDialog(&mainScreen), main(mainScreen) {
+frmConnect::frmConnect(DeviceSession& device, Window calls, QWidget* parent)
+    : QDialog(parent), session(device), window(std::move(calls)) {
     setObjectName(QStringLiteral("frmConnect"));
     // No control box, no minimise or maximise button: the dialog is left through a choice
     // in the list or through Cancel.
@@ -98,9 +100,10 @@ frmConnect::~frmConnect() = default;
 frmConnect::Probe frmConnect::probeOld(std::uint32_t id) {
     // Old firmware knows only this probe: twelve bytes, no CRC, one attempt.
     OuvreUsb(id);
-    UsbWriteSansCrc(TrameRequete{REQ_VERSION}, 12);
+    UsbWriteSansCrc(TrameRequete{REQ_VERSION}, protocol::OldProbeLength);
     platform::desktop().pause(10);
-    const TrameReponse reply = UsbReadSansCrc(5, QString(), false, QString());
+    const TrameReponse reply =
+        UsbReadSansCrc(protocol::VersionReplyLength, QString(), false, QString());
     FermeUsb();
     Probe p;
     p.version = versionFromReply(reply.value(1), reply.value(2), reply.value(3), reply.value(4));
@@ -111,16 +114,17 @@ frmConnect::Probe frmConnect::probeOld(std::uint32_t id) {
 }
 
 frmConnect::Probe frmConnect::probeCurrent(std::uint32_t id) {
-    TrameReponse reply;
-    EchangeUsb(id, TrameRequete{REQ_VERSION}, 16, reply, 5, QString(), false, QString());
+    const TrameReponse reply =
+        session.exchange({REQ_VERSION}, protocol::VersionReplyLength, DeviceSession::NoBox, id)
+            .value_or(TrameReponse());
     // A device that did not answer gives the all-zero reply, and its text is built from it.
     Probe p;
     p.version = versionFromReply(reply.value(1), reply.value(2), reply.value(3), reply.value(4));
     p.text = versionText(p.version);
     p.tarvix = acceptedType(p.version.type);
-    main.version_numerique = versionNumber(p.version);
+    session.version_numerique = versionNumber(p.version);
     if (p.tarvix)
-        main.etype = p.version.type;
+        session.etype = p.version.type;
     return p;
 }
 
@@ -137,12 +141,12 @@ QString frmConnect::LitVersion(std::uint32_t UsbId, bool& Tarvix) {
 }
 
 QString frmConnect::NumeroSerieListe() {
-    // The serial number of the device the main window addresses, byte by byte; a failed
+    // The serial number of the device the session addresses, byte by byte; a failed
     // read has shown the link's box and gives no serial number.
     Octets bytes;
     for (int k = 0; k < 4; ++k) {
-        bytes.append(main.LitEEprom(memmap::SerialNumber + k, false));
-        if (main.TimeOut || main.CrcError)
+        bytes.append(session.LitEEprom(memmap::SerialNumber + k, false));
+        if (session.TimeOut || session.CrcError)
             return QString();
     }
     return QString::number(OctetsVersLong(bytes));
@@ -160,19 +164,19 @@ void frmConnect::RemplitListeEquipements(bool toutes) {
     listed.clear();
     const Hourglass hourglass;
     // No timer exchange slips in between the probes (the serial number's error box runs an
-    // event loop), as the main window's UsbId addresses each device in turn.
+    // event loop), as the session's UsbId addresses each device in turn.
     const LinkSequence sequence;
-    const std::uint32_t previousId = main.UsbId;
+    const std::uint32_t previousId = session.UsbId;
     deviceCount = usb::_USB_GetDeviceCount();
 
     // First pass: firmware below 2.70 answers only the old probe.
     bool oldFound = false;
     for (int index = 0; index < deviceCount; ++index) {
         const std::uint32_t id = usb::_USB_GetDeviceUniqueID(index);
-        main.UsbId = id;
-        main.TimeOut = false;
+        session.UsbId = id;
+        session.TimeOut = false;
         const Probe p = probeOld(id);
-        if (p.text.isEmpty() || main.TimeOut || !p.tarvix)
+        if (p.text.isEmpty() || session.TimeOut || !p.tarvix)
             continue;
         Entry entry;
         entry.id = id;
@@ -181,12 +185,12 @@ void frmConnect::RemplitListeEquipements(bool toutes) {
         QString text;
         if (entry.type == TYPE_QUELM && entry.version < 205) {
             entry.kind = Entry::Kind::Unsupported;
-            text = main.translated(QStringLiteral("Warning: ")) + p.text + QLatin1Char(' ') +
-                   main.translated(
+            text = session.translated(QStringLiteral("Warning: ")) + p.text + QLatin1Char(' ') +
+                   session.translated(
                        QStringLiteral(" unsupported hardware. Please contact Ovarda for support"));
         } else {
             entry.kind = Entry::Kind::Update;
-            text = main.translated(
+            text = session.translated(
                        QStringLiteral("Warning : you must Upgrade to Firmware V2.70 or higher ")) +
                    QLatin1Char(' ') + p.text;
         }
@@ -198,13 +202,13 @@ void frmConnect::RemplitListeEquipements(bool toutes) {
     if (!oldFound) {
         for (int index = 0; index < deviceCount; ++index) {
             const std::uint32_t id = usb::_USB_GetDeviceUniqueID(index);
-            main.UsbId = id;
-            main.TimeOut = false;
+            session.UsbId = id;
+            session.TimeOut = false;
             const Probe p = probeCurrent(id);
             QString serial;
-            if (!main.TimeOut && p.tarvix)
+            if (!session.TimeOut && p.tarvix)
                 serial = NumeroSerieListe();
-            if (main.TimeOut)
+            if (session.TimeOut)
                 continue;
             if (!toutes && !p.tarvix)
                 continue;
@@ -216,8 +220,8 @@ void frmConnect::RemplitListeEquipements(bool toutes) {
                      previousId);
         }
     }
-    // Whatever happens next, the main window addresses the device it did before the fill.
-    main.UsbId = previousId;
+    // Whatever happens next, the session addresses the device it did before the fill.
+    session.UsbId = previousId;
     fitToEntries();
 }
 
@@ -232,9 +236,8 @@ void frmConnect::fitToEntries() {
 }
 
 void frmConnect::setMainConnected(bool connected) {
-    main.bUsbConnected = connected;
-    main.Lire->setEnabled(connected);
-    main.Tabulations->setEnabled(connected);
+    session.bUsbConnected = connected;
+    window.setConnected(connected);
 }
 
 void frmConnect::Form_Load() {
@@ -252,7 +255,7 @@ void frmConnect::ViewAll_Click() {
 }
 
 void frmConnect::offerUpdate(const Entry& entry, const QString& question) {
-    if (platform::messageBox(main.translated(question), platform::Buttons::OkCancel,
+    if (platform::messageBox(session.translated(question), platform::Buttons::OkCancel,
                              platform::Icon::Critical, BoxTitle) == platform::Answer::Ok &&
         UpdateFirmware)
         UpdateFirmware(false, entry.id);
@@ -270,32 +273,32 @@ void frmConnect::ListeTarvix_Click() {
 
     switch (chosen.kind) {
     case Entry::Kind::Update:
-        main.nmuBootLoad->setEnabled(true);
+        window.offerUpdate(true);
         offerUpdate(chosen, QStringLiteral(" The connected device firmware must be updated to "
                                            "v2.70 or higher. Would you like to proceed with "
                                            "firmware update?"));
-        main.TimeOut = true;
+        session.TimeOut = true;
         break;
     case Entry::Kind::Unsupported:
         platform::messageBox(
-            main.translated(QStringLiteral(" Unsupported hardware. Please contact Ovarda")),
+            session.translated(QStringLiteral(" Unsupported hardware. Please contact Ovarda")),
             platform::Buttons::Ok, platform::Icon::Critical, BoxTitle);
-        main.nmuBootLoad->setEnabled(false);
-        main.TimeOut = true;
+        window.offerUpdate(false);
+        session.TimeOut = true;
         break;
     case Entry::Kind::Current:
         if (firmware::refusedUntilUpdated(chosen.version)) {
             offerUpdate(chosen, Need311);
-            main.TimeOut = true;
+            session.TimeOut = true;
             break;
         }
-        main.UsbId = chosen.id;
-        main.nmuBootLoad->setEnabled(true);
+        session.UsbId = chosen.id;
+        window.offerUpdate(true);
         setMainConnected(true);
-        main.version_numerique = chosen.version;
+        session.version_numerique = chosen.version;
         if (acceptedType(chosen.type))
-            main.etype = chosen.type;
-        main.TimeOut = false;
+            session.etype = chosen.type;
+        session.TimeOut = false;
         break;
     }
     unload();
@@ -305,7 +308,7 @@ void frmConnect::ExitEtalonnage_Click() {
     if (left)
         return;
     left = true;
-    main.TimeOut = true;
+    session.TimeOut = true;
     setMainConnected(false);
     unload();
 }
@@ -323,8 +326,18 @@ void frmConnect::unload() {
     done(QDialog::Accepted);
 }
 
+frmConnect::Window connectionWindow(MainScreen& main) {
+    frmConnect::Window window;
+    window.setConnected = [&main](bool connected) {
+        main.Lire->setEnabled(connected);
+        main.Tabulations->setEnabled(connected);
+    };
+    window.offerUpdate = [&main](bool offered) { main.nmuBootLoad->setEnabled(offered); };
+    return window;
+}
+
 void showConnectionDialog(MainScreen& main) {
-    frmConnect dialog(main);
+    frmConnect dialog(main.session(), connectionWindow(main), &main);
     dialog.UpdateFirmware = [&main](bool Question, std::uint32_t deviceId) {
         main.UpdateFirmware(Question, deviceId);
     };

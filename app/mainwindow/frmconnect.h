@@ -6,9 +6,9 @@
 // Old devices can only be sent to the firmware update; firmware 3.00 to 3.10 must be
 // updated to 3.11 before it can be connected.
 //
-// What the dialog leaves behind is the main window's public state (UsbId, bUsbConnected,
-// TimeOut, version_numerique, etype) and the enabled state of its Lire, Tabulations and
-// nmuBootLoad.
+// What the dialog leaves behind is the session's state (UsbId, bUsbConnected, TimeOut,
+// version_numerique, etype) and, through the window's calls, the enabled state of the main
+// window's Lire, Tabulations and nmuBootLoad.
 
 #include <QDialog>
 #include <QString>
@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 
+class DeviceSession;
 class MainScreen;
 class QCheckBox;
 class QListWidget;
@@ -24,7 +25,14 @@ class QPushButton;
 class frmConnect : public QDialog {
     Q_OBJECT
 public:
-    explicit frmConnect(MainScreen& main);
+    // What the dialog changes in the window beyond the session.
+    struct Window {
+        // A device is connected, or none is: the read button and the pages follow.
+        std::function<void(bool)> setConnected;
+        // The firmware-update menu entry is offered, or not.
+        std::function<void(bool)> offerUpdate;
+    };
+    frmConnect(DeviceSession& session, Window window, QWidget* parent);
     ~frmConnect() override;
 
     // One entry of ListeTarvix and the device it stands for. Each entry keeps what its own
@@ -92,7 +100,8 @@ private:
     void setMainConnected(bool connected);
     void unload();
 
-    MainScreen& main;
+    DeviceSession& session;
+    Window window;
     QVector<Entry> listed;
     bool Remplissage = false;
     int deviceCount = 0;
@@ -102,3 +111,5 @@ private:
 // Shows a new connection dialog modally for the main window and returns when it has closed
 // (the load step and the menu entry mnuConnect).
 void showConnectionDialog(MainScreen& main);
+// The main window's part of the dialog.
+frmConnect::Window connectionWindow(MainScreen& main);

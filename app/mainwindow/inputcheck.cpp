@@ -1,7 +1,7 @@
 #include "app/mainwindow/inputcheck.h"
 
 #include "app/curve/twips.h"
-#include "app/link/numbers.h"
+#include "app/numbers/numbers.h"
 #include "app/link/xml.h"
 #include "app/mainwindow/mainscreen.h"
 

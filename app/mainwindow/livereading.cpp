@@ -4,11 +4,11 @@
 #include "app/curve/courbe.h"
 #include "app/link/general.h"
 #include "app/link/multiusb.h"
-#include "app/link/numbers.h"
-#include "app/mainwindow/firmwareversion.h"
-#include "app/mainwindow/livevalues.h"
+#include "app/numbers/numbers.h"
+#include "app/decoders/firmwareversion.h"
+#include "app/decoders/livevalues.h"
 #include "app/mainwindow/mainscreen.h"
-#include "app/mainwindow/memorymap.h"
+#include "app/decoders/memorymap.h"
 #include "platform/ui/desktop.h"
 
 #include <QCheckBox>
@@ -63,9 +63,7 @@ void MainScreen::LectureContinu_Click() {
                     // The version request shows no box of its own.
                     LitVersion();
                     if (linkFailed())
-                        platform::messageBox(translated(QStringLiteral("Tarvix Absent")) +
-                                             (TimeOut ? QStringLiteral(" (Time Out)")
-                                                      : QStringLiteral(" (CRC error)")));
+                        device.tellDeviceAbsent();
                 },
                 [this] { AfficheCompteursV2(); },
                 [this] { LitDateModification(); },
@@ -184,17 +182,4 @@ void MainScreen::LitMesures() {
     // The marker at the position in the second unit as shown.
     if (const std::optional<double> shown = textToNumber(ValeurSortie[0]->text()))
         Courbe->PositionnePosition(*shown);
-}
-
-bool MainScreen::LitBlocTempsReel() {
-    TrameReponse reply;
-    if (!memoryExchange({REQ_TEMPS_REEL}, live::ReplyLength, reply, false))
-        return false;
-    if (TimeOut || CrcError)
-        return false;
-    if (reply.size() < live::ReplyLength || reply[0] != REQ_TEMPS_REEL)
-        return false;
-    for (int k = 0; k < live::BlockLength; ++k)
-        BlocTempsReel[std::size_t(k)] = reply[k + 1];
-    return true;
 }

@@ -2,7 +2,7 @@
 
 #include "app/curve/courbe.h"
 #include "app/link/multiusb.h"
-#include "app/link/numbers.h"
+#include "app/numbers/numbers.h"
 #include "app/link/xml.h"
 #include "app/mainwindow/activation.h"
 #include "app/mainwindow/frmconnect.h"
@@ -21,9 +21,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-MainScreen::MainScreen(QWidget* parent)
-    : QMainWindow(parent), TimeOut(linkFlags().TimeOut), CrcError(linkFlags().CrcError) {
+MainScreen::MainScreen(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainScreen"));
+    device.setTranslator([this](const QString& text) { return translated(text); });
     buildForm();
     connectLanguageAndTabs();
     activation = new ActivationTracker(this, [this] { Form_Activate(); });

@@ -1,10 +1,10 @@
 #pragma once
-// MainScreen, the main window: it holds all device state for the life of the program (the
-// public members other windows and the link read and write, the memory image, the private
-// page state) and the controls of its five pages. Its handlers are spread over files by
-// topic (memory primitives, version, stamps, coefficients, pages).
+// MainScreen, the main window: it owns the device session (DeviceSession), whose state and
+// operations it names as the behaviour does, the private page state and the controls of its
+// five pages. Its handlers are spread over files by topic (reading, stamps shown, pages).
 
 #include "app/mainwindow/tabletextbox.h"
+#include "app/session/devicesession.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -40,39 +40,54 @@ struct VersionEquipement;
 
 class MainScreen : public QMainWindow {
     Q_OBJECT
+    // The device and everything known of it; the names below refer into it, so it comes first.
+    DeviceSession device;
+
 public:
     explicit MainScreen(QWidget* parent = nullptr);
     ~MainScreen() override;
 
-    // ---- Public members ------------------------------------------------------------------
-    // The link flags of the last exchange; the link writes them (linkFlags()).
-    bool& TimeOut;
-    bool& CrcError;
-    double Position = 0;          // last live signal value, mA
-    bool PointHaut = false;       // high point taught in the calibration procedure
-    bool PointBas = false;        // low point taught
-    double version_numerique = 0; // firmware version, major x 100 + minor
-    std::uint32_t UsbId = 1;      // unique id of the chosen device
-    bool bUsbConnected = false;   // a device has been chosen
-    int etype = 0;                // device type code
+    DeviceSession& session() { return device; }
 
-    // Memory primitives. Each is one exchange addressed with UsbId; a failed exchange shows
-    // the link's box, sets TimeOut or CrcError and gives 0. A request that cannot be sent
-    // (address or value out of range, not a number) is refused with a message, nothing is
+    // ---- Public members ------------------------------------------------------------------
+    // The device's state under the names the behaviour gives it (DeviceSession).
+    bool& TimeOut = device.TimeOut;
+    bool& CrcError = device.CrcError;
+    double& version_numerique = device.version_numerique;
+    std::uint32_t& UsbId = device.UsbId;
+    bool& bUsbConnected = device.bUsbConnected;
+    int& etype = device.etype;
+    double Position = 0;    // last live signal value, mA
+    bool PointHaut = false; // high point taught in the calibration procedure
+    bool PointBas = false;  // low point taught
+
+    // Memory primitives (DeviceSession). Each is one exchange addressed with UsbId; a failed
+    // exchange shows the link's box, sets TimeOut or CrcError and gives 0. A request that cannot be
+    // sent (address or value out of range, not a number) is refused with a message, nothing is
     // sent, TimeOut is set and the result is 0. ErrorSignal is accepted and has no effect.
-    std::uint8_t LitEEprom(int Index, bool ErrorSignal = true);
+    std::uint8_t LitEEprom(int Index, bool ErrorSignal = true) {
+        return device.LitEEprom(Index, ErrorSignal);
+    }
     // Copies Combien bytes from device address Index into ImageEEprom; returns Combien when
     // the block was copied, 0 otherwise (the image is then left as it was).
-    std::uint8_t LitEEpromFast(int Index, bool ErrorSignal = true, int Combien = 1);
-    std::uint8_t EcritEEprom(int Index, const QVariant& Valeur);
-    std::uint8_t LitEEpromEXT(int Index, bool ErrorSignal = true);
-    std::uint8_t EcritEEpromEXT(int Index, const QVariant& Valeur);
-    std::uint8_t ForceRelectureCompteur();
+    std::uint8_t LitEEpromFast(int Index, bool ErrorSignal = true, int Combien = 1) {
+        return device.LitEEpromFast(Index, ErrorSignal, Combien);
+    }
+    std::uint8_t EcritEEprom(int Index, const QVariant& Valeur) {
+        return device.EcritEEprom(Index, Valeur);
+    }
+    std::uint8_t LitEEpromEXT(int Index, bool ErrorSignal = true) {
+        return device.LitEEpromEXT(Index, ErrorSignal);
+    }
+    std::uint8_t EcritEEpromEXT(int Index, const QVariant& Valeur) {
+        return device.EcritEEpromEXT(Index, Valeur);
+    }
+    std::uint8_t ForceRelectureCompteur() { return device.ForceRelectureCompteur(); }
 
     // The PC-and-user name of the stamps.
-    QString UserComputer() const;
+    QString UserComputer() const { return device.UserComputer(); }
 
-    // Version and identity.
+    // Version and identity: read by the session, shown here.
     void LitVersionFast();
     void LitVersion();
 
@@ -300,29 +315,24 @@ private:
     friend class MainScreenProbe; // tests
 
     // Byte splitters of 16-bit values (rounded half to even, negatives in two's complement).
-    static std::uint8_t OctetHaut(double v);
-    static std::uint8_t OctetBas(double v);
+    static std::uint8_t OctetHaut(double v) { return DeviceSession::OctetHaut(v); }
+    static std::uint8_t OctetBas(double v) { return DeviceSession::OctetBas(v); }
 
-    // Modification stamps. The writers stop at the first failed exchange (its box shown)
-    // and then give false, so that their callers stop too; a date the device cannot hold is
-    // told and not written, which is no failure. A reader that fails leaves its label as it
-    // was; the name readers give nothing then.
-    bool EcritDateModification();
+    // Modification stamps (DeviceSession). A reader that fails leaves its label as it was.
+    bool EcritDateModification() { return device.EcritDateModification(); }
     QString LitDateModification();
     QString LitDateModificationFast();
-    bool EcritTraceEXT(int Index);
-    bool EcritNomPosteEXT(int Index);
+    QString showModificationDate(const std::optional<QString>& date);
+    bool EcritTraceEXT(int Index) { return device.EcritTraceEXT(Index); }
+    bool EcritNomPosteEXT(int Index) { return device.EcritNomPosteEXT(Index); }
     void LitTraceEXT(int Index, QLabel* label);
     void LitTraceFast(int Index, QLabel* label);
-    std::optional<QString> LitNomPosteEXT(int Index);
-    std::optional<QString> LitNomPosteFast(int Index);
-    // The caption of a stamp record dated date, with the name readName gives.
-    void showStamp(QLabel* label, std::uint32_t date,
-                   const std::function<std::optional<QString>()>& readName);
+    std::optional<QString> LitNomPosteEXT(int Index) { return device.LitNomPosteEXT(Index); }
+    std::optional<QString> LitNomPosteFast(int Index) { return device.LitNomPosteFast(Index); }
 
     // Calibration coefficients 0-5.
-    float LitCoefficientV2(int numero);
-    float LitCoefficientV3(int numero);
+    float LitCoefficientV2(int numero) { return device.LitCoefficientV2(numero); }
+    float LitCoefficientV3(int numero) { return device.LitCoefficientV3(numero); }
 
     // ---- Read-all sequence, counters and timing, units and valve data -----------------------
     // Readers of the read-all sequence: byte reads below firmware 3.00, block reads from 3.00.
@@ -350,8 +360,7 @@ private:
     void readSetRange(bool blocks);
     bool setRangeFromBlock(std::uint8_t marker);
     bool setRangeFromBytes(std::uint8_t marker);
-    // The last exchange failed (no reply, bad CRC or refused).
-    bool linkFailed() const { return TimeOut || CrcError; }
+    bool linkFailed() const { return device.linkFailed(); }
     void clearDeviceFields();
     void showCurveScales();
     void showSetRangeBox(QLineEdit* box, int stored, int divisor, const QString& format);
@@ -364,19 +373,22 @@ private:
     void showLossOfSignal(std::uint8_t byte23);
     void showAlarms(const std::array<std::uint8_t, 5>& bytes26to30);
     void showEndOfCourse(std::int16_t low, std::int16_t high, std::int16_t extraTops);
-    bool readBytes(int address, int count, bool external, std::array<std::uint8_t, 4>& out);
-    bool readInt(int address, int count, bool external, std::int32_t& value);
+    bool readBytes(int address, int count, bool external, std::array<std::uint8_t, 4>& out) {
+        return device.readBytes(address, count, external, out);
+    }
+    bool readInt(int address, int count, bool external, std::int32_t& value) {
+        return device.readInt(address, count, external, value);
+    }
     bool readingAll = false;
-    // The device whose values the pages show, and the one whose dead band bytes 0-1 the
-    // image holds from a block that arrived.
+    // The device whose values the pages show.
     std::optional<std::uint32_t> pagesDevice;
-    std::optional<std::uint32_t> deadBandDevice;
+    std::optional<std::uint32_t>& deadBandDevice = device.deadBandDevice;
 
     // ---- Private page state --------------------------------------------------------------
-    int VersionSup160 = -1; // 1 from firmware 1.60, 0 below, -1 unknown
-    int VersionSup197 = -1; // 1 from firmware 1.97 (signal values in 0.1 mA)
-    std::array<std::uint8_t, 1025> ImageEEprom{};
-    std::array<std::uint8_t, 33> BlocTempsReel{};
+    int& VersionSup160 = device.VersionSup160;
+    int& VersionSup197 = device.VersionSup197;
+    std::array<std::uint8_t, 1025>& ImageEEprom = device.ImageEEprom;
+    std::array<std::uint8_t, 33>& BlocTempsReel = device.BlocTempsReel;
     bool ModeAide = false;
     bool ModeEtalonnage = false;
     bool EtalonnageAnnule = false;
@@ -413,28 +425,14 @@ private:
     template <class T> T* make(const QString& name, QWidget* parent);
     void registerControl(QObject* control, const QString& name);
 
-    // One memory request: the transaction with the "Tarvix Absent" message and the error box;
-    // clearTimeOut: TimeOut is cleared before the request (reads and the external write).
-    bool memoryExchange(const QList<QVariant>& request, int replyLength, QList<std::uint8_t>& reply,
-                        bool clearTimeOut);
-    void refuseRequest(const QString& message);
-    // Byte requests reach internal bytes 0-255 and external bytes 512-767 only.
-    bool acceptsAddress(int Index, bool external);
-    // The image belongs to the device it was read from; another device starts from zeros.
-    void imageForCurrentDevice();
-    // Applies a version record that has just been read.
-    void applyVersion(const VersionEquipement& v);
+    // Shows a version record that has just been read.
+    void showVersion(const VersionEquipement& v);
     void applyConfigurationLayout(bool fromVersionRequest);
     void setBrushless(bool checked);
-    // The device date of now for a stamp; nullopt (with a message) when the clock lies
-    // outside what a device date holds.
-    std::optional<std::array<std::uint8_t, 4>> stampDateNow();
-    QString deviceDateText(std::uint32_t date) const;
 
     QList<QObject*> controlOrder;
     ActivationTracker* activation = nullptr;
     bool activationRunning = false;
-    std::optional<std::uint32_t> imageDevice;
 
     // ---- Language, captions and help; summary; tab change; input checks -------------------
 public:
@@ -477,8 +475,7 @@ public:
 
 private:
     void connectLiveHandlers();
-    // The live-values request; true when BlocTempsReel took the reply's 28 bytes.
-    bool LitBlocTempsReel();
+    bool LitBlocTempsReel() { return device.LitBlocTempsReel(); }
     // One live read: the input signal, the position output and the position in the set range
     // on the "Display" page and on the curve.
     void LitMesures();
@@ -490,8 +487,7 @@ private:
     std::mt19937 randomSetPoints;
 
     void connectOverrideHandlers();
-    // The forcing request: n the sub-code (relay 1, relay 2, set point), v its value.
-    void EnvoieForcage(int n, int v);
+    void EnvoieForcage(int n, int v) { device.EnvoieForcage(n, v); }
     void CheckOveride_Click();
     void TimerOverRide_Timer();
     void ValeurSetPoint_Change();
@@ -525,16 +521,10 @@ private:
     bool VerifiePointsEtalonnage();
     // The calibration controls as they stand outside calibration mode, or in it.
     void showCalibrationButtons(bool inCalibration);
-    // The box the link shows for a failed exchange that showed none of its own.
-    void reportLinkFailure();
     bool calibrationRunning = false; // Etalonnage_Click is under way
     // Etalonnage_Click; stampSetRange: the set-range write's calibration stamp goes with it
     // (after an entry, or after the set range and before the read-back of a leave).
     bool calibrationStep(bool stampSetRange);
-    // One calibration request with the "Tarvix Absent" box; false when it failed.
-    bool calibrationExchange(const QList<QVariant>& request, int replyLength,
-                             QList<std::uint8_t>& reply);
-
 
     // Teaching the points, motor jog and input calibration.
     void EtalonnagePointBas_Click();
@@ -642,8 +632,6 @@ private:
     void ValeurRepos_Change();
     void BandeMorte_Validate(bool& Cancel);
     void PerteSignal_Click(int Index);
-    // The "Tarvix Absent" box of an exchange that shows none of its own.
-    void tellDeviceAbsent();
 
     // Writes the alarm bytes; a value outside its entry range stops it before any write.
     void Calibration_Click();

@@ -3,11 +3,11 @@
 
 #include "app/curve/courbe.h"
 #include "app/link/multiusb.h"
-#include "app/link/numbers.h"
-#include "app/mainwindow/firmwareversion.h"
+#include "app/numbers/numbers.h"
+#include "app/decoders/firmwareversion.h"
 #include "app/mainwindow/mainscreen.h"
-#include "app/mainwindow/memorymap.h"
-#include "app/mainwindow/readingfields.h"
+#include "app/decoders/memorymap.h"
+#include "app/decoders/readingfields.h"
 #include "app/settings/units.h"
 #include "platform/ui/desktop.h"
 
@@ -71,7 +71,7 @@ void MainScreen::Lire_Click() {
             // the user is told once.
             LitVersion();
             if (linkFailed())
-                tellDeviceAbsent();
+                device.tellDeviceAbsent();
         },
         [this] { AfficheCompteursV2(); },
         [this] { LitDateModification(); },

@@ -3,7 +3,7 @@
 // the set range checked when the user leaves the "Display" page.
 
 #include "app/curve/courbe.h"
-#include "app/link/numbers.h"
+#include "app/numbers/numbers.h"
 #include "app/mainwindow/activation.h"
 #include "app/mainwindow/mainscreen.h"
 #include "platform/ui/desktop.h"

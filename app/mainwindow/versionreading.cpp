@@ -1,9 +1,8 @@
 // Reading the firmware version and identity, and what depends on it on the pages.
 
-#include "app/link/multiusb.h"
-#include "app/mainwindow/firmwareversion.h"
+#include "app/decoders/firmwareversion.h"
 #include "app/mainwindow/mainscreen.h"
-#include "app/mainwindow/memorymap.h"
+#include "app/decoders/memorymap.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,11 +11,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-void MainScreen::applyVersion(const VersionEquipement& v) {
+void MainScreen::showVersion(const VersionEquipement& v) {
     Version->setText(versionLabel(v));
-    version_numerique = versionNumber(v);
-    VersionSup160 = versionSup160(v);
-    VersionSup197 = versionSup197(v);
     Tabulations->setTabEnabled(3, firmware::alarmsAvailable(VersionSup160));
 }
 
@@ -32,33 +28,17 @@ void MainScreen::applyConfigurationLayout(bool fromVersionRequest) {
 }
 
 void MainScreen::LitVersion() {
-    TrameReponse reply;
-    const bool ok =
-        EchangeUsb(UsbId, TrameRequete{REQ_VERSION}, 16, reply, 5, QString(), false, QString());
-    if (ok) {
-        applyVersion(
-            versionFromReply(reply.value(1), reply.value(2), reply.value(3), reply.value(4)));
-    } else {
-        VersionSup160 = VersionUnknown;
-        VersionSup197 = VersionUnknown;
-    }
+    const std::optional<VersionEquipement> v = device.LitVersion();
+    if (v)
+        showVersion(*v);
     applyConfigurationLayout(true);
     // The motor type follows the type byte of the reply (0 after a failure).
-    if (const auto brushless = brushlessForType(reply.value(2)))
+    if (const auto brushless = brushlessForType(v ? v->type : 0))
         setBrushless(*brushless);
 }
 
 void MainScreen::LitVersionFast() {
-    using namespace memmap;
-    if (LitEEpromFast(VersionType, false, 4) == 4) {
-        const VersionEquipement v{ImageEEprom[VersionType], ImageEEprom[VersionMajor],
-                                  ImageEEprom[VersionMinorTens], ImageEEprom[VersionMinorUnits]};
-        applyVersion(v);
-        etype = v.type;
-    } else {
-        // A block that did not arrive leaves the image as it was: nothing is taken from it.
-        VersionSup160 = VersionUnknown;
-        VersionSup197 = VersionUnknown;
-    }
+    if (const std::optional<VersionEquipement> v = device.LitVersionFast())
+        showVersion(*v);
     applyConfigurationLayout(false);
 }

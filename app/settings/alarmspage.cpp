@@ -4,9 +4,9 @@
 #include "app/curve/courbe.h"
 #include "app/curve/iconeseuil.h"
 #include "app/link/multiusb.h"
-#include "app/link/numbers.h"
+#include "app/numbers/numbers.h"
 #include "app/mainwindow/mainscreen.h"
-#include "app/mainwindow/memorymap.h"
+#include "app/decoders/memorymap.h"
 #include "platform/ui/desktop.h"
 
 #include <QCheckBox>

@@ -3,12 +3,12 @@
 // static and the dynamic calibration.
 
 #include "app/link/multiusb.h"
-#include "app/link/numbers.h"
+#include "app/numbers/numbers.h"
 #include "app/link/xml.h"
-#include "app/mainwindow/firmwareversion.h"
+#include "app/decoders/firmwareversion.h"
 #include "app/mainwindow/mainscreen.h"
-#include "app/mainwindow/memorymap.h"
-#include "app/mainwindow/readingfields.h"
+#include "app/decoders/memorymap.h"
+#include "app/decoders/readingfields.h"
 #include "app/settings/units.h"
 #include "platform/ui/desktop.h"
 
@@ -40,18 +40,6 @@ void MainScreen::connectCalibrationHandlers() {
     connect(ModeCalibration, &QComboBox::currentIndexChanged, this,
             &MainScreen::ModeCalibration_Click);
     connectCalibrationPointHandlers();
-}
-
-bool MainScreen::calibrationExchange(const TrameRequete& request, int replyLength,
-                                     TrameReponse& reply) {
-    return EchangeUsb(UsbId, request, 16, reply, replyLength,
-                      translated(QStringLiteral("Tarvix Absent")), true, QString());
-}
-
-void MainScreen::reportLinkFailure() {
-    platform::messageBox(
-        translated(QStringLiteral("Tarvix Absent")) +
-        (TimeOut ? QStringLiteral(" (Time Out)") : QStringLiteral(" (CRC error)")));
 }
 
 void MainScreen::showCalibrationButtons(bool inCalibration) {
@@ -114,7 +102,7 @@ bool MainScreen::calibrationStep(bool stampSetRange) {
         if (linkFailed()) {
             // The version request shows no box of its own. The device was never asked to
             // enter, so the page goes back to where it was rather than wait for a cancel.
-            reportLinkFailure();
+            device.tellDeviceAbsent();
             ModeEtalonnage = false;
             showCalibrationButtons(false);
             return false;
@@ -123,8 +111,7 @@ bool MainScreen::calibrationStep(bool stampSetRange) {
         PointBas = false;
         SetRange->show();
         ShapeSetRange->setVisible(!SetRange->isHidden());
-        TrameReponse reply;
-        if (!calibrationExchange({REQ_MODE_ETALONNAGE, 1}, 1, reply)) {
+        if (!device.enterCalibration()) {
             // The device did not enter: nothing of calibration mode stays on the page.
             ModeEtalonnage = false;
             showCalibrationButtons(false);
@@ -168,12 +155,12 @@ bool MainScreen::calibrationStep(bool stampSetRange) {
             break;
         }
     }
-    TrameReponse reply;
-    if (!calibrationExchange({REQ_MODE_ETALONNAGE, 0, action}, 1, reply))
+    const std::optional<bool> took = device.leaveCalibration(action);
+    if (!took)
         return false;
 
     const bool cancelled = EtalonnageAnnule;
-    const bool accepted = reply.value(0) == 1;
+    const bool accepted = *took;
     if (!accepted) {
         PointHaut = false;
         PointBas = false;
@@ -267,11 +254,7 @@ void MainScreen::EcritToursPoints() {
         refuse(translated(QStringLiteral("Turns to high Points > ")) + most);
         return;
     }
-    const bool tenths = VersionSup197 == 1;
-    TrameReponse reply;
-    calibrationExchange({REQ_TOURS_POINTS, OctetHaut(tb), OctetBas(tb), OctetHaut(th), OctetBas(th),
-                         tenths ? 40 : 4, tenths ? 200 : 20},
-                        1, reply);
+    device.sendTurns(tb, th);
 }
 
 void MainScreen::Donne_ListeCalibration() {

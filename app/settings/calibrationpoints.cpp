@@ -2,7 +2,7 @@
 // the input calibration of the maintenance page.
 
 #include "app/link/multiusb.h"
-#include "app/link/numbers.h"
+#include "app/numbers/numbers.h"
 #include "app/mainwindow/mainscreen.h"
 #include "platform/ui/desktop.h"
 
@@ -53,8 +53,7 @@ void MainScreen::EtalonnagepointHaut_Click() {
         return;
     }
     const int v = teachSignal(ValeurEtalonnageHautReel[0]->text(), 20);
-    TrameReponse reply;
-    if (calibrationExchange({REQ_POINT_HAUT, v}, 1, reply)) {
+    if (device.teachHighPoint(v)) {
         PointHaut = true;
         ShapeLabelEtalonnagePointHaut->setVisible(PointHaut);
     }
@@ -69,8 +68,7 @@ void MainScreen::EtalonnagePointBas_Click() {
         return;
     }
     const int v = teachSignal(ValeurEtalonnageBas[0]->text(), 4);
-    TrameReponse reply;
-    if (calibrationExchange({REQ_POINT_BAS, v}, 1, reply)) {
+    if (device.teachLowPoint(v)) {
         PointBas = true;
         ShapeLabelEtalonnagePointBas->setVisible(PointBas);
     }
@@ -79,8 +77,7 @@ void MainScreen::EtalonnagePointBas_Click() {
 void MainScreen::jog(int direction, QPushButton* pressed) {
     EtalonnagepointHaut->setEnabled(false);
     EtalonnagePointBas->setEnabled(false);
-    TrameReponse reply;
-    calibrationExchange({REQ_MOTEUR, direction}, 1, reply);
+    device.driveMotor(direction);
     ArretMoteur->show();
     ArretMoteur->move(ArretMoteur->x(), pressed->y());
     ArretMoteur->move(pressed->x(), ArretMoteur->y());
@@ -98,8 +95,7 @@ void MainScreen::MoteurMoins_Click() {
 void MainScreen::ArretMoteur_Click() {
     EtalonnagepointHaut->setEnabled(true);
     EtalonnagePointBas->setEnabled(true);
-    TrameReponse reply;
-    calibrationExchange({REQ_MOTEUR, MOTEUR_ARRET}, 1, reply);
+    device.driveMotor(MOTEUR_ARRET);
     ArretMoteur->hide();
 }
 
@@ -111,13 +107,7 @@ void MainScreen::sendInputPoint(int subCode, QLineEdit* box) {
                              platform::Buttons::Ok, platform::Icon::Critical);
         return;
     }
-    // An IEEE single, least significant byte first.
-    const auto bits = std::bit_cast<std::uint32_t>(float(*current));
-    TrameRequete request{REQ_ETALONNAGE, subCode};
-    for (int i = 0; i < 4; ++i)
-        request.append(int((bits >> (8 * i)) & 0xFF));
-    TrameReponse reply;
-    calibrationExchange(request, 8, reply);
+    device.sendInputPoint(subCode, float(*current));
 }
 
 void MainScreen::LowPoint_Click() {
@@ -129,6 +119,5 @@ void MainScreen::HighPoint_Click() {
 }
 
 void MainScreen::EtalonnerEntrees_Click() {
-    TrameReponse reply;
-    calibrationExchange({REQ_ETALONNAGE, ETA_ENTREES}, 8, reply);
+    device.calibrateInputs();
 }

@@ -1,6 +1,6 @@
 #include "app/settings/configurationencoding.h"
 
-#include "app/link/numbers.h"
+#include "app/numbers/numbers.h"
 
 #include <cmath>
 

@@ -4,11 +4,11 @@
 
 #include "app/link/general.h"
 #include "app/link/multiusb.h"
-#include "app/link/numbers.h"
+#include "app/numbers/numbers.h"
 #include "app/link/xml.h"
-#include "app/mainwindow/firmwareversion.h"
+#include "app/decoders/firmwareversion.h"
 #include "app/mainwindow/mainscreen.h"
-#include "app/mainwindow/memorymap.h"
+#include "app/decoders/memorymap.h"
 #include "app/mainwindow/validateevent.h"
 #include "app/settings/configurationencoding.h"
 #include "platform/ui/desktop.h"
@@ -105,18 +105,12 @@ void MainScreen::connectConfigurationAndAlarmsHandlers() {
     onValidate(ValeurHysBas, [this](bool& Cancel) { ValeurHysBas_Validate(Cancel); });
 }
 
-void MainScreen::tellDeviceAbsent() {
-    platform::messageBox(
-        translated(QStringLiteral("Tarvix Absent")) +
-        (TimeOut ? QStringLiteral(" (Time Out)") : QStringLiteral(" (CRC error)")));
-}
-
 bool MainScreen::Programmer_Click() {
     const LinkSequence sequence;
     // The version request shows no box of its own.
     LitVersion();
     if (!firmware::versionKnown(VersionSup160)) {
-        tellDeviceAbsent();
+        device.tellDeviceAbsent();
         return false;
     }
     int option = 0;

@@ -3,8 +3,8 @@
 
 #include "app/settings/outputcalibration.h"
 
-#include "app/link/numbers.h"
-#include "app/mainwindow/devicefloat.h"
+#include "app/numbers/numbers.h"
+#include "app/decoders/devicefloat.h"
 #include "app/mainwindow/mainscreen.h"
 #include "platform/ui/desktop.h"
 
@@ -37,21 +37,11 @@ std::int16_t offsetWord(double offset) {
     return std::int16_t(word);
 }
 
-TrameRequete writeRequest(float slope, std::int16_t offsetWord) {
-    const FloatBytes s = ieeeBytes(slope);
-    const auto word = std::uint16_t(offsetWord);
-    return {REQ_ETALONNAGE, ETA_ECRIT_SORTIE, s[0], s[1], s[2], s[3], word & 0xFF, word >> 8};
-}
-
 QString singleText(float value) {
     return numberText(QString::number(double(value), 'g', 7).toDouble());
 }
 
 } // namespace outputcal
-
-namespace {
-constexpr int CalibrationReplyLength = 8;
-}
 
 void MainScreen::connectOutputCalibrationHandlers() {
     connect(Output4, &QPushButton::clicked, this, &MainScreen::Output4_Click);
@@ -62,13 +52,11 @@ void MainScreen::connectOutputCalibrationHandlers() {
 }
 
 void MainScreen::Output4_Click() {
-    TrameReponse reply;
-    memoryExchange({REQ_ETALONNAGE, ETA_SORTIE_4MA}, CalibrationReplyLength, reply, false);
+    device.driveOutput(ETA_SORTIE_4MA);
 }
 
 void MainScreen::Output20_Click() {
-    TrameReponse reply;
-    memoryExchange({REQ_ETALONNAGE, ETA_SORTIE_20MA}, CalibrationReplyLength, reply, false);
+    device.driveOutput(ETA_SORTIE_20MA);
 }
 
 void MainScreen::EtalonnerSorties_Click() {
@@ -76,9 +64,7 @@ void MainScreen::EtalonnerSorties_Click() {
         const outputcal::Correction c = outputcal::fromReadings(Valeur4->text(), Valeur20->text());
         pente_o->setText(outputcal::singleText(c.slope));
         ordonnee_o->setText(formatNumber(c.offset, QStringLiteral("0.000")));
-        TrameReponse reply;
-        memoryExchange(outputcal::writeRequest(c.slope, outputcal::offsetWord(c.offset)),
-                       CalibrationReplyLength, reply, false);
+        device.writeOutputCorrection(c.slope, outputcal::offsetWord(c.offset));
         return;
     }
     if (platform::messageBox(translated(QStringLiteral(
@@ -98,10 +84,7 @@ std::uint8_t MainScreen::EtalonnageSortie() {
     const auto slope = float(textToNumber(pente_o->text()).value_or(1));
     const double offset = textToNumber(ordonnee_o->text()).value_or(0);
     // The offset goes as the read button shows it back: mA x 1000, as from firmware 3.00.
-    TrameReponse reply;
-    memoryExchange(outputcal::writeRequest(slope, outputcal::offsetWord(offset)),
-                   CalibrationReplyLength, reply, false);
-    return reply.value(1);
+    return device.writeOutputCorrection(slope, outputcal::offsetWord(offset));
 }
 
 void MainScreen::ReadCalibrationsValues_Click() {

@@ -23,10 +23,6 @@ Correction fromReadings(const QString& v4, const QString& v20);
 // The offset as the device takes it: mA x 1000 rounded half to even, within -32767..32767.
 std::int16_t offsetWord(double offset);
 
-// ETA_ECRIT_SORTIE: the slope as an IEEE single, least significant byte first, then the
-// offset word, low byte first.
-TrameRequete writeRequest(float slope, std::int16_t offsetWord);
-
 // A single as text: its plain conversion at single precision (7 significant digits).
 QString singleText(float value);
 

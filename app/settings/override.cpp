@@ -2,11 +2,11 @@
 // shares with the relay tests, and the end-of-course detection switch.
 
 #include "app/link/multiusb.h"
-#include "app/link/numbers.h"
+#include "app/numbers/numbers.h"
 #include "app/mainwindow/controls.h"
 #include "app/mainwindow/inputcheck.h"
 #include "app/mainwindow/mainscreen.h"
-#include "app/mainwindow/memorymap.h"
+#include "app/decoders/memorymap.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -19,8 +19,6 @@ constexpr double SetPointMin = 0;  // mA, the widest set point sent
 constexpr double SetPointMax = 20; // mA
 constexpr double SetPointAdvisedMin = 4;
 constexpr int CancelSetPoint = -1;
-constexpr int ForcingReplyLength = 3;
-constexpr int EndOfCourseReplyLength = 8;
 } // namespace
 
 void MainScreen::connectOverrideHandlers() {
@@ -29,16 +27,6 @@ void MainScreen::connectOverrideHandlers() {
     connect(ValeurSetPoint, &QLineEdit::textChanged, this, &MainScreen::ValeurSetPoint_Change);
     connect(EndOfCourseOn, &QPushButton::clicked, this, &MainScreen::EndOfCourseOn_Click);
     connect(EndOfCourseOff, &QPushButton::clicked, this, &MainScreen::EndOfCourseOff_Click);
-}
-
-void MainScreen::EnvoieForcage(int n, int v) {
-    TrameRequete request{REQ_FORCAGE, n};
-    if (n == FORCAGE_CONSIGNE)
-        request << OctetBas(v) << OctetHaut(v);
-    else
-        request << v;
-    TrameReponse reply;
-    memoryExchange(request, ForcingReplyLength, reply, false);
 }
 
 bool MainScreen::sendSetPoint() {
@@ -111,11 +99,9 @@ void MainScreen::ValeurSetPoint_Change() {
 }
 
 void MainScreen::EndOfCourseOff_Click() {
-    TrameReponse reply;
-    memoryExchange({REQ_ETALONNAGE, ETA_FIN_DE_COURSE, 0}, EndOfCourseReplyLength, reply, false);
+    device.endOfCourse(false);
 }
 
 void MainScreen::EndOfCourseOn_Click() {
-    TrameReponse reply;
-    memoryExchange({REQ_ETALONNAGE, ETA_FIN_DE_COURSE, 1}, EndOfCourseReplyLength, reply, false);
+    device.endOfCourse(true);
 }

@@ -3,7 +3,7 @@
 
 #include "app/settings/producttable.h"
 
-#include "app/link/numbers.h"
+#include "app/numbers/numbers.h"
 
 #include <cmath>
 

@@ -5,10 +5,10 @@
 #include "app/curve/courbe.h"
 #include "app/link/general.h"
 #include "app/link/multiusb.h"
-#include "app/link/numbers.h"
+#include "app/numbers/numbers.h"
 #include "app/mainwindow/inputcheck.h"
 #include "app/mainwindow/mainscreen.h"
-#include "app/mainwindow/memorymap.h"
+#include "app/decoders/memorymap.h"
 #include "app/settings/producttable.h"
 #include "platform/ui/desktop.h"
 

@@ -1,7 +1,7 @@
 #include "app/settings/units.h"
 
 #include "app/curve/courbe.h"
-#include "app/link/numbers.h"
+#include "app/numbers/numbers.h"
 #include "app/link/xml.h"
 #include "app/mainwindow/mainscreen.h"
 

@@ -175,7 +175,7 @@ void TestLayout::mainWindow() {
         inspect(&about, language, QStringLiteral("about"), findings);
     }
     {
-        ChooseEquipement& choose = ChooseEquipement::load(m);
+        ChooseEquipement& choose = ChooseEquipement::load(m.session(), &m);
         choose.Form_Activate();
         inspect(&choose, language, QStringLiteral("choose"), findings);
         choose.OKButton_Click();
@@ -185,11 +185,11 @@ void TestLayout::mainWindow() {
         inspect(&splash, language, QStringLiteral("splash"), findings);
     }
     {
-        frmProduction report(m);
+        frmProduction report(m.session(), reportQuotes(m), &m);
         inspect(&report, language, QStringLiteral("report"), findings);
     }
     {
-        auto* dump = new frmDump(m);
+        auto* dump = new frmDump(m.session(), &m);
         dump->setAttribute(Qt::WA_DeleteOnClose, false);
         dump->show();
         dump->read_Click();

@@ -2,7 +2,7 @@
 // entries, the counter resets, the autotest and the relay output tests.
 
 #include "app/link/gestion_date.h"
-#include "app/mainwindow/memorymap.h"
+#include "app/decoders/memorymap.h"
 #include "tests/support/devicepokes.h"
 #include "tests/support/screenbench.h"
 

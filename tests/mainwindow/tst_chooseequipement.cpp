@@ -19,7 +19,7 @@ private slots:
 
 void TestChooseEquipement::form() {
     FormBench b;
-    ChooseEquipement& dialog = ChooseEquipement::load(b.main);
+    ChooseEquipement& dialog = ChooseEquipement::load(b.main.session(), &b.main);
     QCOMPARE(dialog.windowTitle(), QString("Choose Equipement"));
     QVERIFY(dialog.windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(!(dialog.windowFlags() & Qt::WindowMinimizeButtonHint));
@@ -73,7 +73,7 @@ void TestChooseEquipement::choices() {
             QVERIFY(dialog.close());
         QVERIFY(!dialog.isVisible());
     });
-    ChooseEquipement::showFor(b.main);
+    ChooseEquipement::showFor(b.main.session(), &b.main);
     QCOMPARE(b.shown.size(), 1);
     QCOMPARE(b.main.etype, etype);
 }
@@ -89,7 +89,7 @@ void TestChooseEquipement::hiddenKeepsStateUnloadedStartsAgain() {
         dialog.etype[2]->click();
         dialog.OKButton->click();
     });
-    ChooseEquipement::showFor(m);
+    ChooseEquipement::showFor(m.session(), &m);
     ChooseEquipement* first = ChooseEquipement::loaded();
     QVERIFY(first);
     QVERIFY(first->etype[2]->isChecked());
@@ -101,7 +101,7 @@ void TestChooseEquipement::hiddenKeepsStateUnloadedStartsAgain() {
         QCOMPARE(m.etype, 6);
         static_cast<ChooseEquipement&>(shown).Cancel->click();
     });
-    ChooseEquipement::showFor(m);
+    ChooseEquipement::showFor(m.session(), &m);
     QCOMPARE(ChooseEquipement::loaded(), first);
     QCOMPARE(m.etype, 0);
 
@@ -111,13 +111,13 @@ void TestChooseEquipement::hiddenKeepsStateUnloadedStartsAgain() {
         shown.show();
         shown.close();
     });
-    ChooseEquipement::showFor(m);
+    ChooseEquipement::showFor(m.session(), &m);
     QCOMPARE(m.etype, 6);
     QVERIFY(!ChooseEquipement::loaded());
     QPointer<ChooseEquipement> gone(first);
     runDeferredDeletes();
     QVERIFY(!gone);
-    ChooseEquipement::load(m);
+    ChooseEquipement::load(m.session(), &m);
     QVERIFY(!ChooseEquipement::loaded()->property("firstLoad").isValid());
 }
 

@@ -1,6 +1,6 @@
 // Device floats: the Microchip layout of old firmware, IEEE singles of later firmware.
 
-#include "app/mainwindow/devicefloat.h"
+#include "app/decoders/devicefloat.h"
 
 #include <QTest>
 

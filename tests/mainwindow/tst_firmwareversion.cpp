@@ -1,7 +1,7 @@
 // The version record, its label and number, the version flags, the layout by device type
 // and the version thresholds.
 
-#include "app/mainwindow/firmwareversion.h"
+#include "app/decoders/firmwareversion.h"
 
 #include <QTest>
 

@@ -94,7 +94,7 @@ private slots:
 
 void TestFrmConnect::form() {
     FormBench b(QList<emu::DeviceConfig>{});
-    frmConnect dialog(b.main);
+    frmConnect dialog(b.main.session(), connectionWindow(b.main), &b.main);
     QCOMPARE(dialog.windowTitle(), QString("Nolvane"));
     const Qt::WindowFlags flags = dialog.windowFlags();
     QVERIFY(!(flags & Qt::WindowCloseButtonHint));
@@ -122,7 +122,7 @@ void TestFrmConnect::listsCurrentDevices() {
         cursors.append(c ? c->shape() : Qt::ArrowCursor);
     };
 
-    frmConnect dialog(m);
+    frmConnect dialog(m.session(), connectionWindow(m), &m);
     dialog.Form_Load();
     b.desktop.onPause = nullptr;
     QCOMPARE(texts(dialog.ListeTarvix), currentTexts);
@@ -168,7 +168,7 @@ void TestFrmConnect::listsCurrentDevices() {
 
 void TestFrmConnect::listsOnlyOldDevicesWhenOnePresent() {
     FormBench b(oldDevices);
-    frmConnect dialog(b.main);
+    frmConnect dialog(b.main.session(), connectionWindow(b.main), &b.main);
     dialog.Form_Load();
     QCOMPARE(texts(dialog.ListeTarvix),
              QStringList({"Warning: Quelm : (8) 2.04" + UnsupportedTail,
@@ -207,7 +207,7 @@ void TestFrmConnect::choosesCurrentDevice() {
     FormBench b(currentDevices);
     MainScreen& m = b.main;
     m.nmuBootLoad->setEnabled(false);
-    frmConnect dialog(m);
+    frmConnect dialog(m.session(), connectionWindow(m), &m);
     QList<Launch> launches;
     dialog.UpdateFirmware = [&](bool q, std::uint32_t d) { launches.append({q, d}); };
     dialog.Form_Load();
@@ -282,7 +282,7 @@ void TestFrmConnect::refusals() {
     m.UsbId = 77;
     m.nmuBootLoad->setEnabled(bootLoadBefore);
     b.desktop.answers.enqueue(platform::Answer(answer));
-    frmConnect dialog(m);
+    frmConnect dialog(m.session(), connectionWindow(m), &m);
     QList<Launch> launches;
     dialog.UpdateFirmware = [&](bool q, std::uint32_t d) { launches.append({q, d}); };
     dialog.Form_Load();
@@ -357,7 +357,7 @@ void TestFrmConnect::previousDeviceSelectedWithoutConnecting() {
     FormBench b(fewDevices);
     MainScreen& m = b.main;
     m.UsbId = 255;
-    frmConnect dialog(m);
+    frmConnect dialog(m.session(), connectionWindow(m), &m);
     dialog.Form_Load();
     const int row = rowOf(dialog, 255);
     QCOMPARE(dialog.ListeTarvix->currentRow(), row);
@@ -385,7 +385,7 @@ void TestFrmConnect::previousDeviceSelectedWithoutConnecting() {
 void TestFrmConnect::keyboardChoice() {
     FormBench b(fewDevices);
     MainScreen& m = b.main;
-    frmConnect dialog(m);
+    frmConnect dialog(m.session(), connectionWindow(m), &m);
     dialog.Form_Load();
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -434,7 +434,7 @@ void TestFrmConnect::serialNumberFailures() {
             }
         }
     };
-    frmConnect dialog(b.main);
+    frmConnect dialog(b.main.session(), connectionWindow(b.main), &b.main);
     dialog.Form_Load();
     QCOMPARE(texts(dialog.ListeTarvix), expected);
     // One box, the error box of the failed read.

@@ -5,8 +5,8 @@
 
 #include "app/curve/courbe.h"
 #include "app/link/multiusb.h"
-#include "app/link/numbers.h"
-#include "app/mainwindow/livevalues.h"
+#include "app/numbers/numbers.h"
+#include "app/decoders/livevalues.h"
 #include "tests/support/devicepokes.h"
 #include "tests/support/screenbench.h"
 

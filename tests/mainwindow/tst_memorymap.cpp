@@ -1,6 +1,6 @@
 // The memory map's decoders and encoders, by tables.
 
-#include "app/mainwindow/memorymap.h"
+#include "app/decoders/memorymap.h"
 
 #include <QTest>
 

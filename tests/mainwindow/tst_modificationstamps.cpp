@@ -2,7 +2,7 @@
 // the five TraceModification records, written and read byte by byte and by blocks.
 
 #include "app/link/gestion_date.h"
-#include "app/mainwindow/memorymap.h"
+#include "app/decoders/memorymap.h"
 #include "tests/support/screenbench.h"
 
 #include <QLabel>

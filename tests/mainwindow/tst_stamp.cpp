@@ -1,6 +1,6 @@
 // The PC-and-user name of the modification stamps and its stored form.
 
-#include "app/mainwindow/stamp.h"
+#include "app/decoders/stamp.h"
 
 #include <QTest>
 

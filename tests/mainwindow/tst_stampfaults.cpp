@@ -3,7 +3,7 @@
 // one box, with nothing sent after it, no confirmation and no date or stamp shown that was
 // not read; a bad CRC that the retry hides leaves no trace.
 
-#include "app/mainwindow/memorymap.h"
+#include "app/decoders/memorymap.h"
 #include "tests/support/faultcases.h"
 #include "tests/support/screenbench.h"
 

@@ -6,8 +6,8 @@
 #include "app/curve/iconeseuil.h"
 #include "app/link/gestion_date.h"
 #include "app/mainwindow/inputcheck.h"
-#include "app/mainwindow/memorymap.h"
-#include "app/mainwindow/stamp.h"
+#include "app/decoders/memorymap.h"
+#include "app/decoders/stamp.h"
 #include "tests/support/screenbench.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 
 #include "app/link/gestion_date.h"
 #include "app/mainwindow/inputcheck.h"
-#include "app/mainwindow/memorymap.h"
-#include "app/mainwindow/stamp.h"
+#include "app/decoders/memorymap.h"
+#include "app/decoders/stamp.h"
 #include "tests/support/devicepokes.h"
 #include "tests/support/screenbench.h"
 

@@ -1,7 +1,7 @@
 // The quick set against the emulated device: the pages it fills, the device's alarm settings
 // left alone, its one box, its wait, and its flag, also when the device stops answering.
 
-#include "app/mainwindow/memorymap.h"
+#include "app/decoders/memorymap.h"
 #include "tests/support/devicepokes.h"
 #include "tests/support/formbench.h"
 

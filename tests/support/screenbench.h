@@ -5,9 +5,9 @@
 
 #include "app/link/gestion_date.h"
 #include "app/mainwindow/mainscreen.h"
-#include "app/mainwindow/memorymap.h"
+#include "app/decoders/memorymap.h"
 #include "app/mainwindow/modal.h"
-#include "app/mainwindow/stamp.h"
+#include "app/decoders/stamp.h"
 #include "platform/ui/desktop.h"
 #include "tests/support/catalogue.h"
 #include "tests/support/emulatedbench.h"

@@ -1,6 +1,6 @@
-#include "app/mainwindow/livevalues.h"
+#include "app/decoders/livevalues.h"
 
-#include "app/link/numbers.h"
+#include "app/numbers/numbers.h"
 
 #include <algorithm>
 #include <cmath>

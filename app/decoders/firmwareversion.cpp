@@ -1,4 +1,4 @@
-#include "app/mainwindow/firmwareversion.h"
+#include "app/decoders/firmwareversion.h"
 
 #include "app/link/general.h"
 

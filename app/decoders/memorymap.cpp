@@ -1,4 +1,4 @@
-#include "app/mainwindow/memorymap.h"
+#include "app/decoders/memorymap.h"
 
 #include "app/link/general.h"
 

@@ -1,6 +1,6 @@
-#include "app/mainwindow/stamp.h"
+#include "app/decoders/stamp.h"
 
-#include "app/mainwindow/memorymap.h"
+#include "app/decoders/memorymap.h"
 
 namespace {
 

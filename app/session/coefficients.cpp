@@ -1,9 +1,9 @@
 // Calibration coefficients 0-5 and the device float layouts.
 
-#include "app/mainwindow/devicefloat.h"
-#include "app/mainwindow/firmwareversion.h"
-#include "app/mainwindow/mainscreen.h"
-#include "app/mainwindow/memorymap.h"
+#include "app/decoders/devicefloat.h"
+#include "app/decoders/firmwareversion.h"
+#include "app/decoders/memorymap.h"
+#include "app/session/devicesession.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ float coefficientValue(memmap::Bytes bytes, int width, bool ieeeLayout) {
 
 } // namespace
 
-float MainScreen::LitCoefficientV3(int numero) {
+float DeviceSession::LitCoefficientV3(int numero) {
     const auto field = memmap::coefficientField(numero);
     if (!field)
         return 0;
@@ -25,16 +25,13 @@ float MainScreen::LitCoefficientV3(int numero) {
                             field->width, firmware::coefficientsInIeee(VersionSup160));
 }
 
-float MainScreen::LitCoefficientV2(int numero) {
+float DeviceSession::LitCoefficientV2(int numero) {
     const auto field = memmap::coefficientField(numero);
     if (!field)
         return 0;
     std::array<std::uint8_t, 4> bytes{};
-    for (int i = 0; i < field->width; ++i) {
-        bytes[std::size_t(i)] = LitEEprom(field->address + i);
-        // A byte that did not arrive makes no coefficient.
-        if (TimeOut || CrcError)
-            return 0;
-    }
+    // A byte that did not arrive makes no coefficient.
+    if (!readBytes(field->address, field->width, false, bytes))
+        return 0;
     return coefficientValue(bytes, field->width, firmware::coefficientsInIeee(VersionSup160));
 }

@@ -1,4 +1,4 @@
-#include "app/mainwindow/devicefloat.h"
+#include "app/decoders/devicefloat.h"
 
 #include <bit>
 

@@ -1,6 +1,6 @@
-#include "app/mainwindow/readingfields.h"
+#include "app/decoders/readingfields.h"
 
-#include "app/link/numbers.h"
+#include "app/numbers/numbers.h"
 
 #include <cstdlib>
 

@@ -1,0 +1,117 @@
+// The memory primitives: the only requests that read and write device memory.
+
+#include "app/link/general.h"
+#include "app/link/multiusb.h"
+#include "app/decoders/memorymap.h"
+#include "app/session/devicesession.h"
+#include "platform/ui/desktop.h"
+
+std::uint8_t DeviceSession::OctetHaut(double v) {
+    return std::uint8_t(OctetFort(v));
+}
+
+std::uint8_t DeviceSession::OctetBas(double v) {
+    return std::uint8_t(OctetFaible(v));
+}
+
+void DeviceSession::refuseRequest(const QString& message) {
+    // Nothing goes out; callers that stop at the first failed exchange stop here too, as
+    // after a request the link refuses.
+    LinkFlags& flags = linkFlags();
+    flags.TimeOut = true;
+    flags.CrcError = false;
+    flags.Refused = true;
+    platform::messageBox(message, platform::Buttons::Ok, platform::Icon::Critical);
+}
+
+bool DeviceSession::acceptsAddress(int Index, bool external) {
+    if (external ? memmap::isExternal(Index) : memmap::isInternal(Index))
+        return true;
+    refuseRequest((external
+                       ? translated(QStringLiteral("Address %1 is outside the external area "
+                                                   "(512-767); nothing was sent to the device."))
+                       : translated(QStringLiteral("Address %1 is outside the internal memory "
+                                                   "(0-255); nothing was sent to the device.")))
+                      .arg(Index));
+    return false;
+}
+
+std::uint8_t DeviceSession::LitEEprom(int Index, bool /*ErrorSignal*/) {
+    if (!acceptsAddress(Index, false))
+        return 0;
+    const TrameReponse reply =
+        exchange({REQ_LIT_EEPROM, Index, 0}, 2, ClearTimeOut).value_or(TrameReponse());
+    return reply.value(1);
+}
+
+std::uint8_t DeviceSession::LitEEpromFast(int Index, bool /*ErrorSignal*/, int Combien) {
+    if (!memmap::blockFits(Index, Combien)) {
+        refuseRequest(translated(QStringLiteral("A block of %1 bytes from address %2 lies outside "
+                                                "the device memory (0-1024); nothing was sent "
+                                                "to the device."))
+                          .arg(Combien)
+                          .arg(Index));
+        return 0;
+    }
+    platform::desktop().pause(10);
+    imageForCurrentDevice();
+    const std::optional<TrameReponse> reply = exchange(
+        {REQ_LIT_BLOC, OctetBas(Index), OctetHaut(Index), Combien}, Combien + 1, ClearTimeOut);
+    // Without the echo nothing of the reply is taken, even after a successful exchange.
+    if (!reply || reply->size() < Combien + 1 || reply->at(0) != REQ_LIT_BLOC)
+        return 0;
+    for (int k = 0; k < Combien; ++k)
+        ImageEEprom[std::size_t(Index + k)] = reply->at(1 + k);
+    return std::uint8_t(Combien);
+}
+
+std::uint8_t DeviceSession::EcritEEprom(int Index, const QVariant& Valeur) {
+    if (!acceptsAddress(Index, false))
+        return 0;
+    const TrameReponse reply =
+        exchange({REQ_ECRIT_EEPROM, Index, Valeur}, 2).value_or(TrameReponse());
+    return reply.value(1);
+}
+
+std::uint8_t DeviceSession::LitEEpromEXT(int Index, bool /*ErrorSignal*/) {
+    if (!acceptsAddress(Index, true))
+        return 0;
+    const TrameReponse reply =
+        exchange({REQ_ZONE_EXTERNE, EXT_LECTURE, Index - memmap::ExternalFirst}, 16, ClearTimeOut)
+            .value_or(TrameReponse());
+    return reply.value(1);
+}
+
+std::uint8_t DeviceSession::EcritEEpromEXT(int Index, const QVariant& Valeur) {
+    if (!acceptsAddress(Index, true))
+        return 0;
+    const TrameReponse reply =
+        exchange({REQ_ZONE_EXTERNE, EXT_ECRITURE, Index - memmap::ExternalFirst, Valeur}, 2,
+                 ClearTimeOut)
+            .value_or(TrameReponse());
+    return reply.value(1);
+}
+
+std::uint8_t DeviceSession::ForceRelectureCompteur() {
+    const TrameReponse reply = exchange({REQ_ZONE_EXTERNE, EXT_LECTURE, 0, 0, 1}, 2, ClearTimeOut)
+                                   .value_or(TrameReponse());
+    return reply.value(1);
+}
+
+bool DeviceSession::readBytes(int address, int count, bool external,
+                              std::array<std::uint8_t, 4>& out) {
+    for (int i = 0; i < count; ++i) {
+        out[std::size_t(i)] = external ? LitEEpromEXT(address + i) : LitEEprom(address + i);
+        if (linkFailed())
+            return false;
+    }
+    return true;
+}
+
+bool DeviceSession::readInt(int address, int count, bool external, std::int32_t& value) {
+    std::array<std::uint8_t, 4> bytes{};
+    if (!readBytes(address, count, external, bytes))
+        return false;
+    value = count == 4 ? memmap::i32(bytes, 0) : memmap::i16(bytes, 0);
+    return true;
+}
