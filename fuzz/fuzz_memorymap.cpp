@@ -150,14 +150,14 @@ void checkLiveValues(Bytes image) {
     for (int offset = 0; offset + 1 < live::BlockLength; offset += 2) {
         const double perMille = live::perMille(block, offset);
         check(perMille >= -32768 && perMille <= 32767);
-        const QString shown = live::perMilleToMilliamps(perMille, true);
+        const QString shown = live::PourMilleVersmA(perMille, true);
         const std::optional<double> milliamps = textToNumber(shown);
         check(milliamps.has_value());
         // 0-20 mA in hundredths holds every per-mille value exactly.
-        check(live::milliampsToPerMille(*milliamps, true) == perMille);
-        const std::optional<double> span = textToNumber(live::perMilleToMilliamps(perMille, false));
+        check(live::MAVersPourMille(*milliamps, true) == perMille);
+        const std::optional<double> span = textToNumber(live::PourMilleVersmA(perMille, false));
         check(span.has_value());
-        live::milliampsToPerMille(*span, false);
+        live::MAVersPourMille(*span, false);
     }
 }
 

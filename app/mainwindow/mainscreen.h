@@ -356,12 +356,13 @@ private:
     void Brushless_Click();
 
     void connectReadingHandlers();
-    // The set-range reader of either generation; false when an exchange failed.
-    void readSetRange(bool blocks);
+    // The set-range boxes, the unit pair and the dead band (and the product, from blocks) of
+    // the layout marker's generation; false when an exchange failed.
     bool setRangeFromBlock(std::uint8_t marker);
     bool setRangeFromBytes(std::uint8_t marker);
     bool linkFailed() const { return device.linkFailed(); }
     void clearDeviceFields();
+    // The curve's two scales from the set-range boxes, then the thresholds on it.
     void showCurveScales();
     void showSetRangeBox(QLineEdit* box, int stored, int divisor, const QString& format);
     void showDeadBand(std::int16_t raw);

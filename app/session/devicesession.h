@@ -86,7 +86,8 @@ public:
     // The same bytes as a signed 32-bit (count 4) or 16-bit value.
     bool readInt(int address, int count, bool external, std::int32_t& value);
 
-    // Byte splitters of 16-bit values (rounded half to even, negatives in two's complement).
+    // Byte splitters of 16-bit values (rounded half to even, negatives in two's complement):
+    // the link's OctetFort and OctetFaible, under the names the memory primitives use.
     static std::uint8_t OctetHaut(double v);
     static std::uint8_t OctetBas(double v);
 
