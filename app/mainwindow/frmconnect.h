@@ -80,7 +80,7 @@ public:
     // Controls.
     QListWidget* ListeTarvix = nullptr;
     QCheckBox* ViewAll = nullptr;
-    QPushButton* ExitEtalonnage = nullptr;
+    QPushButton* ExitEtalonnage = nullptr; // "Cancel"
 
 public slots:
     void reject() override;
