@@ -33,13 +33,12 @@ using memmap::Bytes;
 void checkWords(Bytes image, int address) {
     using namespace memmap;
     const std::int16_t word = i16(image, address);
-    check(i16Bytes(word) ==
-          (std::array<std::uint8_t, 2>{u8(image, address), u8(image, address + 1)}));
+    check(EntierVersOctets(word) == Octets{u8(image, address), u8(image, address + 1)});
     check(OctetsVersEntier(EntierVersOctets(word)) == word);
     const std::uint32_t whole = u32(image, address);
-    check(u32Bytes(whole) ==
-          (std::array<std::uint8_t, 4>{u8(image, address), u8(image, address + 1),
-                                       u8(image, address + 2), u8(image, address + 3)}));
+    check(LongVersOctets(std::int32_t(whole)) == Octets{u8(image, address), u8(image, address + 1),
+                                                        u8(image, address + 2),
+                                                        u8(image, address + 3)});
     check(std::int32_t(whole) == i32(image, address));
     check(OctetsVersLong(LongVersOctets(i32(image, address))) == i32(image, address));
 }
