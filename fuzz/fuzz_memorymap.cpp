@@ -33,13 +33,12 @@ using memmap::Bytes;
 void checkWords(Bytes image, int address) {
     using namespace memmap;
     const std::int16_t word = i16(image, address);
-    check(i16Bytes(word) ==
-          (std::array<std::uint8_t, 2>{u8(image, address), u8(image, address + 1)}));
+    check(EntierVersOctets(word) == Octets{u8(image, address), u8(image, address + 1)});
     check(OctetsVersEntier(EntierVersOctets(word)) == word);
     const std::uint32_t whole = u32(image, address);
-    check(u32Bytes(whole) ==
-          (std::array<std::uint8_t, 4>{u8(image, address), u8(image, address + 1),
-                                       u8(image, address + 2), u8(image, address + 3)}));
+    check(LongVersOctets(std::int32_t(whole)) == Octets{u8(image, address), u8(image, address + 1),
+                                                        u8(image, address + 2),
+                                                        u8(image, address + 3)});
     check(std::int32_t(whole) == i32(image, address));
     check(OctetsVersLong(LongVersOctets(i32(image, address))) == i32(image, address));
 }
@@ -150,14 +149,14 @@ void checkLiveValues(Bytes image) {
     for (int offset = 0; offset + 1 < live::BlockLength; offset += 2) {
         const double perMille = live::perMille(block, offset);
         check(perMille >= -32768 && perMille <= 32767);
-        const QString shown = live::perMilleToMilliamps(perMille, true);
+        const QString shown = live::PourMilleVersmA(perMille, true);
         const std::optional<double> milliamps = textToNumber(shown);
         check(milliamps.has_value());
         // 0-20 mA in hundredths holds every per-mille value exactly.
-        check(live::milliampsToPerMille(*milliamps, true) == perMille);
-        const std::optional<double> span = textToNumber(live::perMilleToMilliamps(perMille, false));
+        check(live::MAVersPourMille(*milliamps, true) == perMille);
+        const std::optional<double> span = textToNumber(live::PourMilleVersmA(perMille, false));
         check(span.has_value());
-        live::milliampsToPerMille(*span, false);
+        live::MAVersPourMille(*span, false);
     }
 }
 

@@ -44,8 +44,8 @@ public:
     // The parameter file as the load step read it.
     loader::ProfileFile parameterFile;
 
-    QLabel* txtOpStatus = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* txtOpStatus = nullptr;        // the step under way
+    QProgressBar* ProgressBar1 = nullptr; // progress of the programming run
 
 protected:
     void showEvent(QShowEvent* event) override;

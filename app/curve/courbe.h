@@ -32,13 +32,13 @@ public:
         TwipLine Line5, Line7; // arrowhead of the horizontal axis
         TwipLabel Titre;
         TwipLabel LabelSignal;
-        TwipLine Line2;    // the curve
-        TwipShape PointX1; // 4 mA point
-        TwipShape PointX2; // 20 mA point
-        TwipLine LineV4MA, Line11;
-        TwipLabel Label12;
-        TwipLine LineV20MA, Line15;
-        TwipLabel Label11;
+        TwipLine Line2;             // the curve
+        TwipShape PointX1;          // 4 mA point
+        TwipShape PointX2;          // 20 mA point
+        TwipLine LineV4MA, Line11;  // 4 mA mark; Line11 the guide from the vertical axis
+        TwipLabel Label12;          // caption " 4 mA" of the 4 mA mark
+        TwipLine LineV20MA, Line15; // 20 mA mark; Line15 the guide to the vertical axis
+        TwipLabel Label11;          // caption "20 mA" of the 20 mA mark
         std::array<TwipLabel, 4> Unites;
         std::array<TwipLabel, 2> PositionVanneOuverte;
         std::array<TwipLabel, 2> PositionVanneFermee;

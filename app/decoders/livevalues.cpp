@@ -15,20 +15,20 @@ double perMille(std::span<const std::uint8_t> block, int offset) {
         std::uint16_t(block[std::size_t(offset)] | (block[std::size_t(offset) + 1] << 8))));
 }
 
-double positionToSetRange(double high, double low, double milliamps) {
+double PositionVersPression(double high, double low, double milliamps) {
     const double a = (high - low) / 16;
     const double b = low - 4 * a;
     return a * milliamps + b;
 }
 
-QString perMilleToMilliamps(double perMille, bool zeroToTwenty) {
+QString PourMilleVersmA(double perMille, bool zeroToTwenty) {
     if (perMille > 32767)
         perMille -= 65536;
     const double milliamps = zeroToTwenty ? perMille * 20 / 1000 : perMille * 16 / 1000 + 4;
     return formatNumber(milliamps, QStringLiteral("0.00"));
 }
 
-std::int16_t milliampsToPerMille(double milliamps, bool zeroToTwenty) {
+std::int16_t MAVersPourMille(double milliamps, bool zeroToTwenty) {
     const double value = zeroToTwenty ? 50 * milliamps : 62.5 * milliamps - 250;
     if (!std::isfinite(value))
         return 0;

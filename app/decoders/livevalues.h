@@ -22,15 +22,15 @@ constexpr int PositionOutput = 16; // position output, per mille of 20 mA
 double perMille(std::span<const std::uint8_t> block, int offset);
 
 // A signal in mA on the line through (4 mA, low) and (20 mA, high); not clamped.
-double positionToSetRange(double high, double low, double milliamps);
+double PositionVersPression(double high, double low, double milliamps);
 
 // Per mille in mA as text "0.00": of 0-20 mA (zeroToTwenty), of the 4-20 mA span otherwise.
 // A per mille above 32767 stands for per mille - 65536.
-QString perMilleToMilliamps(double perMille, bool zeroToTwenty);
+QString PourMilleVersmA(double perMille, bool zeroToTwenty);
 
 // The inverse, rounded half to even: 50 x mA on 0-20 mA, 62.5 x mA - 250 on the 4-20 mA span.
 // Kept within the signed 16-bit range; not a number gives 0.
-std::int16_t milliampsToPerMille(double milliamps, bool zeroToTwenty);
+std::int16_t MAVersPourMille(double milliamps, bool zeroToTwenty);
 
 // The random test's set point from a draw r in [0, 1): a whole number from 5 to 20.
 int randomSetPoint(double r);

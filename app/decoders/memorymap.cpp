@@ -34,16 +34,6 @@ std::uint32_t u32(Bytes bytes, int address) {
     return std::uint32_t(i32(bytes, address));
 }
 
-std::array<std::uint8_t, 2> i16Bytes(std::int16_t value) {
-    const Octets b = EntierVersOctets(value);
-    return {b.value(0), b.value(1)};
-}
-
-std::array<std::uint8_t, 4> u32Bytes(std::uint32_t value) {
-    const Octets b = LongVersOctets(std::int32_t(value));
-    return {b.value(0), b.value(1), b.value(2), b.value(3)};
-}
-
 int lossOfSignalAction(std::uint8_t byte23) {
     return (byte23 & 0x30) >> 4;
 }

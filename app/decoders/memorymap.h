@@ -75,7 +75,7 @@ constexpr int EndOfCourseLow = 124;  // i16
 constexpr int EndOfCourseHigh = 126; // i16
 constexpr int ExtraTops = 128;       // i16
 
-// External area.
+// External area (ZoneExterne).
 constexpr int CpuCounters = 512; // CompteursCpu 0-7, i32 each
 constexpr int TopsErrors = 704;  // CompteursCpu 8
 constexpr int CmaxErrors = 708;  // CompteursCpu 9
@@ -133,9 +133,7 @@ std::uint8_t u8(Bytes bytes, int address);
 std::int16_t i16(Bytes bytes, int address);
 std::int32_t i32(Bytes bytes, int address);
 std::uint32_t u32(Bytes bytes, int address);
-// Encoders: the bytes of a field, least significant first.
-std::array<std::uint8_t, 2> i16Bytes(std::int16_t value);
-std::array<std::uint8_t, 4> u32Bytes(std::uint32_t value);
+// A field's bytes are EntierVersOctets and LongVersOctets of its value (app/link/general.h).
 
 // Byte 23: action on loss of the command signal in bits 4-5. 0 = back to the 4 mA
 // position, 1 = stay, 2 = back to the 20 mA position; 3 (both bits) selects no option.

@@ -48,10 +48,10 @@ public:
 
     QLineEdit* Adresse = nullptr;
     QLineEdit* Combien = nullptr;
-    QLabel* Label1 = nullptr;
+    QLabel* Label1 = nullptr; // caption "From" of Adresse
     QPushButton* read = nullptr;
     QPushButton* WritetoFile = nullptr;
-    QTreeWidget* ListView1 = nullptr;
+    QTreeWidget* ListView1 = nullptr; // the bytes read: offset, value, hex
 
     // Columns of ListView1.
     enum Column { Offset = 0, Valeur = 1, ValeurHex = 2 };

@@ -29,7 +29,7 @@ public:
     QLabel* lblVersion = nullptr;
     QLabel* lblDescription = nullptr;
     QLabel* lblDisclaimer = nullptr;
-    QLabel* Image1 = nullptr;
+    QLabel* Image1 = nullptr; // the program's picture
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdSysInfo = nullptr;
 };

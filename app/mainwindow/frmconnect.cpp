@@ -97,7 +97,7 @@ frmConnect::frmConnect(DeviceSession& device, Window calls, QWidget* parent)
 
 frmConnect::~frmConnect() = default;
 
-frmConnect::Probe frmConnect::probeOld(std::uint32_t id) {
+frmConnect::Probe frmConnect::LitVersionAvantV270(std::uint32_t id) {
     // Old firmware knows only this probe: twelve bytes, no CRC, one attempt.
     OuvreUsb(id);
     UsbWriteSansCrc(TrameRequete{REQ_VERSION}, protocol::OldProbeLength);
@@ -113,7 +113,7 @@ frmConnect::Probe frmConnect::probeOld(std::uint32_t id) {
     return p;
 }
 
-frmConnect::Probe frmConnect::probeCurrent(std::uint32_t id) {
+frmConnect::Probe frmConnect::LitVersion(std::uint32_t id) {
     const TrameReponse reply =
         session.exchange({REQ_VERSION}, protocol::VersionReplyLength, DeviceSession::NoBox, id)
             .value_or(TrameReponse());
@@ -126,18 +126,6 @@ frmConnect::Probe frmConnect::probeCurrent(std::uint32_t id) {
     if (p.tarvix)
         session.etype = p.version.type;
     return p;
-}
-
-QString frmConnect::LitVersionAvantV270(std::uint32_t UsbId, bool& Tarvix) {
-    const Probe p = probeOld(UsbId);
-    Tarvix = p.tarvix;
-    return p.text;
-}
-
-QString frmConnect::LitVersion(std::uint32_t UsbId, bool& Tarvix) {
-    const Probe p = probeCurrent(UsbId);
-    Tarvix = p.tarvix;
-    return p.text;
 }
 
 QString frmConnect::NumeroSerieListe() {
@@ -175,7 +163,7 @@ void frmConnect::RemplitListeEquipements(bool toutes) {
         const std::uint32_t id = usb::_USB_GetDeviceUniqueID(index);
         session.UsbId = id;
         session.TimeOut = false;
-        const Probe p = probeOld(id);
+        const Probe p = LitVersionAvantV270(id);
         if (p.text.isEmpty() || session.TimeOut || !p.tarvix)
             continue;
         Entry entry;
@@ -204,7 +192,7 @@ void frmConnect::RemplitListeEquipements(bool toutes) {
             const std::uint32_t id = usb::_USB_GetDeviceUniqueID(index);
             session.UsbId = id;
             session.TimeOut = false;
-            const Probe p = probeCurrent(id);
+            const Probe p = LitVersion(id);
             QString serial;
             if (!session.TimeOut && p.tarvix)
                 serial = NumeroSerieListe();

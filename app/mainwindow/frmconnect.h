@@ -52,14 +52,6 @@ public:
     // The entries in list order (row i of ListeTarvix is entry i).
     const QVector<Entry>& entries() const { return listed; }
 
-    // Old version probe (firmware below 2.70): returns the version text, or an empty text
-    // when the device is not of type 6 to 9; Tarvix is set exactly for types 6 to 9.
-    QString LitVersionAvantV270(std::uint32_t UsbId, bool& Tarvix);
-    // Current version probe: returns the version text (also for a device that does not
-    // answer); Tarvix is set for types 6 to 9 and 24. Stores the version number in the main
-    // window's version_numerique and, for those types, the type in etype.
-    QString LitVersion(std::uint32_t UsbId, bool& Tarvix);
-
     // Fills the list for the accepted types and disconnects the main window.
     void Form_Load();
     // The choice: selecting an entry, by the mouse or the keyboard. Ignored while the list
@@ -80,7 +72,7 @@ public:
     // Controls.
     QListWidget* ListeTarvix = nullptr;
     QCheckBox* ViewAll = nullptr;
-    QPushButton* ExitEtalonnage = nullptr;
+    QPushButton* ExitEtalonnage = nullptr; // "Cancel"
 
 public slots:
     void reject() override;
@@ -89,9 +81,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // What a version probe found: the version text, the record and whether the list takes
+    // the device.
     struct Probe;
-    Probe probeOld(std::uint32_t id);
-    Probe probeCurrent(std::uint32_t id);
+    // Old version probe (firmware below 2.70): the text is empty when the device is not of
+    // type 6 to 9; tarvix is set exactly for types 6 to 9.
+    Probe LitVersionAvantV270(std::uint32_t UsbId);
+    // Current version probe: the text also for a device that does not answer; tarvix is set
+    // for types 6 to 9 and 24. Stores the version number in the session's version_numerique
+    // and, for those types, the type in etype.
+    Probe LitVersion(std::uint32_t UsbId);
     QString NumeroSerieListe();
     void RemplitListeEquipements(bool toutes);
     void fitToEntries();

@@ -16,8 +16,8 @@ public:
     void Image1_Click();
     void Timer1_Timer();
 
-    QLabel* Image1 = nullptr;
-    QTimer* Timer1 = nullptr;
+    QLabel* Image1 = nullptr; // the program's picture, the whole window
+    QTimer* Timer1 = nullptr; // closes the splash
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -27,15 +27,15 @@ constexpr int RandomTestTicks = 10;
 } // namespace
 
 double MainScreen::PositionVersPression(double Max, double Min, double Position) {
-    return live::positionToSetRange(Max, Min, Position);
+    return live::PositionVersPression(Max, Min, Position);
 }
 
 QString MainScreen::PourMilleVersmA(double PourMille, bool ZeroVingt) {
-    return live::perMilleToMilliamps(PourMille, ZeroVingt);
+    return live::PourMilleVersmA(PourMille, ZeroVingt);
 }
 
 std::int16_t MainScreen::MAVersPourMille(double Ma, bool ZeroVingt) {
-    return live::milliampsToPerMille(Ma, ZeroVingt);
+    return live::MAVersPourMille(Ma, ZeroVingt);
 }
 
 void MainScreen::connectLiveHandlers() {

@@ -133,13 +133,13 @@ public:
     QPushButton* Lire = nullptr;
     QPushButton* Rapport = nullptr;
     QPushButton* Sortir = nullptr;
-    QLabel* LabelVersion = nullptr;
+    QLabel* LabelVersion = nullptr; // caption of Version
     QLabel* Version = nullptr;
     QLabel* LabelDateActivation = nullptr; // caption of the serial number
     QLabel* NumeroSerie = nullptr;
     QLabel* LabelDateModification = nullptr;
     QLabel* DateModification = nullptr;
-    QLabel* LabelSeries = nullptr;
+    QLabel* LabelSeries = nullptr; // caption of ComboSeriesLabel
     QComboBox* ComboSeriesLabel = nullptr;
     QGroupBox* FrameMessage = nullptr;
     QLabel* Message = nullptr;
@@ -150,8 +150,8 @@ public:
     ::Courbe* Courbe = nullptr;
 
     // Page 0, "Display".
-    QGroupBox* Frame4 = nullptr;
-    std::array<QLabel*, 4> LabelPosition{};
+    QGroupBox* Frame4 = nullptr;            // "Position": the live input and output values
+    std::array<QLabel*, 4> LabelPosition{}; // captions in Frame4 (input, output, units)
     std::array<QLineEdit*, 3> ValeurPosition{};
     std::array<QLineEdit*, 2> ValeurSortie{};
     std::array<QLabel*, 2> LabelUniteSortie{};
@@ -161,43 +161,44 @@ public:
     QLabel* LabelWarning = nullptr;
     QPushButton* EndOfCourseOn = nullptr;
     QPushButton* EndOfCourseOff = nullptr;
-    std::array<QFrame*, 3> Shapecourbe{};
+    std::array<QFrame*, 3> Shapecourbe{}; // colour swatches of the legend below the curve
+    // Captions of the legend beside the swatches.
     QLabel* Labelalarmebasse = nullptr;
     QLabel* Labelhysteresis = nullptr;
     QLabel* Labelalarmehaute = nullptr;
     QPlainTextEdit* LeResume = nullptr;
-    QGroupBox* Frame6 = nullptr;
-    QLabel* Label17 = nullptr;
+    QGroupBox* Frame6 = nullptr; // "Statistics": motor commands, temperatures, ends of course
+    QLabel* Label17 = nullptr;   // caption of NbCommandesMoteur
     QLabel* NbCommandesMoteur = nullptr;
-    QLabel* LabelDureeCommande = nullptr;
+    QLabel* LabelDureeCommande = nullptr; // caption of DureeTotaleCommande
     QLabel* DureeTotaleCommande = nullptr;
-    QLabel* Labeldureemoyenne = nullptr;
+    QLabel* Labeldureemoyenne = nullptr; // caption of DureeMoyenne
     QLabel* DureeMoyenne = nullptr;
-    QLabel* Label8 = nullptr;
+    QLabel* Label8 = nullptr; // caption of TempMax ("°C Max")
     QLabel* TempMax = nullptr;
-    QLabel* labelTempMin = nullptr;
+    QLabel* labelTempMin = nullptr; // caption of TempMin ("°C Min")
     QLabel* TempMin = nullptr;
-    QLabel* LabelFinDeCourse = nullptr;
+    QLabel* LabelFinDeCourse = nullptr; // caption of LabelNbFDC, the end-of-course counts
     QLabel* LabelNbFDC = nullptr;
     QLabel* LabelExtraTops = nullptr;
 
     // Page 1, "Set Range".
-    QLabel* LabelMode = nullptr;
+    QLabel* LabelMode = nullptr; // caption of ModeCalibration
     QComboBox* ModeCalibration = nullptr;
     QLabel* LabelUnites = nullptr;
     QComboBox* ListeUnites = nullptr;
-    QLabel* LabelValue4 = nullptr;
+    QLabel* LabelValue4 = nullptr; // caption of ValeurEtalonnageBas, the value at 4 mA
     std::array<QLineEdit*, 2> ValeurEtalonnageBas{};
-    std::array<QLabel*, 2> LabelUnitePoint{};
+    std::array<QLabel*, 2> LabelUnitePoint{}; // unit captions of the set-range boxes
     QLabel* LabelEtalonnagePointBas = nullptr;
     QLineEdit* ValeurEtalonnageTopBas = nullptr;
     QPushButton* EtalonnagePointBas = nullptr;
-    QLabel* LabelValue20 = nullptr;
+    QLabel* LabelValue20 = nullptr; // caption of ValeurEtalonnageHaut, the value at 20 mA
     std::array<QLineEdit*, 2> ValeurEtalonnageHaut{};
     QLabel* LabelEtalonnagePointHaut = nullptr;
     QLineEdit* ValeurEtalonnageTopHaut = nullptr;
     QPushButton* EtalonnagepointHaut = nullptr;
-    QLabel* LabelValue20Reel = nullptr;
+    QLabel* LabelValue20Reel = nullptr; // caption of ValeurEtalonnageHautReel
     std::array<QLineEdit*, 2> ValeurEtalonnageHautReel{};
     QPushButton* MoteurPlus = nullptr;
     QPushButton* MoteurMoins = nullptr;
@@ -220,27 +221,27 @@ public:
     // Page 2, "Configuration".
     QGroupBox* FramePerteDeSignal = nullptr;
     std::array<QRadioButton*, 3> PerteSignal{};
-    QGroupBox* FramePWM = nullptr;
-    QLabel* LabeAction = nullptr;
+    QGroupBox* FramePWM = nullptr; // "Motor": the action and rest times
+    QLabel* LabeAction = nullptr;  // caption of ValeurAction, the action time
     QLineEdit* ValeurAction = nullptr;
     QLabel* LabelRepos = nullptr;
     QLineEdit* ValeurRepos = nullptr;
-    std::array<QLabel*, 3> LabelRangeAction{};
+    std::array<QLabel*, 3> LabelRangeAction{}; // allowed ranges of the times and the dead band
     QLabel* LabelBandeMorte = nullptr;
     QLineEdit* BandeMorte = nullptr;
-    QLabel* LabelDeadBand = nullptr;
-    QLabel* Labelcourantmax = nullptr;
+    QLabel* LabelDeadBand = nullptr;   // the dead band as read, in mA
+    QLabel* Labelcourantmax = nullptr; // caption of ValeurCourantMax
     QLineEdit* ValeurCourantMax = nullptr;
     QPushButton* ProgrammerCourantMax = nullptr;
     QPushButton* Programmer = nullptr;
     QFrame* ShapeProgrammer = nullptr;
     QCheckBox* Brushless = nullptr;
     QComboBox* ListeVanne = nullptr;
-    std::array<QLabel*, 4> LabelQuelm{};
-    std::array<QLabel*, 4> LabelvaleurQuelm{};
-    QFrame* Shape4 = nullptr;
+    std::array<QLabel*, 4> LabelQuelm{}; // captions of the Quelm valve data (lift, turns, ...)
+    std::array<QLabel*, 4> LabelvaleurQuelm{}; // the valve data of the ListeVanne choice
+    QFrame* Shape4 = nullptr;                  // placeholder whose place texteSpring takes
     QPlainTextEdit* texteSpring = nullptr;
-    TableTextBox* TextChoice2 = nullptr;
+    TableTextBox* TextChoice2 = nullptr; // valve guidance table (TablesGuidage)
     std::array<QRadioButton*, 2> choice{};
     std::array<QPlainTextEdit*, 2> ConfigurationNotes{};
 
@@ -265,7 +266,7 @@ public:
     QPushButton* Sortie2 = nullptr;
 
     // Page 4, "Maintenance".
-    QGroupBox* FrameNumeroSerie = nullptr;
+    QGroupBox* FrameNumeroSerie = nullptr; // "Factory Settings": counters, address, serial
     QPushButton* RazCompteurs = nullptr;
     QLabel* LabelModbusSlaveAddress = nullptr;
     QLineEdit* TextModbusAddress = nullptr;
@@ -273,33 +274,33 @@ public:
     QPushButton* cmdAutotest = nullptr;
     QLineEdit* ValeurNumeroSerie = nullptr;
     QPushButton* ProgNumeroSerie = nullptr;
-    QGroupBox* FrameCPUCTN = nullptr;
-    std::array<QLabel*, 10> Labelctn{};
+    QGroupBox* FrameCPUCTN = nullptr;   // "CPU counters" (and the bootloader version)
+    std::array<QLabel*, 10> Labelctn{}; // captions of the CPU counters in ctn_text
     std::array<QLineEdit*, 10> ctn_text{};
     QPushButton* RazCtn = nullptr;
-    QGroupBox* FrameDates = nullptr;
-    std::array<QLabel*, 5> Labeldatemod{};
-    std::array<QLabel*, 5> Labelvaldatemod{};
-    QGroupBox* Frame1 = nullptr; // "Input Calibration"
+    QGroupBox* FrameDates = nullptr;          // "Modification dates": the five stamps
+    std::array<QLabel*, 5> Labeldatemod{};    // captions of the five stamps
+    std::array<QLabel*, 5> Labelvaldatemod{}; // each stamp's date and PC-and-user name
+    QGroupBox* Frame1 = nullptr; // "Input Calibration": the two measured points, slope, offset
     QLineEdit* ValeurLowPoint = nullptr;
     QPushButton* LowPoint = nullptr;
     QLineEdit* ValeurHighPoint = nullptr;
     QPushButton* HighPoint = nullptr;
     QPushButton* EtalonnerEntrees = nullptr;
-    QLabel* Labelpente = nullptr;
+    QLabel* Labelpente = nullptr; // caption of Pente, the input slope
     QLineEdit* Pente = nullptr;
-    QLabel* LabelOffset = nullptr;
+    QLabel* LabelOffset = nullptr; // caption of Ordonnee, the input offset
     QLineEdit* Ordonnee = nullptr;
-    QGroupBox* FrameEtalonnageSortie = nullptr;
+    QGroupBox* FrameEtalonnageSortie = nullptr; // "Output Calibration"
     QPushButton* Output4 = nullptr;
     QLineEdit* Valeur4 = nullptr;
     QPushButton* Output20 = nullptr;
     QLineEdit* Valeur20 = nullptr;
     QPushButton* EtalonnerSorties = nullptr;
     QPushButton* ReadCalibrationsValues = nullptr;
-    QLabel* Labelpente_o = nullptr;
+    QLabel* Labelpente_o = nullptr; // caption of pente_o, the output slope
     QLineEdit* pente_o = nullptr;
-    QLabel* LabelOffset_o = nullptr;
+    QLabel* LabelOffset_o = nullptr; // caption of ordonnee_o, the output offset
     QLineEdit* ordonnee_o = nullptr;
     QPushButton* Dump = nullptr;
 
@@ -356,12 +357,13 @@ private:
     void Brushless_Click();
 
     void connectReadingHandlers();
-    // The set-range reader of either generation; false when an exchange failed.
-    void readSetRange(bool blocks);
+    // The set-range boxes, the unit pair and the dead band (and the product, from blocks) of
+    // the layout marker's generation; false when an exchange failed.
     bool setRangeFromBlock(std::uint8_t marker);
     bool setRangeFromBytes(std::uint8_t marker);
     bool linkFailed() const { return device.linkFailed(); }
     void clearDeviceFields();
+    // The curve's two scales from the set-range boxes, then the thresholds on it.
     void showCurveScales();
     void showSetRangeBox(QLineEdit* box, int stored, int divisor, const QString& format);
     void showDeadBand(std::int16_t raw);

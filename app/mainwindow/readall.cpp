@@ -136,6 +136,7 @@ void MainScreen::showCurveScales() {
         Courbe->setValeurMax(ValeurEtalonnageHaut[std::size_t(index)]->text());
         Courbe->setValeurMin(ValeurEtalonnageBas[std::size_t(index)]->text());
     }
+    PositionneSeuil();
 }
 
 void MainScreen::showDeadBand(std::int16_t raw) {
@@ -146,24 +147,22 @@ void MainScreen::showDeadBand(std::int16_t raw) {
     LabelDeadBand->setText(BandeMorte->text());
 }
 
+// Both set-range readers mask the curve's messages while they run (its scales pass through
+// intermediate values), read the layout marker first and end with the curve.
 void MainScreen::LitPlageReglageFast() {
-    readSetRange(true);
-}
-
-void MainScreen::LitPlageReglage() {
-    readSetRange(false);
-}
-
-void MainScreen::readSetRange(bool blocks) {
     MessagesMasques = true;
     const auto unmask = qScopeGuard([this] { MessagesMasques = false; });
     const std::uint8_t marker = LitEEprom(memmap::SetRangeLayoutMarker);
-    if (linkFailed())
-        return;
-    if (!(blocks ? setRangeFromBlock(marker) : setRangeFromBytes(marker)))
-        return;
-    showCurveScales();
-    PositionneSeuil();
+    if (!linkFailed() && setRangeFromBlock(marker))
+        showCurveScales();
+}
+
+void MainScreen::LitPlageReglage() {
+    MessagesMasques = true;
+    const auto unmask = qScopeGuard([this] { MessagesMasques = false; });
+    const std::uint8_t marker = LitEEprom(memmap::SetRangeLayoutMarker);
+    if (!linkFailed() && setRangeFromBytes(marker))
+        showCurveScales();
 }
 
 bool MainScreen::setRangeFromBlock(std::uint8_t marker) {

@@ -4,6 +4,7 @@
 // block), and the one path every request of the main program takes. It holds no widget: the
 // windows give it the translation of their texts and show what it reads.
 
+#include "app/link/general.h"
 #include "app/link/multiusb.h"
 #include "app/decoders/firmwareversion.h"
 
@@ -86,7 +87,8 @@ public:
     // The same bytes as a signed 32-bit (count 4) or 16-bit value.
     bool readInt(int address, int count, bool external, std::int32_t& value);
 
-    // Byte splitters of 16-bit values (rounded half to even, negatives in two's complement).
+    // Byte splitters of 16-bit values (rounded half to even, negatives in two's complement):
+    // the link's OctetFort and OctetFaible, under the names the memory primitives use.
     static std::uint8_t OctetHaut(double v);
     static std::uint8_t OctetBas(double v);
 
@@ -159,7 +161,7 @@ private:
     void takeVersion(const VersionEquipement& v);
     // The device date of now for a stamp; nothing (with a message) when the clock lies
     // outside what a device date holds.
-    std::optional<std::array<std::uint8_t, 4>> stampDateNow();
+    std::optional<Octets> stampDateNow();
     // The caption of a stamp record dated date, with the name readName gives.
     std::optional<QString> stampCaptionOf(std::uint32_t date,
                                           const std::function<std::optional<QString>()>& readName);

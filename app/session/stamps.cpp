@@ -1,6 +1,7 @@
 // Modification stamps: the date of the last modification (internal bytes 68-71) and the
 // five TraceModification records of the external area.
 
+#include "app/link/general.h"
 #include "app/link/gestion_date.h"
 #include "app/decoders/memorymap.h"
 #include "app/decoders/stamp.h"
@@ -11,7 +12,7 @@ QString DeviceSession::UserComputer() const {
     return userComputerName(platform::desktop().computerName(), platform::desktop().userName());
 }
 
-std::optional<std::array<std::uint8_t, 4>> DeviceSession::stampDateNow() {
+std::optional<Octets> DeviceSession::stampDateNow() {
     const std::int64_t seconds = DateVersSecondes(platform::desktop().now());
     const std::optional<std::uint32_t> stored = memmap::storedDeviceDate(seconds);
     if (!stored) {
@@ -21,7 +22,7 @@ std::optional<std::array<std::uint8_t, 4>> DeviceSession::stampDateNow() {
             platform::Buttons::Ok, platform::Icon::Critical);
         return std::nullopt;
     }
-    return memmap::u32Bytes(*stored);
+    return LongVersOctets(std::int32_t(*stored));
 }
 
 bool DeviceSession::EcritDateModification() {
@@ -30,7 +31,7 @@ bool DeviceSession::EcritDateModification() {
         return true;
     // A device that stops answering gets nothing more: the first failed byte ends the stamp.
     for (int i = 0; i < 4; ++i) {
-        EcritEEprom(memmap::ModificationDate + i, (*b)[std::size_t(i)]);
+        EcritEEprom(memmap::ModificationDate + i, (*b)[i]);
         if (linkFailed())
             return false;
     }
@@ -56,7 +57,7 @@ bool DeviceSession::EcritTraceEXT(int Index) {
     if (!b)
         return true;
     for (int i = 0; i < 4; ++i) {
-        EcritEEpromEXT(Index + i, (*b)[std::size_t(i)]);
+        EcritEEpromEXT(Index + i, (*b)[i]);
         if (linkFailed())
             return false;
     }

@@ -60,13 +60,13 @@ struct LiveBench : ScreenBench {
 class TestLiveReading : public QObject {
     Q_OBJECT
 private slots:
-    void perMilleToMilliamps_data();
-    void perMilleToMilliamps();
-    void perMilleToMilliampsCommaLocale();
-    void milliampsToPerMille_data();
-    void milliampsToPerMille();
-    void positionToSetRange_data();
-    void positionToSetRange();
+    void PourMilleVersmA_data();
+    void PourMilleVersmA();
+    void PourMilleVersmACommaLocale();
+    void MAVersPourMille_data();
+    void MAVersPourMille();
+    void PositionVersPression_data();
+    void PositionVersPression();
     void randomSetPoint_data();
     void randomSetPoint();
     void startAndStop();
@@ -83,7 +83,7 @@ private slots:
     void damagedReply();
 };
 
-void TestLiveReading::perMilleToMilliamps_data() {
+void TestLiveReading::PourMilleVersmA_data() {
     QTest::addColumn<double>("perMille");
     QTest::addColumn<bool>("zeroToTwenty");
     QTest::addColumn<QString>("text");
@@ -96,26 +96,26 @@ void TestLiveReading::perMilleToMilliamps_data() {
     QTest::newRow("32768 is negative") << 32768.0 << true << "-655.36";
 }
 
-void TestLiveReading::perMilleToMilliamps() {
+void TestLiveReading::PourMilleVersmA() {
     QFETCH(double, perMille);
     QFETCH(bool, zeroToTwenty);
     QFETCH(QString, text);
-    QCOMPARE(live::perMilleToMilliamps(perMille, zeroToTwenty), text);
+    QCOMPARE(live::PourMilleVersmA(perMille, zeroToTwenty), text);
     ScreenBench b;
     QCOMPARE(b.screen.PourMilleVersmA(perMille, zeroToTwenty), text);
     if (!zeroToTwenty)
         QCOMPARE(b.screen.PourMilleVersmA(perMille), text);
 }
 
-void TestLiveReading::perMilleToMilliampsCommaLocale() {
+void TestLiveReading::PourMilleVersmACommaLocale() {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    const QString text = live::perMilleToMilliamps(65535, true);
+    const QString text = live::PourMilleVersmA(65535, true);
     QLocale::setDefault(before);
     QCOMPARE(text, QStringLiteral("-0,02"));
 }
 
-void TestLiveReading::milliampsToPerMille_data() {
+void TestLiveReading::MAVersPourMille_data() {
     QTest::addColumn<double>("milliamps");
     QTest::addColumn<bool>("zeroToTwenty");
     QTest::addColumn<int>("perMille");
@@ -129,16 +129,16 @@ void TestLiveReading::milliampsToPerMille_data() {
     QTest::newRow("beyond 16 bits") << 1000.0 << true << 32767;
 }
 
-void TestLiveReading::milliampsToPerMille() {
+void TestLiveReading::MAVersPourMille() {
     QFETCH(double, milliamps);
     QFETCH(bool, zeroToTwenty);
     QFETCH(int, perMille);
-    QCOMPARE(int(live::milliampsToPerMille(milliamps, zeroToTwenty)), perMille);
+    QCOMPARE(int(live::MAVersPourMille(milliamps, zeroToTwenty)), perMille);
     ScreenBench b;
     QCOMPARE(int(b.screen.MAVersPourMille(milliamps, zeroToTwenty)), perMille);
 }
 
-void TestLiveReading::positionToSetRange_data() {
+void TestLiveReading::PositionVersPression_data() {
     QTest::addColumn<double>("position");
     QTest::addColumn<double>("value");
     QTest::newRow("12 mA mid range") << 12.0 << 50.0;
@@ -148,7 +148,7 @@ void TestLiveReading::positionToSetRange_data() {
     QTest::newRow("24 mA above Max") << 24.0 << 125.0;
 }
 
-void TestLiveReading::positionToSetRange() {
+void TestLiveReading::PositionVersPression() {
     QFETCH(double, position);
     QFETCH(double, value);
     ScreenBench b;

@@ -1,6 +1,7 @@
 // The memory map's decoders and encoders, by tables.
 
 #include "app/decoders/memorymap.h"
+#include "app/link/general.h"
 
 #include <QTest>
 
@@ -59,10 +60,10 @@ void TestMemoryMap::integers() {
 }
 
 void TestMemoryMap::encoders() {
-    QCOMPARE(i16Bytes(-1000), (std::array<std::uint8_t, 2>{0x18, 0xFC}));
-    QCOMPARE(i16Bytes(256), (std::array<std::uint8_t, 2>{0x00, 0x01}));
-    QCOMPARE(u32Bytes(0xFFFFFFFEu), (std::array<std::uint8_t, 4>{0xFE, 0xFF, 0xFF, 0xFF}));
-    QCOMPARE(u32Bytes(258), (std::array<std::uint8_t, 4>{0x02, 0x01, 0x00, 0x00}));
+    QCOMPARE(EntierVersOctets(-1000), (Octets{0x18, 0xFC}));
+    QCOMPARE(EntierVersOctets(256), (Octets{0x00, 0x01}));
+    QCOMPARE(LongVersOctets(std::int32_t(0xFFFFFFFEu)), (Octets{0xFE, 0xFF, 0xFF, 0xFF}));
+    QCOMPARE(LongVersOctets(258), (Octets{0x02, 0x01, 0x00, 0x00}));
     // Reading past the end of a buffer gives zeros rather than reading beyond it.
     const std::array<std::uint8_t, 2> shortBuffer{0x34, 0x12};
     QCOMPARE(int(memmap::i16(shortBuffer, 0)), 0x1234);

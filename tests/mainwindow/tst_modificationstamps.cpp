@@ -1,6 +1,7 @@
 // Modification stamps against the emulated device: the date of the last modification and
 // the five TraceModification records, written and read byte by byte and by blocks.
 
+#include "app/link/general.h"
 #include "app/link/gestion_date.h"
 #include "app/decoders/memorymap.h"
 #include "tests/support/screenbench.h"
@@ -11,8 +12,8 @@
 namespace {
 
 QByteArray stampBytes(const QDateTime& when, const QByteArray& name) {
-    const auto date = memmap::u32Bytes(std::uint32_t(DateVersSecondes(when)));
-    QByteArray bytes(reinterpret_cast<const char*>(date.data()), 4);
+    const Octets date = LongVersOctets(std::int32_t(DateVersSecondes(when)));
+    QByteArray bytes(reinterpret_cast<const char*>(date.constData()), 4);
     return bytes + name + QByteArray(28 - name.size(), ' ');
 }
 
