@@ -260,7 +260,7 @@ void TestMainScreen::pages() {
     QVERIFY(b.screen.pages[0]->isAncestorOf(b.screen.LeResume));
     QVERIFY(b.screen.pages[1]->isAncestorOf(b.screen.ValeurEtalonnageHaut[1]));
     QVERIFY(b.screen.pages[2]->isAncestorOf(b.screen.PerteSignal[0]));
-    QVERIFY(b.screen.pages[3]->isAncestorOf(b.screen.ValeurSeuilHaut));
+    QVERIFY(b.screen.pages[3]->isAncestorOf(b.screen.alarms().ValeurSeuilHaut));
     QVERIFY(b.screen.pages[4]->isAncestorOf(b.screen.ctn_text[9]));
     QCOMPARE(b.screen.SetRange->text(), QStringLiteral("Write Set Range"));
     QCOMPARE(b.screen.Etalonnage->text(), QStringLiteral("Enter Calibration mode"));
