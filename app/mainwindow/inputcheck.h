@@ -1,8 +1,8 @@
 #pragma once
-// Input checks of the entry boxes and the frame shapes of the calibration steps: the colours
-// a checked box takes and where a frame shape goes around a control.
+// Input checks of the entry boxes: the colours a checked box takes. Where a frame shape goes
+// around a control is the page kit's (pagecontrols.h).
 
-#include "app/pagekit/pagecontrols.h" // where a frame shape goes
+#include "app/pagekit/pagecontrols.h"
 
 #include <QColor>
 

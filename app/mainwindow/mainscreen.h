@@ -1,7 +1,8 @@
 #pragma once
 // MainScreen, the main window: it owns the device session (DeviceSession), whose state and
-// operations it names as the behaviour does, the private page state and the controls of its
-// five pages. Its handlers are spread over files by topic (reading, stamps shown, pages).
+// operations it names as the behaviour does, the page state, and the controls of the pages
+// that have no class of their own yet; the "Alarms" page is AlarmsPage (alarms()), which
+// reaches the window through PageHost. Its handlers are spread over files by topic.
 
 #include "app/alarms/alarmspage.h"
 #include "app/mainwindow/tabletextbox.h"
