@@ -26,7 +26,6 @@ class ActivationTracker;
 class frmDump;
 class frmProduction;
 class Courbe;
-class IconeSeuil;
 class QAction;
 class QCheckBox;
 class QComboBox;
