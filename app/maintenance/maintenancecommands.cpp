@@ -56,8 +56,6 @@ void MainScreen::connectMaintenanceHandlers() {
         cmdAutotest, [this](int& code, int shift) { cmdAutotest_KeyUp(code, shift); }));
     connect(ProgNumeroSerie, &QPushButton::clicked, this, &MainScreen::ProgNumeroSerie_Click);
     connect(RazCtn, &QPushButton::clicked, this, &MainScreen::RazCtn_Click);
-    connect(Sortie1, &QPushButton::clicked, this, &MainScreen::Sortie1_Click);
-    connect(Sortie2, &QPushButton::clicked, this, &MainScreen::Sortie2_Click);
     connect(Dump, &QPushButton::clicked, this, &MainScreen::Dump_Click);
     connect(MnuRapport, &QAction::triggered, this, &MainScreen::MnuRapport_Click);
     connect(Rapport, &QPushButton::clicked, this, &MainScreen::Rapport_Click);
@@ -157,17 +155,4 @@ void MainScreen::RazCtn_Click() {
     if (!EcritTraceEXT(StampCountersReset) || !showStampsAndCpuCounters())
         return;
     ForceRelectureCompteur();
-}
-
-void MainScreen::toggleRelayTest(bool& state, int output) {
-    state = !state;
-    EnvoieForcage(output, state ? 1 : 0);
-}
-
-void MainScreen::Sortie1_Click() {
-    toggleRelayTest(EtatSortie1, FORCAGE_SORTIE1);
-}
-
-void MainScreen::Sortie2_Click() {
-    toggleRelayTest(EtatSortie2, FORCAGE_SORTIE2);
 }

@@ -135,16 +135,6 @@ void MainScreen::showLossOfSignal(std::uint8_t byte23) {
     }
 }
 
-void MainScreen::showAlarms(const std::array<std::uint8_t, 5>& b) {
-    ValeurSeuilHaut->setText(QString::number(b[0]));
-    ValeurSeuilBas->setText(QString::number(b[1]));
-    ValeurHysHaut->setText(QString::number(b[3]));
-    ValeurHysBas->setText(QString::number(b[4]));
-    const memmap::AlarmDirections directions = memmap::alarmDirections(b[2]);
-    SeuilAlarmeHaute->setChecked(directions.highAbove);
-    SeuilAlarmeBasse->setChecked(directions.lowAbove);
-}
-
 void MainScreen::showEndOfCourse(std::int16_t low, std::int16_t high, std::int16_t extraTops) {
     LabelNbFDC->setText(reading::endOfCourseText(low, high));
     LabelExtraTops->setText(reading::extraTopsText(extraTops));
@@ -206,8 +196,9 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
     if (!block(21, 10))
         return;
     showLossOfSignal(image[LossOfSignal]);
-    showAlarms({image[HighAlarmThreshold], image[LowAlarmThreshold], image[AlarmDirectionBits],
-                image[HighHysteresis], image[LowHysteresis]});
+    alarmsPage->showAlarms({image[HighAlarmThreshold], image[LowAlarmThreshold],
+                            image[AlarmDirectionBits], image[HighHysteresis],
+                            image[LowHysteresis]});
     if (!block(EndOfCourseLow, 6))
         return;
     showEndOfCourse(i16(image, EndOfCourseLow), i16(image, EndOfCourseHigh), i16(image, ExtraTops));
@@ -270,7 +261,7 @@ void MainScreen::AfficheCompteursV2() {
         if (linkFailed())
             return;
     }
-    showAlarms(alarms);
+    alarmsPage->showAlarms(alarms);
     std::int32_t low = 0, high = 0, extra = 0;
     if (!readInt(EndOfCourseLow, 2, false, low) || !readInt(EndOfCourseHigh, 2, false, high) ||
         !readInt(ExtraTops, 2, false, extra))

@@ -1,6 +1,5 @@
 #include "app/mainwindow/inputcheck.h"
 
-#include "app/curve/twips.h"
 #include "app/numbers/numbers.h"
 #include "app/link/xml.h"
 #include "app/mainwindow/mainscreen.h"
@@ -11,10 +10,6 @@
 #include <QWidget>
 #include <cmath>
 
-namespace {
-constexpr double FrameMarginTwips = 100;
-}
-
 void setEntryBackground(QWidget& box, const QColor& colour) {
     QPalette palette = box.palette();
     palette.setColor(QPalette::Base, colour);
@@ -23,27 +18,6 @@ void setEntryBackground(QWidget& box, const QColor& colour) {
 
 QColor entryBackground(const QWidget& box) {
     return box.palette().color(QPalette::Base);
-}
-
-QRectF encadrementTwips(const QRectF& control) {
-    // Width and height first, then the position, as the shape is moved.
-    const double width = control.width() + 2 * FrameMarginTwips;
-    const double height = control.height() + 2 * FrameMarginTwips;
-    return QRectF(control.left() - FrameMarginTwips, control.top() - FrameMarginTwips, width,
-                  height);
-}
-
-void placeFrameShape(QWidget& shape, const QWidget& control) {
-    const TwipScale scale(control);
-    const double perTwipX = scale.x(1);
-    const double perTwipY = scale.y(1);
-    const QRect g = control.geometry();
-    const QRectF frame = encadrementTwips(
-        QRectF(g.x() / perTwipX, g.y() / perTwipY, g.width() / perTwipX, g.height() / perTwipY));
-    const QPoint topLeft(scale.pixelsX(frame.left()), scale.pixelsY(frame.top()));
-    const QPoint end(scale.pixelsX(frame.left() + frame.width()),
-                     scale.pixelsY(frame.top() + frame.height()));
-    shape.setGeometry(QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y())));
 }
 
 void MainScreen::encadrement(QWidget* objet, QWidget* shape) {

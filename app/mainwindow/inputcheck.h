@@ -1,9 +1,10 @@
 #pragma once
-// Input checks of the entry boxes and the frame shapes of the calibration steps: the colours
-// a checked box takes and where a frame shape goes around a control.
+// Input checks of the entry boxes: the colours a checked box takes. Where a frame shape goes
+// around a control is the page kit's (pagecontrols.h).
+
+#include "app/pagekit/pagecontrols.h"
 
 #include <QColor>
-#include <QRectF>
 
 class QWidget;
 
@@ -14,9 +15,3 @@ inline const QColor SaisieAcceptee = QColor(255, 255, 255);
 // Sets and reads the background of an entry box (its base colour).
 void setEntryBackground(QWidget& box, const QColor& colour);
 QColor entryBackground(const QWidget& box);
-
-// The frame around a control, in twips of their container: 100 twips out on every side, so
-// 200 twips wider and taller than the control.
-QRectF encadrementTwips(const QRectF& control);
-// Places shape around control; both lie in one container.
-void placeFrameShape(QWidget& shape, const QWidget& control);

@@ -19,7 +19,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
+
+namespace {
+constexpr int DisplayPage = 0;
+}
 
 MainScreen::MainScreen(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainScreen"));
@@ -43,6 +48,23 @@ MainScreen::MainScreen(QWidget* parent) : QMainWindow(parent) {
 }
 
 MainScreen::~MainScreen() = default;
+
+void MainScreen::PositionneSeuil() {
+    alarmsPage->PositionneSeuil();
+}
+
+int MainScreen::CalculEquations() {
+    if (VersionSup160 != 1)
+        return 0;
+    const int result = recomputeScale(*Courbe, MessagesMasques,
+                                      [this](const QString& text) { return translated(text); });
+    if (result != 0 && !MessagesMasques) {
+        // The "Display" page recomputes the curve as it opens: the user has been told once.
+        const QScopedValueRollback told(MessagesMasques, true);
+        Tabulations->setCurrentIndex(DisplayPage);
+    }
+    return 0;
+}
 
 QString MainScreen::currentLanguage() const {
     return ListeLangues->currentText();
@@ -96,7 +118,7 @@ void MainScreen::Form_Load() {
     encadrement(MoteurPlus, ShapeMoteurPlus);
     encadrement(LabelEtalonnagePointBas, ShapeLabelEtalonnagePointBas);
     encadrement(LabelEtalonnagePointHaut, ShapeLabelEtalonnagePointHaut);
-    encadrement(Calibration, ShapeCalibration);
+    alarmsPage->placeFrameShapes();
     encadrement(Programmer, ShapeProgrammer);
 
     // 8. Help mode off, tooltips cleared.
@@ -120,8 +142,7 @@ void MainScreen::Form_Load() {
     }
 
     // 12-13.
-    EtatSortie1 = false;
-    EtatSortie2 = false;
+    alarmsPage->resetRelayTests();
     Tabulations->setCurrentIndex(0);
 
     // 14. The curve on the first page.

@@ -1,9 +1,13 @@
 #pragma once
 // MainScreen, the main window: it owns the device session (DeviceSession), whose state and
-// operations it names as the behaviour does, the private page state and the controls of its
-// five pages. Its handlers are spread over files by topic (reading, stamps shown, pages).
+// operations it names as the behaviour does, the page state, and the controls of the pages
+// that have no class of their own yet; the "Alarms" page is AlarmsPage (alarms()), which
+// reaches the window through PageHost. Its handlers are spread over files by topic.
 
+#include "app/alarms/alarmspage.h"
 #include "app/mainwindow/tabletextbox.h"
+#include "app/pagekit/pagehost.h"
+#include "app/pagekit/sharedstate.h"
 #include "app/session/devicesession.h"
 
 #include <QMainWindow>
@@ -22,7 +26,6 @@ class ActivationTracker;
 class frmDump;
 class frmProduction;
 class Courbe;
-class IconeSeuil;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -38,7 +41,9 @@ class QTabWidget;
 class QTimer;
 struct VersionEquipement;
 
-class MainScreen : public QMainWindow {
+// The shared page state is a base, so that the window's code names it unqualified; the pages
+// reach it, and the window, through PageHost.
+class MainScreen : public QMainWindow, public SharedState, public PageHost {
     Q_OBJECT
     // The device and everything known of it; the names below refer into it, so it comes first.
     DeviceSession device;
@@ -47,7 +52,12 @@ public:
     explicit MainScreen(QWidget* parent = nullptr);
     ~MainScreen() override;
 
-    DeviceSession& session() { return device; }
+    DeviceSession& session() override { return device; }
+    SharedState& sharedState() override { return *this; }
+    ::Courbe& curve() override { return *Courbe; }
+    // The "Alarms" page (page 3).
+    AlarmsPage& alarms() { return *alarmsPage; }
+    const AlarmsPage& alarms() const { return *alarmsPage; }
 
     // ---- Public members ------------------------------------------------------------------
     // The device's state under the names the behaviour gives it (DeviceSession).
@@ -94,7 +104,7 @@ public:
     // ---- Read-all sequence and units (readall.cpp, units handlers in app/settings) ---------
     // Reads the device's identity and whole parameter memory into every page; stops at the
     // first exchange that fails, after its one box.
-    void Lire_Click();
+    void Lire_Click() override;
     // Fills ListeUnites and TableUnites; the caller selects an item afterwards.
     void Donne_ListeUnites();
 
@@ -112,7 +122,7 @@ public:
     // The current language: the text of ListeLangues.
     QString currentLanguage() const;
     // text through the catalogue in the current language, with an empty default.
-    QString translated(const QString& text) const;
+    QString translated(const QString& text) const override;
 
     // Every control of the window in creation order (the window's control order).
     const QList<QObject*>& controls() const { return controlOrder; }
@@ -245,25 +255,7 @@ public:
     std::array<QRadioButton*, 2> choice{};
     std::array<QPlainTextEdit*, 2> ConfigurationNotes{};
 
-    // Page 3, "Alarms".
-    QLabel* Label14 = nullptr;
-    QLineEdit* ValeurSeuilHaut = nullptr;
-    QLabel* LabelValeurHysHaut = nullptr;
-    QLineEdit* ValeurHysHaut = nullptr;
-    QCheckBox* SeuilAlarmeHaute = nullptr;
-    QLabel* Label15 = nullptr;
-    QLineEdit* ValeurSeuilBas = nullptr;
-    QLabel* LabelValeurHysBas = nullptr;
-    QLineEdit* ValeurHysBas = nullptr;
-    QCheckBox* SeuilAlarmeBasse = nullptr;
-    QLabel* LabelHysteresys = nullptr;
-    IconeSeuil* IconeSeuilHaut = nullptr; // legend icons (the curve has its own)
-    IconeSeuil* IconeSeuilBas = nullptr;
-    QPushButton* Calibration = nullptr;
-    QFrame* ShapeCalibration = nullptr;
-    QLabel* Label18 = nullptr;
-    QPushButton* Sortie1 = nullptr;
-    QPushButton* Sortie2 = nullptr;
+    // Page 3, "Alarms": its controls are AlarmsPage's (alarms()).
 
     // Page 4, "Maintenance".
     QGroupBox* FrameNumeroSerie = nullptr; // "Factory Settings": counters, address, serial
@@ -373,7 +365,6 @@ private:
     void showTimes(std::int16_t rawAction, std::int16_t rawRepos, std::uint8_t marker);
     void migrateTimes(std::int16_t rawAction, std::int16_t rawRepos);
     void showLossOfSignal(std::uint8_t byte23);
-    void showAlarms(const std::array<std::uint8_t, 5>& bytes26to30);
     void showEndOfCourse(std::int16_t low, std::int16_t high, std::int16_t extraTops);
     bool readBytes(int address, int count, bool external, std::array<std::uint8_t, 4>& out) {
         return device.readBytes(address, count, external, out);
@@ -392,25 +383,14 @@ private:
     std::array<std::uint8_t, 1025>& ImageEEprom = device.ImageEEprom;
     std::array<std::uint8_t, 33>& BlocTempsReel = device.BlocTempsReel;
     bool ModeAide = false;
-    bool ModeEtalonnage = false;
     bool EtalonnageAnnule = false;
-    bool ReglageRapideEnCours = false;
     double PenteEchelle = 0;
     double OrdonneeEchelle = 0;
     int CodeProduit = 0;
-    bool ControleSaisie = false;
     int IndexFocus = 0;
     std::array<QString, 4> TablesGuidage{};
     QVector<QStringList> TableIdProduits;
-    struct UnitPairs {
-        std::array<double, 5> factor{};
-        std::array<std::array<QString, 2>, 5> format{}; // column 0 first unit, 1 second
-    };
-    UnitPairs TableUnites;
-    bool EtatSortie1 = false;
-    bool EtatSortie2 = false;
     bool SplashAffiche = false;
-    bool MessagesMasques = true;
     bool ModeTestRandom = false;
     int CompteurTestRandom = 0;
     bool ChangementOngletIgnore = false;
@@ -422,10 +402,9 @@ private:
     void buildDisplayPage(QWidget* page);
     void buildSetRangePage(QWidget* page);
     void buildConfigurationPage(QWidget* page);
-    void buildAlarmsPage(QWidget* page);
     void buildMaintenancePage(QWidget* page);
     template <class T> T* make(const QString& name, QWidget* parent);
-    void registerControl(QObject* control, const QString& name);
+    void registerControl(QObject* control, const QString& name) override;
 
     // Shows a version record that has just been read.
     void showVersion(const VersionEquipement& v);
@@ -433,6 +412,7 @@ private:
     void setBrushless(bool checked);
 
     QList<QObject*> controlOrder;
+    AlarmsPage* alarmsPage = nullptr; // pages[3]
     ActivationTracker* activation = nullptr;
     bool activationRunning = false;
 
@@ -440,13 +420,13 @@ private:
 public:
     // Rebuilds the configuration summary LeResume from the pages as they stand. ValeurTarvix:
     // the values were just read from the device (blue text, calibration lines left out).
-    void Donne_Resume(bool ValeurTarvix = false);
+    void Donne_Resume(bool ValeurTarvix = false) override;
     // True when the box holds a number with Min <= value <= Max. Otherwise the box turns
     // red, the label Message and the box's tooltip say why, and the box takes the focus back;
     // an accepted box turns white and clears both. The box keeps its text.
-    bool ValideSaisie(QLineEdit* Valeur, double Min, double Max);
+    bool ValideSaisie(QLineEdit* Valeur, double Min, double Max) override;
     // Places a frame shape around a control, 100 twips out on every side.
-    void encadrement(QWidget* objet, QWidget* shape);
+    void encadrement(QWidget* objet, QWidget* shape) override;
 
 private:
     void connectLanguageAndTabs();
@@ -600,12 +580,11 @@ private:
 
     // ---- Configuration write and Alarms page ---------------------------------------------------
 public:
-    // The thresholds, their directions and hysteresis on the curve and the legend icons. A
-    // threshold box that holds no per-cent value (0-100) is emptied and nothing is drawn.
-    void PositionneSeuil();
+    // The alarm thresholds on the curve and the legend icons (AlarmsPage::PositionneSeuil).
+    void PositionneSeuil() override;
     // The curve's equations again (firmware 1.60 and later). An invalid scale is reported
     // unless messages are masked, and the "Display" page comes back. Always 0.
-    int CalculEquations();
+    int CalculEquations() override;
 
 private:
     void connectConfigurationAndAlarmsHandlers();
@@ -635,26 +614,11 @@ private:
     void BandeMorte_Validate(bool& Cancel);
     void PerteSignal_Click(int Index);
 
-    // Writes the alarm bytes; a value outside its entry range stops it before any write.
-    void Calibration_Click();
-    void SeuilAlarmeHaute_Click();
-    void SeuilAlarmeBasse_Click();
-    void ValeurSeuilHaut_Change();
-    void ValeurSeuilBas_Change();
-    void ValeurHysHaut_Change();
-    void ValeurHysBas_Change();
-    void ValeurSeuilHaut_Validate(bool& Cancel);
-    void ValeurSeuilBas_Validate(bool& Cancel);
-    void ValeurHysHaut_Validate(bool& Cancel);
-    void ValeurHysBas_Validate(bool& Cancel);
-    // The entry check of a threshold or hysteresis box; on success the curve follows.
-    void alarmEntryChanged(QLineEdit* box, double max);
     // ---- end of configuration write and alarms page
 
     // ---- Maintenance commands, memory dump and production report -------------------------------
 public:
-    // "Factory Settings" and "CPU counters" frames of the "Maintenance" page, and the relay
-    // test buttons of the "Alarms" page.
+    // "Factory Settings" and "CPU counters" frames of the "Maintenance" page.
     void RazCompteurs_Click();
     void CommandWriteAddress_Click();
     void cmdAutotest_Click();
@@ -662,8 +626,6 @@ public:
     void cmdAutotest_KeyUp(int& KeyCode, int Shift);
     void ProgNumeroSerie_Click();
     void RazCtn_Click();
-    void Sortie1_Click();
-    void Sortie2_Click();
     // The dump window, shown without waiting; created on first use, gone once closed.
     void Dump_Click();
     frmDump* dumpWindow() const;
@@ -674,8 +636,6 @@ public:
 
 private:
     void connectMaintenanceHandlers();
-    // One relay output test: flips its state and sends it.
-    void toggleRelayTest(bool& state, int output);
     QPointer<frmDump> dumpForm;
     frmProduction* productionForm = nullptr;
     // ---- end of maintenance commands

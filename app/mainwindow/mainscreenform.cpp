@@ -2,10 +2,9 @@
 // its place, with its design caption. Handlers are connected by the files of their topic.
 
 #include "app/curve/courbe.h"
-#include "app/curve/iconeseuil.h"
-#include "app/mainwindow/inputcheck.h"
 #include "app/mainwindow/language.h"
 #include "app/mainwindow/mainscreen.h"
+#include "app/pagekit/pagecontrols.h"
 #include "app/settings/units.h"
 
 #include <QAction>
@@ -25,24 +24,9 @@
 
 namespace {
 
-template <class W> W* place(W* widget, int x, int y, int width, int height) {
-    widget->setGeometry(x, y, width, height);
-    return widget;
-}
-
-// A frame shape around a control: a rectangle outline that lets clicks through.
-void styleShape(QFrame* shape) {
-    shape->setFrameShape(QFrame::Box);
-    shape->setLineWidth(2);
-    shape->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
-    shape->setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-// A frame shape placed as encadrement places it, below the control it surrounds.
-void surround(QFrame* shape, const QWidget* control) {
-    placeFrameShape(*shape, *control);
-    shape->lower();
-}
+using pagekit::place;
+using pagekit::styleShape;
+using pagekit::surround;
 
 void swatch(QFrame* shape, const QColor& colour) {
     shape->setFrameShape(QFrame::Box);
@@ -60,9 +44,7 @@ void MainScreen::registerControl(QObject* control, const QString& name) {
 }
 
 template <class T> T* MainScreen::make(const QString& name, QWidget* parent) {
-    auto* control = new T(parent);
-    registerControl(control, name);
-    return control;
+    return pagekit::make<T>(*this, name, parent);
 }
 
 void MainScreen::buildForm() {
@@ -77,14 +59,17 @@ void MainScreen::buildForm() {
 
     Tabulations = place(make<QTabWidget>(QStringLiteral("Tabulations"), central), 5, 66, 1030, 612);
     for (int i = 0; i < 5; ++i) {
-        pages[i] = new QWidget;
+        if (i == 3)
+            pages[i] = alarmsPage = new AlarmsPage(*this);
+        else
+            pages[i] = new QWidget;
         pages[i]->setObjectName(QStringLiteral("TabulationsPage%1").arg(i));
         Tabulations->addTab(pages[i], QString::fromLatin1(PageKeys[std::size_t(i)]));
     }
     buildDisplayPage(pages[0]);
     buildSetRangePage(pages[1]);
     buildConfigurationPage(pages[2]);
-    buildAlarmsPage(pages[3]);
+    alarmsPage->build();
     buildMaintenancePage(pages[4]);
 
     TimerLecture = new QTimer(this);
@@ -433,50 +418,6 @@ void MainScreen::buildConfigurationPage(QWidget* p) {
     ConfigurationNotes[1]->setPlainText(units::configurationNotesBrushless());
     texteSpring->setReadOnly(true);
     TextChoice2->setReadOnly(true);
-}
-
-void MainScreen::buildAlarmsPage(QWidget* p) {
-    // The curve shares this page's left part with the "Display" page.
-    const auto entry = [this, p](QLabel*& label, const QString& labelName, const QString& text,
-                                 QLineEdit*& box, const QString& boxName, int y) {
-        label = place(make<QLabel>(labelName, p), 575, y + 2, 200, 20);
-        label->setText(text);
-        box = place(make<QLineEdit>(boxName, p), 780, y, 70, 22);
-    };
-    entry(Label14, QStringLiteral("Label14"), QStringLiteral("High threshold (%)"), ValeurSeuilHaut,
-          QStringLiteral("ValeurSeuilHaut"), 20);
-    entry(LabelValeurHysHaut, QStringLiteral("LabelValeurHysHaut"),
-          QStringLiteral("High hysteresis (%)"), ValeurHysHaut, QStringLiteral("ValeurHysHaut"),
-          50);
-    SeuilAlarmeHaute =
-        place(make<QCheckBox>(QStringLiteral("SeuilAlarmeHaute"), p), 575, 80, 300, 22);
-    SeuilAlarmeHaute->setText(QStringLiteral("High alarm active above"));
-    entry(Label15, QStringLiteral("Label15"), QStringLiteral("Low threshold (%)"), ValeurSeuilBas,
-          QStringLiteral("ValeurSeuilBas"), 120);
-    entry(LabelValeurHysBas, QStringLiteral("LabelValeurHysBas"),
-          QStringLiteral("Low hysteresis (%)"), ValeurHysBas, QStringLiteral("ValeurHysBas"), 150);
-    SeuilAlarmeBasse =
-        place(make<QCheckBox>(QStringLiteral("SeuilAlarmeBasse"), p), 575, 180, 300, 22);
-    SeuilAlarmeBasse->setText(QStringLiteral("Low alarm active above"));
-    IconeSeuilHaut = make<IconeSeuil>(QStringLiteral("IconeSeuilHaut"), p);
-    IconeSeuilHaut->moveTwips(13050, 120);
-    IconeSeuilBas = make<IconeSeuil>(QStringLiteral("IconeSeuilBas"), p);
-    IconeSeuilBas->setNiveauHaut(false);
-    IconeSeuilBas->moveTwips(13050, 1620);
-    LabelHysteresys = place(make<QLabel>(QStringLiteral("LabelHysteresys"), p), 575, 212, 440, 20);
-    LabelHysteresys->setText(QStringLiteral("Thresholds 0-100 %, hysteresis 0-10 %"));
-    Calibration = place(make<QPushButton>(QStringLiteral("Calibration"), p), 575, 244, 200, 32);
-    Calibration->setText(QStringLiteral("Calibrer"));
-    ShapeCalibration = make<QFrame>(QStringLiteral("ShapeCalibration"), p);
-    styleShape(ShapeCalibration);
-    surround(ShapeCalibration, Calibration);
-    ShapeCalibration->hide();
-    Label18 = place(make<QLabel>(QStringLiteral("Label18"), p), 575, 300, 300, 20);
-    Label18->setText(QStringLiteral("Relay outputs 1 and 2"));
-    Sortie1 = place(make<QPushButton>(QStringLiteral("Sortie1"), p), 575, 326, 100, 28);
-    Sortie1->setText(QStringLiteral("Test"));
-    Sortie2 = place(make<QPushButton>(QStringLiteral("Sortie2"), p), 685, 326, 100, 28);
-    Sortie2->setText(QStringLiteral("Test"));
 }
 
 void MainScreen::buildMaintenancePage(QWidget* p) {

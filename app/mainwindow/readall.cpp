@@ -110,11 +110,12 @@ void MainScreen::clearDeviceFields() {
     const QSignalBlocker quiet[] = {
         QSignalBlocker(ValeurEtalonnageBas[0]), QSignalBlocker(ValeurEtalonnageBas[1]),
         QSignalBlocker(ValeurEtalonnageHaut[0]), QSignalBlocker(ValeurEtalonnageHaut[1])};
-    for (QLineEdit* box :
-         {ValeurNumeroSerie, TextModbusAddress, ValeurCourantMax, ValeurAction, ValeurRepos,
-          BandeMorte, ValeurSeuilHaut, ValeurSeuilBas, ValeurHysHaut, ValeurHysBas, ValeurPointHaut,
-          ValeurEtalonnageBas[0], ValeurEtalonnageBas[1], ValeurEtalonnageHaut[0],
-          ValeurEtalonnageHaut[1]})
+    for (QLineEdit* box : {ValeurNumeroSerie, TextModbusAddress, ValeurCourantMax, ValeurAction,
+                           ValeurRepos, BandeMorte})
+        box->clear();
+    alarmsPage->clearValues();
+    for (QLineEdit* box : {ValeurPointHaut, ValeurEtalonnageBas[0], ValeurEtalonnageBas[1],
+                           ValeurEtalonnageHaut[0], ValeurEtalonnageHaut[1]})
         box->clear();
     showLossOfSignal(memmap::withLossOfSignalAction(0, memmap::NoAction));
     // The bootloader version belongs to the device too.

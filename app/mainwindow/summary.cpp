@@ -61,16 +61,8 @@ void MainScreen::Donne_Resume(bool ValeurTarvix) {
             line(T(FramePerteDeSignal->title()), option->text());
 
     section(3);
-    line(T(SeuilAlarmeHaute->checkState() != Qt::Unchecked
-               ? QStringLiteral("High Alarm Active Above (%)")
-               : QStringLiteral("High Alarm Active Below (%)")),
-         ValeurSeuilHaut->text());
-    line(T(QStringLiteral("High Alarm Hysteresys (%)")), ValeurHysHaut->text());
-    line(T(SeuilAlarmeBasse->checkState() != Qt::Unchecked
-               ? QStringLiteral("Low Alarm Active Above (%)")
-               : QStringLiteral("Low Alarm Active Below(%)")),
-         ValeurSeuilBas->text());
-    line(T(QStringLiteral("Low Alarm Hysteresys (%)")), ValeurHysBas->text());
+    for (const auto& [caption, value] : alarmsPage->summaryLines())
+        line(T(caption), value);
 
     QPalette palette = LeResume->palette();
     palette.setColor(QPalette::Text, ValeurTarvix ? QColor(0, 0, 255) : QColor(0, 0, 0));

@@ -19,7 +19,7 @@ namespace {
 constexpr int DisplayPage = 0;
 constexpr int SetRangePage = 1;
 constexpr int ConfigurationPage = 2;
-constexpr int AlarmsPage = 3;
+constexpr int AlarmsPageIndex = 3;
 constexpr int MaintenancePage = 4;
 } // namespace
 
@@ -94,9 +94,9 @@ void MainScreen::Tabulations_Click(int PreviousTab) {
         captionCurrentTab("Configuration");
         LectureContinu->setChecked(false);
         return;
-    case AlarmsPage:
+    case AlarmsPageIndex:
         captionCurrentTab("Alarms");
-        placeCurveOnPage(AlarmsPage);
+        placeCurveOnPage(AlarmsPageIndex);
         Courbe->show();
         LectureContinu->setChecked(false);
         break;

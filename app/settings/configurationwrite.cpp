@@ -9,7 +9,7 @@
 #include "app/decoders/firmwareversion.h"
 #include "app/mainwindow/mainscreen.h"
 #include "app/decoders/memorymap.h"
-#include "app/mainwindow/validateevent.h"
+#include "app/pagekit/validateevent.h"
 #include "app/settings/configurationencoding.h"
 #include "platform/ui/desktop.h"
 
@@ -91,18 +91,6 @@ void MainScreen::connectConfigurationAndAlarmsHandlers() {
             if (on)
                 PerteSignal_Click(i);
         });
-
-    connect(Calibration, &QPushButton::clicked, this, &MainScreen::Calibration_Click);
-    connect(SeuilAlarmeHaute, &QCheckBox::toggled, this, &MainScreen::SeuilAlarmeHaute_Click);
-    connect(SeuilAlarmeBasse, &QCheckBox::toggled, this, &MainScreen::SeuilAlarmeBasse_Click);
-    connect(ValeurSeuilHaut, &QLineEdit::textChanged, this, &MainScreen::ValeurSeuilHaut_Change);
-    connect(ValeurSeuilBas, &QLineEdit::textChanged, this, &MainScreen::ValeurSeuilBas_Change);
-    connect(ValeurHysHaut, &QLineEdit::textChanged, this, &MainScreen::ValeurHysHaut_Change);
-    connect(ValeurHysBas, &QLineEdit::textChanged, this, &MainScreen::ValeurHysBas_Change);
-    onValidate(ValeurSeuilHaut, [this](bool& Cancel) { ValeurSeuilHaut_Validate(Cancel); });
-    onValidate(ValeurSeuilBas, [this](bool& Cancel) { ValeurSeuilBas_Validate(Cancel); });
-    onValidate(ValeurHysHaut, [this](bool& Cancel) { ValeurHysHaut_Validate(Cancel); });
-    onValidate(ValeurHysBas, [this](bool& Cancel) { ValeurHysBas_Validate(Cancel); });
 }
 
 bool MainScreen::Programmer_Click() {

@@ -64,12 +64,7 @@ void MainScreen::AppliqueReglageRapide() {
         return;
 
     // Only shown on the page: the device's alarm settings are not written.
-    ValeurSeuilHaut->setText(QStringLiteral("90"));
-    ValeurSeuilBas->setText(QStringLiteral("10"));
-    ValeurHysHaut->setText(QStringLiteral("2"));
-    ValeurHysBas->setText(QStringLiteral("2"));
-    SeuilAlarmeHaute->setChecked(true);
-    SeuilAlarmeBasse->setChecked(false);
+    alarmsPage->showQuickSetAlarms();
 
     Brushless_Click();
     if (!EcritDateModification())

@@ -287,8 +287,8 @@ void TestGoldenSession::session() {
     m.Programmer->click();
 
     t.step(QStringLiteral("Alarms page and its write: Calibration"));
-    m.Tabulations->setCurrentIndex(AlarmsPage);
-    m.Calibration->click();
+    m.Tabulations->setCurrentIndex(Page::AlarmsPage);
+    m.alarms().Calibration->click();
 
     t.step(QStringLiteral("calibration entered from the Set Range page, then cancelled"));
     m.Tabulations->setCurrentIndex(SetRangePage);

@@ -293,22 +293,23 @@ void TestCounters::settings() {
     b.screen.PerteSignal[2]->setChecked(true);
     // A click on a direction redraws the thresholds, which empties a box without a number:
     // the boxes' texts come after.
-    b.screen.SeuilAlarmeHaute->setChecked(true);
-    b.screen.SeuilAlarmeBasse->setChecked(true);
-    b.screen.ValeurSeuilHaut->setText(QStringLiteral("x"));
+    b.screen.alarms().SeuilAlarmeHaute->setChecked(true);
+    b.screen.alarms().SeuilAlarmeBasse->setChecked(true);
+    b.screen.alarms().ValeurSeuilHaut->setText(QStringLiteral("x"));
     b.screen.LabelNbFDC->setText(QStringLiteral("x"));
     b.readCounters();
 
     for (int i = 0; i < 3; ++i)
         QCOMPARE(b.screen.PerteSignal[std::size_t(i)]->isChecked(), i == option);
-    const QStringList alarms = {b.screen.ValeurSeuilHaut->text(), b.screen.ValeurSeuilBas->text(),
-                                b.screen.ValeurHysHaut->text(), b.screen.ValeurHysBas->text()};
+    const QStringList alarms = {
+        b.screen.alarms().ValeurSeuilHaut->text(), b.screen.alarms().ValeurSeuilBas->text(),
+        b.screen.alarms().ValeurHysHaut->text(), b.screen.alarms().ValeurHysBas->text()};
     if (alarmsRead)
         QCOMPARE(alarms, (QStringList{"85", "15", "3", "4"}));
     else
         QCOMPARE(alarms.first(), QStringLiteral("x"));
-    QCOMPARE(b.screen.SeuilAlarmeHaute->isChecked(), highChecked);
-    QCOMPARE(b.screen.SeuilAlarmeBasse->isChecked(), lowChecked);
+    QCOMPARE(b.screen.alarms().SeuilAlarmeHaute->isChecked(), highChecked);
+    QCOMPARE(b.screen.alarms().SeuilAlarmeBasse->isChecked(), lowChecked);
     QCOMPARE(b.screen.LabelNbFDC->isHidden(), !alarmsRead);
     QCOMPARE(b.screen.LabelNbFDC->text(), alarmsRead ? QStringLiteral("3 / 5") : "x");
     if (alarmsRead)

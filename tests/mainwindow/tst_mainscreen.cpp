@@ -260,8 +260,23 @@ void TestMainScreen::pages() {
     QVERIFY(b.screen.pages[0]->isAncestorOf(b.screen.LeResume));
     QVERIFY(b.screen.pages[1]->isAncestorOf(b.screen.ValeurEtalonnageHaut[1]));
     QVERIFY(b.screen.pages[2]->isAncestorOf(b.screen.PerteSignal[0]));
-    QVERIFY(b.screen.pages[3]->isAncestorOf(b.screen.ValeurSeuilHaut));
+    QVERIFY(b.screen.pages[3]->isAncestorOf(b.screen.alarms().ValeurSeuilHaut));
     QVERIFY(b.screen.pages[4]->isAncestorOf(b.screen.ctn_text[9]));
+    // In the window's control order, which captions, tooltips and tests follow, each page's
+    // controls come page after page, whichever class builds them.
+    int lastPage = -1;
+    for (QObject* control : b.screen.controls()) {
+        const auto* widget = qobject_cast<QWidget*>(control);
+        int page = -1;
+        for (int i = 0; widget && i < 5; ++i)
+            if (b.screen.pages[std::size_t(i)]->isAncestorOf(widget))
+                page = i;
+        if (page < 0)
+            continue;
+        QVERIFY2(page >= lastPage, qPrintable(control->objectName()));
+        lastPage = page;
+    }
+    QCOMPARE(lastPage, 4);
     QCOMPARE(b.screen.SetRange->text(), QStringLiteral("Write Set Range"));
     QCOMPARE(b.screen.Etalonnage->text(), QStringLiteral("Enter Calibration mode"));
     QCOMPARE(b.screen.ExitEtalonnage->text(), QStringLiteral("Cancel Calibration"));

@@ -157,10 +157,10 @@ void TestReadAll::pagesOfTheDevice() {
     QCOMPARE(b.screen.ValeurAction->text(), QStringLiteral("10"));
     QCOMPARE(b.screen.ValeurRepos->text(), QStringLiteral("5"));
     QVERIFY(b.screen.PerteSignal[1]->isChecked());
-    QCOMPARE(b.screen.ValeurSeuilHaut->text(), QStringLiteral("90"));
-    QCOMPARE(b.screen.ValeurSeuilBas->text(), QStringLiteral("10"));
-    QVERIFY(b.screen.SeuilAlarmeHaute->isChecked());
-    QVERIFY(!b.screen.SeuilAlarmeBasse->isChecked());
+    QCOMPARE(b.screen.alarms().ValeurSeuilHaut->text(), QStringLiteral("90"));
+    QCOMPARE(b.screen.alarms().ValeurSeuilBas->text(), QStringLiteral("10"));
+    QVERIFY(b.screen.alarms().SeuilAlarmeHaute->isChecked());
+    QVERIFY(!b.screen.alarms().SeuilAlarmeBasse->isChecked());
     QCOMPARE(b.screen.LabelNbFDC->text(), QStringLiteral("3 / 5"));
     QCOMPARE(b.screen.LabelExtraTops->text(), QStringLiteral("extra tops = 2"));
     QCOMPARE(b.screen.ctn_text[8]->text(), QStringLiteral("2"));
@@ -468,10 +468,10 @@ void TestReadAll::anotherDeviceGoesSilent() {
              b.screen.Version, b.screen.NbCommandesMoteur, b.screen.TempMax, b.screen.LabelNbFDC,
              b.screen.Labelvaldatemod[0]})
         QVERIFY2(qobject_cast<QLabel*>(field)->text().isEmpty(), qPrintable(field->objectName()));
-    for (QLineEdit* box :
-         {b.screen.ValeurAction, b.screen.ValeurRepos, b.screen.BandeMorte,
-          b.screen.ValeurSeuilHaut, b.screen.ValeurPointHaut, b.screen.ValeurEtalonnageHaut[0],
-          b.screen.ValeurEtalonnageHaut[1], b.screen.ctn_text[8], b.screen.TextModbusAddress})
+    for (QLineEdit* box : {b.screen.ValeurAction, b.screen.ValeurRepos, b.screen.BandeMorte,
+                           b.screen.alarms().ValeurSeuilHaut, b.screen.ValeurPointHaut,
+                           b.screen.ValeurEtalonnageHaut[0], b.screen.ValeurEtalonnageHaut[1],
+                           b.screen.ctn_text[8], b.screen.TextModbusAddress})
         QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
     for (QAbstractButton* option : b.screen.PerteSignal)
         QVERIFY(!option->isChecked());

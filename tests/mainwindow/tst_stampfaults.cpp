@@ -41,12 +41,12 @@ const QList<Action>& stampingActions() {
          {QStringLiteral("Configuration done")}, memmap::StampConfiguration},
         {"alarms write",
          [](ScreenBench& b) {
-             b.screen.ValeurSeuilHaut->setText(QStringLiteral("80"));
-             b.screen.ValeurSeuilBas->setText(QStringLiteral("20"));
-             b.screen.ValeurHysHaut->setText(QStringLiteral("3"));
-             b.screen.ValeurHysBas->setText(QStringLiteral("4"));
+             b.screen.alarms().ValeurSeuilHaut->setText(QStringLiteral("80"));
+             b.screen.alarms().ValeurSeuilBas->setText(QStringLiteral("20"));
+             b.screen.alarms().ValeurHysHaut->setText(QStringLiteral("3"));
+             b.screen.alarms().ValeurHysBas->setText(QStringLiteral("4"));
          },
-         [](ScreenBench& b) { b.screen.Calibration->click(); }, {},
+         [](ScreenBench& b) { b.screen.alarms().Calibration->click(); }, {},
          {QStringLiteral("Alarms programmed")}, memmap::StampAlarms},
         {"CPU-counter reset", [](ScreenBench&) {},
          [](ScreenBench& b) { b.screen.RazCtn->click(); }, {}, {}, memmap::StampCountersReset},

@@ -35,12 +35,12 @@ void fillPages(MainScreen& s) {
     s.ValeurRepos->setText(QStringLiteral("3"));
     s.BandeMorte->setText(QStringLiteral("0.20"));
     s.PerteSignal[2]->setChecked(true);
-    s.SeuilAlarmeHaute->setChecked(true);
-    s.SeuilAlarmeBasse->setChecked(false);
-    s.ValeurSeuilHaut->setText(QStringLiteral("90"));
-    s.ValeurHysHaut->setText(QStringLiteral("2"));
-    s.ValeurSeuilBas->setText(QStringLiteral("10"));
-    s.ValeurHysBas->setText(QStringLiteral("3"));
+    s.alarms().SeuilAlarmeHaute->setChecked(true);
+    s.alarms().SeuilAlarmeBasse->setChecked(false);
+    s.alarms().ValeurSeuilHaut->setText(QStringLiteral("90"));
+    s.alarms().ValeurHysHaut->setText(QStringLiteral("2"));
+    s.alarms().ValeurSeuilBas->setText(QStringLiteral("10"));
+    s.alarms().ValeurHysBas->setText(QStringLiteral("3"));
     s.ValeurSetPoint->setText(QStringLiteral("12.5"));
 }
 
@@ -169,13 +169,13 @@ void TestSummary::conditionalLines() {
     s.Form_Load();
     fillPages(s);
     s.ModeCalibration->setCurrentIndex(calibrationMode);
-    for (QCheckBox* box :
-         {s.LectureContinu, s.CheckOveride, s.SeuilAlarmeHaute, s.SeuilAlarmeBasse})
+    for (QCheckBox* box : {s.LectureContinu, s.CheckOveride, s.alarms().SeuilAlarmeHaute,
+                           s.alarms().SeuilAlarmeBasse})
         box->setTristate(true);
     s.LectureContinu->setCheckState(Qt::CheckState(live));
     s.CheckOveride->setCheckState(Qt::CheckState(override));
-    s.SeuilAlarmeHaute->setCheckState(Qt::CheckState(highAbove));
-    s.SeuilAlarmeBasse->setCheckState(Qt::CheckState(lowAbove));
+    s.alarms().SeuilAlarmeHaute->setCheckState(Qt::CheckState(highAbove));
+    s.alarms().SeuilAlarmeBasse->setCheckState(Qt::CheckState(lowAbove));
     for (QRadioButton* option : s.PerteSignal) {
         option->setAutoExclusive(false);
         option->setChecked(false);

@@ -81,7 +81,7 @@ void TestValidation::valideSaisie() {
     QFETCH(QString, message);
     CheckBench b(false);
     MainScreen& s = b.screen;
-    QLineEdit* box = s.ValeurSeuilHaut;
+    QLineEdit* box = s.alarms().ValeurSeuilHaut;
     box->setText(text);
     const bool accepted = message.isEmpty();
     QCOMPARE(s.ValideSaisie(box, min, max), accepted);
@@ -102,14 +102,14 @@ void TestValidation::valideSaisie() {
 void TestValidation::acceptedBoxClearsAnyMessage() {
     CheckBench b(false);
     MainScreen& s = b.screen;
-    s.ValeurHysHaut->setText(QStringLiteral("11"));
-    QVERIFY(!s.ValideSaisie(s.ValeurHysHaut, 0, 10));
-    s.ValeurHysBas->setText(QStringLiteral("5"));
-    QVERIFY(s.ValideSaisie(s.ValeurHysBas, 0, 10));
+    s.alarms().ValeurHysHaut->setText(QStringLiteral("11"));
+    QVERIFY(!s.ValideSaisie(s.alarms().ValeurHysHaut, 0, 10));
+    s.alarms().ValeurHysBas->setText(QStringLiteral("5"));
+    QVERIFY(s.ValideSaisie(s.alarms().ValeurHysBas, 0, 10));
     QVERIFY(s.Message->text().isEmpty());
     // The refused box stays red, with its tooltip.
-    QCOMPARE(entryBackground(*s.ValeurHysHaut), QColor(250, 100, 100));
-    QCOMPARE(s.ValeurHysHaut->toolTip(), outOfRange("0", "10"));
+    QCOMPARE(entryBackground(*s.alarms().ValeurHysHaut), QColor(250, 100, 100));
+    QCOMPARE(s.alarms().ValeurHysHaut->toolTip(), outOfRange("0", "10"));
 }
 
 void TestValidation::messagesInTheCurrentLanguage() {
@@ -151,9 +151,9 @@ void TestValidation::focusReturns() {
     s.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&s));
     s.Sortir->setFocus();
-    s.ValeurSeuilBas->setText(QStringLiteral("abc"));
-    QVERIFY(!s.ValideSaisie(s.ValeurSeuilBas, 0, 100));
-    QCOMPARE(QApplication::focusWidget(), s.ValeurSeuilBas);
+    s.alarms().ValeurSeuilBas->setText(QStringLiteral("abc"));
+    QVERIFY(!s.ValideSaisie(s.alarms().ValeurSeuilBas, 0, 100));
+    QCOMPARE(QApplication::focusWidget(), s.alarms().ValeurSeuilBas);
 
     // A box on a page not shown cannot take the focus; the check still gives its answer.
     s.Sortir->setFocus();
@@ -187,7 +187,7 @@ void TestValidation::frameShapesAtLoad() {
         {s.MoteurPlus, s.ShapeMoteurPlus},
         {s.LabelEtalonnagePointBas, s.ShapeLabelEtalonnagePointBas},
         {s.LabelEtalonnagePointHaut, s.ShapeLabelEtalonnagePointHaut},
-        {s.Calibration, s.ShapeCalibration},
+        {s.alarms().Calibration, s.alarms().ShapeCalibration},
         {s.Programmer, s.ShapeProgrammer}};
     for (const auto& [control, shape] : frames) {
         // Moved away and back: the load step places every shape 100 twips out.

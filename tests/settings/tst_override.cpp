@@ -305,11 +305,11 @@ void TestOverride::relayTests() {
     OverrideBench b;
     MainScreen& s = b.screen;
     b.takeRequests();
-    s.Sortie1->click();
+    s.alarms().Sortie1->click();
     QCOMPARE(b.takeForcing(), QStringList{request("fc0001")});
     QVERIFY(b.device().relayTestOn(0));
-    s.Sortie2->click();
-    s.Sortie1->click();
+    s.alarms().Sortie2->click();
+    s.alarms().Sortie1->click();
     QCOMPARE(b.takeForcing(), (QStringList{request("fc0101"), request("fc0000")}));
     QVERIFY(!b.device().relayTestOn(0));
     QVERIFY(b.device().relayTestOn(1));

@@ -61,7 +61,7 @@ void TestQuickSet::fillsThePages() {
     ready(b);
     MainScreen& m = b.main;
     m.Brushless->setChecked(false);
-    m.SeuilAlarmeBasse->setChecked(true);
+    m.alarms().SeuilAlarmeBasse->setChecked(true);
     const QByteArray alarms = deviceBytes(b.screenBench.device(), 26, 5);
     const QByteArray stamp = deviceBytes(b.screenBench.device(), memmap::ModificationDate, 4);
 
@@ -98,12 +98,12 @@ void TestQuickSet::fillsThePages() {
     QCOMPARE(m.ValeurRepos->text(), QStringLiteral("0"));
     QCOMPARE(m.BandeMorte->text(), QStringLiteral("1"));
     QVERIFY(m.PerteSignal[1]->isChecked());
-    QCOMPARE(m.ValeurSeuilHaut->text(), QStringLiteral("90"));
-    QCOMPARE(m.ValeurSeuilBas->text(), QStringLiteral("10"));
-    QCOMPARE(m.ValeurHysHaut->text(), QStringLiteral("2"));
-    QCOMPARE(m.ValeurHysBas->text(), QStringLiteral("2"));
-    QVERIFY(m.SeuilAlarmeHaute->isChecked());
-    QVERIFY(!m.SeuilAlarmeBasse->isChecked());
+    QCOMPARE(m.alarms().ValeurSeuilHaut->text(), QStringLiteral("90"));
+    QCOMPARE(m.alarms().ValeurSeuilBas->text(), QStringLiteral("10"));
+    QCOMPARE(m.alarms().ValeurHysHaut->text(), QStringLiteral("2"));
+    QCOMPARE(m.alarms().ValeurHysBas->text(), QStringLiteral("2"));
+    QVERIFY(m.alarms().SeuilAlarmeHaute->isChecked());
+    QVERIFY(!m.alarms().SeuilAlarmeBasse->isChecked());
     // The configuration is written: stay in position, no action or rest time, 1 mA of dead
     // band (177 with a gain of 1).
     QCOMPARE(deviceBytes(b.screenBench.device(), memmap::LossOfSignal, 1).toHex(), "10");
@@ -201,12 +201,13 @@ void TestQuickSet::deviceSilent() {
     QFETCH(bool, alarmsShown);
     FormBench b;
     ready(b);
-    const QString alarmBefore = b.main.ValeurSeuilHaut->text();
+    const QString alarmBefore = b.main.alarms().ValeurSeuilHaut->text();
     b.screenBench.device().silentAfter(answered);
     b.main.QuelmQuickSet_Click();
     QCOMPARE(b.desktop.texts(), QStringList{"Tarvix Absent (Time Out)"});
     QVERIFY(!b.screenBench.probe.reglageRapideEnCours());
-    QCOMPARE(b.main.ValeurSeuilHaut->text(), alarmsShown ? QStringLiteral("90") : alarmBefore);
+    QCOMPARE(b.main.alarms().ValeurSeuilHaut->text(),
+             alarmsShown ? QStringLiteral("90") : alarmBefore);
 }
 
 QTEST_MAIN(TestQuickSet)

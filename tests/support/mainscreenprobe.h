@@ -23,7 +23,7 @@ public:
     bool& splashAffiche() { return s.SplashAffiche; }
     bool& modeTestRandom() { return s.ModeTestRandom; }
     int& compteurTestRandom() { return s.CompteurTestRandom; }
-    bool& etatSortie1() { return s.EtatSortie1; }
+    bool& etatSortie1() { return s.alarms().EtatSortie1; }
     bool& modeAide() { return s.ModeAide; }
     double& penteEchelle() { return s.PenteEchelle; }
     double& ordonneeEchelle() { return s.OrdonneeEchelle; }
@@ -76,14 +76,15 @@ public:
     }
     bool alarmValidate(QLineEdit* box) {
         bool cancel = false;
-        if (box == s.ValeurSeuilHaut)
-            s.ValeurSeuilHaut_Validate(cancel);
-        else if (box == s.ValeurSeuilBas)
-            s.ValeurSeuilBas_Validate(cancel);
-        else if (box == s.ValeurHysHaut)
-            s.ValeurHysHaut_Validate(cancel);
-        else if (box == s.ValeurHysBas)
-            s.ValeurHysBas_Validate(cancel);
+        AlarmsPage& a = s.alarms();
+        if (box == a.ValeurSeuilHaut)
+            a.ValeurSeuilHaut_Validate(cancel);
+        else if (box == a.ValeurSeuilBas)
+            a.ValeurSeuilBas_Validate(cancel);
+        else if (box == a.ValeurHysHaut)
+            a.ValeurHysHaut_Validate(cancel);
+        else if (box == a.ValeurHysBas)
+            a.ValeurHysBas_Validate(cancel);
         return cancel;
     }
 

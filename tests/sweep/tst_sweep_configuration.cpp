@@ -30,14 +30,14 @@ sweep::Operation alarmsWrite() {
     op.prepare = [](sweep::SweepBench& b) {
         sweep::readAllFirst(b);
         b.probe.messagesMasques() = false;
-        b.screen.SeuilAlarmeHaute->setChecked(true);
-        b.screen.SeuilAlarmeBasse->setChecked(false);
-        b.screen.ValeurSeuilHaut->setText(QStringLiteral("60.5"));
-        b.screen.ValeurSeuilBas->setText(QStringLiteral("30"));
-        b.screen.ValeurHysHaut->setText(QStringLiteral("2.5"));
-        b.screen.ValeurHysBas->setText(QStringLiteral("1"));
+        b.screen.alarms().SeuilAlarmeHaute->setChecked(true);
+        b.screen.alarms().SeuilAlarmeBasse->setChecked(false);
+        b.screen.alarms().ValeurSeuilHaut->setText(QStringLiteral("60.5"));
+        b.screen.alarms().ValeurSeuilBas->setText(QStringLiteral("30"));
+        b.screen.alarms().ValeurHysHaut->setText(QStringLiteral("2.5"));
+        b.screen.alarms().ValeurHysBas->setText(QStringLiteral("1"));
     };
-    op.run = [](sweep::SweepBench& b) { b.screen.Calibration->click(); };
+    op.run = [](sweep::SweepBench& b) { b.screen.alarms().Calibration->click(); };
     return op;
 }
 

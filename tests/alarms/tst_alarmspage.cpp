@@ -32,10 +32,10 @@ struct AlarmBench : ScreenBench {
         screen.CalculEquations();
     }
     void enter(const QStringList& values, bool highAbove, bool lowAbove) {
-        screen.SeuilAlarmeHaute->setChecked(highAbove);
-        screen.SeuilAlarmeBasse->setChecked(lowAbove);
-        QLineEdit* boxes[] = {screen.ValeurSeuilHaut, screen.ValeurSeuilBas, screen.ValeurHysHaut,
-                              screen.ValeurHysBas};
+        screen.alarms().SeuilAlarmeHaute->setChecked(highAbove);
+        screen.alarms().SeuilAlarmeBasse->setChecked(lowAbove);
+        QLineEdit* boxes[] = {screen.alarms().ValeurSeuilHaut, screen.alarms().ValeurSeuilBas,
+                              screen.alarms().ValeurHysHaut, screen.alarms().ValeurHysBas};
         for (int i = 0; i < 4; ++i)
             boxes[i]->setText(values[i]);
     }
@@ -96,16 +96,16 @@ void TestAlarmsPage::write() {
     b.enter(values, highAbove, lowAbove);
     b.takeRequests();
     const std::uint32_t clicked = b.deviceNow();
-    b.screen.Calibration->click();
+    b.screen.alarms().Calibration->click();
     QCOMPARE(b.writes(), written);
     QCOMPARE(b.alarms(), memory);
     QVERIFY(b.stampedSince(memmap::StampAlarms, clicked));
     QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Alarms programmed")});
     // The read-all put the device's values back on the page.
-    QCOMPARE(b.screen.ValeurHysHaut->text(), QString::number(std::uint8_t(memory[3])));
-    QCOMPARE(b.screen.ValeurHysBas->text(), QString::number(std::uint8_t(memory[4])));
-    QCOMPARE(b.screen.SeuilAlarmeHaute->isChecked(), highAbove);
-    QCOMPARE(b.screen.SeuilAlarmeBasse->isChecked(), lowAbove);
+    QCOMPARE(b.screen.alarms().ValeurHysHaut->text(), QString::number(std::uint8_t(memory[3])));
+    QCOMPARE(b.screen.alarms().ValeurHysBas->text(), QString::number(std::uint8_t(memory[4])));
+    QCOMPARE(b.screen.alarms().SeuilAlarmeHaute->isChecked(), highAbove);
+    QCOMPARE(b.screen.alarms().SeuilAlarmeBasse->isChecked(), lowAbove);
 }
 
 void TestAlarmsPage::quickSetStampsWithoutReading() {
@@ -114,7 +114,7 @@ void TestAlarmsPage::quickSetStampsWithoutReading() {
     b.probe.reglageRapideEnCours() = true;
     b.takeRequests();
     const std::uint32_t clicked = b.deviceNow();
-    b.screen.Calibration->click();
+    b.screen.alarms().Calibration->click();
     QVERIFY(b.desktop().boxes.isEmpty());
     QCOMPARE(b.alarms(), QByteArray::fromHex("5014000503"));
     QVERIFY(b.stampedSince(memmap::StampAlarms, clicked));
@@ -140,17 +140,18 @@ void TestAlarmsPage::outOfRangeIsRefused() {
     AlarmBench b;
     const QByteArray before = b.device().memory();
     // Values the device gave earlier, edited since.
-    const QSignalBlocker blockers[] = {
-        QSignalBlocker(b.screen.ValeurSeuilHaut), QSignalBlocker(b.screen.ValeurSeuilBas),
-        QSignalBlocker(b.screen.ValeurHysHaut), QSignalBlocker(b.screen.ValeurHysBas)};
+    const QSignalBlocker blockers[] = {QSignalBlocker(b.screen.alarms().ValeurSeuilHaut),
+                                       QSignalBlocker(b.screen.alarms().ValeurSeuilBas),
+                                       QSignalBlocker(b.screen.alarms().ValeurHysHaut),
+                                       QSignalBlocker(b.screen.alarms().ValeurHysBas)};
     b.enter(values, true, false);
     b.takeRequests();
-    b.screen.Calibration->click();
+    b.screen.alarms().Calibration->click();
     QVERIFY(b.takeRequests().isEmpty());
     QCOMPARE(b.device().memory(), before);
     QVERIFY(b.desktop().boxes.isEmpty());
-    QLineEdit* boxes[] = {b.screen.ValeurSeuilHaut, b.screen.ValeurSeuilBas, b.screen.ValeurHysHaut,
-                          b.screen.ValeurHysBas};
+    QLineEdit* boxes[] = {b.screen.alarms().ValeurSeuilHaut, b.screen.alarms().ValeurSeuilBas,
+                          b.screen.alarms().ValeurHysHaut, b.screen.alarms().ValeurHysBas};
     QCOMPARE(entryBackground(*boxes[refused]), SaisieRefusee);
     QVERIFY(!b.screen.Message->text().isEmpty());
     QCOMPARE(b.screen.Message->text(), boxes[refused]->toolTip());
@@ -174,7 +175,7 @@ void TestAlarmsPage::deviceSilentMidWrite() {
     const QByteArray stampBefore = b.device().memory().mid(memmap::StampAlarms, 32);
     b.enter({"80", "20", "5", "3"}, true, true);
     b.device().silentAfter(answered);
-    b.screen.Calibration->click();
+    b.screen.alarms().Calibration->click();
     // One box, and no word of success.
     QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (Time Out)")});
     b.device().setSilent(false);
@@ -194,13 +195,13 @@ void TestAlarmsPage::thresholdsOnTheCurve() {
     QVERIFY(c.IconeSeuilHaut()->SeuilEnDessus());
     QVERIFY(!c.IconeSeuilBas()->SeuilEnDessus());
     // The legend icons: small, the high one at the high level.
-    const IconeSeuil& high = *b.screen.IconeSeuilHaut;
-    const IconeSeuil& low = *b.screen.IconeSeuilBas;
+    const IconeSeuil& high = *b.screen.alarms().IconeSeuilHaut;
+    const IconeSeuil& low = *b.screen.alarms().IconeSeuilBas;
     QVERIFY(high.SeuilEnDessus() && high.NiveauHaut() && !high.GrandeTaille());
     QVERIFY(!low.SeuilEnDessus() && !low.NiveauHaut() && !low.GrandeTaille());
 
     // A click on a direction redraws at once.
-    b.screen.SeuilAlarmeBasse->setChecked(true);
+    b.screen.alarms().SeuilAlarmeBasse->setChecked(true);
     QVERIFY(low.SeuilEnDessus());
     QVERIFY(c.IconeSeuilBas()->SeuilEnDessus());
     QCOMPARE(c.mAHysbas, 4.8);
@@ -210,17 +211,18 @@ void TestAlarmsPage::thresholdOutOfRangeIsEmptied() {
     AlarmBench b;
     b.enter({"90", "10", "2", "2"}, true, false);
     const double before = b.screen.Courbe->mAHaut;
-    const bool lowArrow = b.screen.IconeSeuilBas->SeuilEnDessus();
+    const bool lowArrow = b.screen.alarms().IconeSeuilBas->SeuilEnDessus();
     {
-        const QSignalBlocker blocker(b.screen.ValeurSeuilHaut);
-        b.screen.ValeurSeuilHaut->setText(QStringLiteral("120"));
+        const QSignalBlocker blocker(b.screen.alarms().ValeurSeuilHaut);
+        b.screen.alarms().ValeurSeuilHaut->setText(QStringLiteral("120"));
     }
-    b.screen.SeuilAlarmeBasse->setChecked(!b.screen.SeuilAlarmeBasse->isChecked());
-    QCOMPARE(b.screen.ValeurSeuilHaut->text(), QString());
+    b.screen.alarms().SeuilAlarmeBasse->setChecked(
+        !b.screen.alarms().SeuilAlarmeBasse->isChecked());
+    QCOMPARE(b.screen.alarms().ValeurSeuilHaut->text(), QString());
     QCOMPARE(b.screen.Courbe->mAHaut, before);
-    QCOMPARE(b.screen.IconeSeuilBas->SeuilEnDessus(), lowArrow);
+    QCOMPARE(b.screen.alarms().IconeSeuilBas->SeuilEnDessus(), lowArrow);
     // The emptied box says it holds no number.
-    QCOMPARE(entryBackground(*b.screen.ValeurSeuilHaut), SaisieRefusee);
+    QCOMPARE(entryBackground(*b.screen.alarms().ValeurSeuilHaut), SaisieRefusee);
     QVERIFY(b.desktop().boxes.isEmpty());
 }
 
@@ -264,16 +266,16 @@ void TestAlarmsPage::leavingABadBoxKeepsTheFocus() {
     QApplication::setActiveWindow(&b.screen);
     b.screen.Tabulations->setTabEnabled(3, true);
     b.screen.Tabulations->setCurrentIndex(3);
-    b.screen.ValeurSeuilHaut->setFocus(Qt::OtherFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), b.screen.ValeurSeuilHaut);
-    b.screen.ValeurSeuilHaut->setText(QStringLiteral("150"));
-    b.screen.ValeurHysHaut->setFocus(Qt::TabFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), b.screen.ValeurSeuilHaut);
+    b.screen.alarms().ValeurSeuilHaut->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), b.screen.alarms().ValeurSeuilHaut);
+    b.screen.alarms().ValeurSeuilHaut->setText(QStringLiteral("150"));
+    b.screen.alarms().ValeurHysHaut->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), b.screen.alarms().ValeurSeuilHaut);
     // A good value lets the focus go.
-    b.screen.ValeurSeuilHaut->setText(QStringLiteral("95"));
-    b.screen.ValeurHysHaut->setFocus(Qt::TabFocusReason);
+    b.screen.alarms().ValeurSeuilHaut->setText(QStringLiteral("95"));
+    b.screen.alarms().ValeurHysHaut->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
-    QCOMPARE(QApplication::focusWidget(), b.screen.ValeurHysHaut);
+    QCOMPARE(QApplication::focusWidget(), b.screen.alarms().ValeurHysHaut);
 }
 
 void TestAlarmsPage::calculEquations_data() {
@@ -321,15 +323,15 @@ void TestAlarmsPage::readAllAndDisplayPageShowTheThresholds() {
     QVERIFY(b.desktop().boxes.isEmpty());
     QCOMPARE(b.screen.Courbe->mAHaut, 18.4);
     QCOMPARE(b.screen.Courbe->mABas, 5.6);
-    QVERIFY(b.screen.IconeSeuilHaut->SeuilEnDessus());
-    QVERIFY(!b.screen.IconeSeuilBas->SeuilEnDessus());
+    QVERIFY(b.screen.alarms().IconeSeuilHaut->SeuilEnDessus());
+    QVERIFY(!b.screen.alarms().IconeSeuilBas->SeuilEnDessus());
 
     // The "Display" page places them again from the page as it stands.
     b.screen.Tabulations->setTabEnabled(3, true);
     b.screen.Tabulations->setCurrentIndex(3);
     {
-        const QSignalBlocker blocker(b.screen.ValeurSeuilHaut);
-        b.screen.ValeurSeuilHaut->setText(QStringLiteral("50"));
+        const QSignalBlocker blocker(b.screen.alarms().ValeurSeuilHaut);
+        b.screen.alarms().ValeurSeuilHaut->setText(QStringLiteral("50"));
     }
     b.screen.Tabulations->setCurrentIndex(0);
     QCOMPARE(b.screen.Courbe->mAHaut, 12.0);

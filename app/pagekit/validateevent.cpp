@@ -1,4 +1,4 @@
-#include "app/mainwindow/validateevent.h"
+#include "app/pagekit/validateevent.h"
 
 #include <QApplication>
 #include <QEvent>

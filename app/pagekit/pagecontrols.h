@@ -1,0 +1,37 @@
+#pragma once
+// How a page builds its controls: each is created on its parent, named and registered in the
+// window's control order, and placed at its design geometry.
+
+#include "app/pagekit/pagehost.h"
+
+#include <QRectF>
+#include <QString>
+
+class QFrame;
+class QWidget;
+
+namespace pagekit {
+
+template <class T> T* make(PageHost& host, const QString& name, QWidget* parent) {
+    auto* control = new T(parent);
+    host.registerControl(control, name);
+    return control;
+}
+
+template <class W> W* place(W* widget, int x, int y, int width, int height) {
+    widget->setGeometry(x, y, width, height);
+    return widget;
+}
+
+// A frame shape around a control: a rectangle outline that lets clicks through.
+void styleShape(QFrame* shape);
+// A frame shape placed as encadrement places it, below the control it surrounds.
+void surround(QFrame* shape, const QWidget* control);
+
+} // namespace pagekit
+
+// The frame around a control, in twips of their container: 100 twips out on every side, so
+// 200 twips wider and taller than the control.
+QRectF encadrementTwips(const QRectF& control);
+// Places shape around control; both lie in one container.
+void placeFrameShape(QWidget& shape, const QWidget& control);

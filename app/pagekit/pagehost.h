@@ -1,0 +1,35 @@
+#pragma once
+// PageHost: what a page may use of the window it lies in. A page reaches the device, the
+// shared state, the curve and the other pages only through it.
+
+#include <QString>
+
+class Courbe;
+class DeviceSession;
+class QLineEdit;
+class QObject;
+class QWidget;
+struct SharedState;
+
+class PageHost {
+public:
+    virtual DeviceSession& session() = 0;
+    virtual SharedState& sharedState() = 0;
+    // text through the catalogue in the current language.
+    virtual QString translated(const QString& text) const = 0;
+    virtual ::Courbe& curve() = 0;
+    // Names a control and appends it to the window's control order, which the captions, the
+    // tooltips and the tests follow.
+    virtual void registerControl(QObject* control, const QString& name) = 0;
+
+    // The calls between pages the behaviour names.
+    virtual void Lire_Click() = 0;
+    virtual void Donne_Resume(bool ValeurTarvix = false) = 0;
+    virtual void PositionneSeuil() = 0;
+    virtual int CalculEquations() = 0;
+    virtual bool ValideSaisie(QLineEdit* Valeur, double Min, double Max) = 0;
+    virtual void encadrement(QWidget* objet, QWidget* shape) = 0;
+
+protected:
+    ~PageHost() = default;
+};
