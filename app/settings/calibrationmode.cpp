@@ -208,7 +208,7 @@ void MainScreen::ExitEtalonnage_Click() {
 }
 
 void MainScreen::EcritToursPoints() {
-    const auto refuse = [this](const QString& text) {
+    const auto refuse = [](const QString& text) {
         platform::messageBox(text, platform::Buttons::Ok, platform::Icon::Critical);
     };
     const std::optional<double> turnsHigh = textToNumber(ValeurEtalonnageTopHaut->text());
