@@ -1,11 +1,11 @@
 // Maintenance commands: counter resets, relay output tests, the device autotest, and the
 // programming of the Modbus slave address and the serial number.
 
+#include "app/decoders/memorymap.h"
 #include "app/link/general.h"
 #include "app/link/multiusb.h"
-#include "app/numbers/numbers.h"
 #include "app/mainwindow/mainscreen.h"
-#include "app/decoders/memorymap.h"
+#include "app/numbers/numbers.h"
 #include "platform/ui/desktop.h"
 
 #include <QAction>
@@ -48,15 +48,19 @@ void refuseEntry(const char* text) {
 } // namespace
 
 void MainScreen::connectMaintenanceHandlers() {
-    connect(RazCompteurs, &QPushButton::clicked, this, &MainScreen::RazCompteurs_Click);
-    connect(CommandWriteAddress, &QPushButton::clicked, this,
+    connect(maintenancePage->RazCompteurs, &QPushButton::clicked, this,
+            &MainScreen::RazCompteurs_Click);
+    connect(maintenancePage->CommandWriteAddress, &QPushButton::clicked, this,
             &MainScreen::CommandWriteAddress_Click);
-    connect(cmdAutotest, &QPushButton::clicked, this, &MainScreen::cmdAutotest_Click);
-    cmdAutotest->installEventFilter(new KeyUpFilter(
-        cmdAutotest, [this](int& code, int shift) { cmdAutotest_KeyUp(code, shift); }));
-    connect(ProgNumeroSerie, &QPushButton::clicked, this, &MainScreen::ProgNumeroSerie_Click);
-    connect(RazCtn, &QPushButton::clicked, this, &MainScreen::RazCtn_Click);
-    connect(Dump, &QPushButton::clicked, this, &MainScreen::Dump_Click);
+    connect(maintenancePage->cmdAutotest, &QPushButton::clicked, this,
+            &MainScreen::cmdAutotest_Click);
+    maintenancePage->cmdAutotest->installEventFilter(
+        new KeyUpFilter(maintenancePage->cmdAutotest,
+                        [this](int& code, int shift) { cmdAutotest_KeyUp(code, shift); }));
+    connect(maintenancePage->ProgNumeroSerie, &QPushButton::clicked, this,
+            &MainScreen::ProgNumeroSerie_Click);
+    connect(maintenancePage->RazCtn, &QPushButton::clicked, this, &MainScreen::RazCtn_Click);
+    connect(maintenancePage->Dump, &QPushButton::clicked, this, &MainScreen::Dump_Click);
     connect(MnuRapport, &QAction::triggered, this, &MainScreen::MnuRapport_Click);
     connect(Rapport, &QPushButton::clicked, this, &MainScreen::Rapport_Click);
 }
@@ -70,7 +74,7 @@ void MainScreen::cmdAutotest_KeyUp(int& KeyCode, int /*Shift*/) {
 }
 
 void MainScreen::CommandWriteAddress_Click() {
-    const std::optional<double> value = textToNumber(TextModbusAddress->text());
+    const std::optional<double> value = textToNumber(maintenancePage->TextModbusAddress->text());
     if (!value) {
         refuseEntry("Invalid Modbus Address");
         return;
@@ -83,7 +87,7 @@ void MainScreen::CommandWriteAddress_Click() {
 }
 
 void MainScreen::ProgNumeroSerie_Click() {
-    const std::optional<double> value = textToNumber(ValeurNumeroSerie->text());
+    const std::optional<double> value = textToNumber(maintenancePage->ValeurNumeroSerie->text());
     if (!value) {
         refuseEntry("Le n° de série n'est pas valide");
         return;
@@ -147,7 +151,7 @@ void MainScreen::RazCtn_Click() {
     for (int i = 0; i < 8; ++i) {
         if (!clear(cpuCounterAddress(i)))
             return;
-        ctn_text[std::size_t(i)]->setText(QStringLiteral("0"));
+        maintenancePage->ctn_text[std::size_t(i)]->setText(QStringLiteral("0"));
     }
     if (!clear(TopsErrors) || !clear(CmaxErrors))
         return;
