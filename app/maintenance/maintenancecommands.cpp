@@ -1,64 +1,18 @@
-// Maintenance commands: counter resets, relay output tests, the device autotest, and the
-// programming of the Modbus slave address and the serial number.
+// Maintenance commands of the window: the counter resets, the dump and the production report;
+// the autotest, the Modbus address and the serial number are the page's (MaintenancePage).
 
 #include "app/decoders/memorymap.h"
-#include "app/link/general.h"
 #include "app/link/multiusb.h"
 #include "app/mainwindow/mainscreen.h"
-#include "app/numbers/numbers.h"
-#include "platform/ui/desktop.h"
 
 #include <QAction>
-#include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <functional>
-#include <limits>
-
-namespace {
-
-// Passes the key releases of one button to its KeyUp handler.
-class KeyUpFilter : public QObject {
-public:
-    KeyUpFilter(QObject* parent, std::function<void(int&, int)> handler)
-        : QObject(parent), keyUp(std::move(handler)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyRelease) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            int code = key->key();
-            keyUp(code, int(key->modifiers()));
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void(int&, int)> keyUp;
-};
-
-// The fixed, untranslated boxes of the entry checks.
-void refuseEntry(const char* text) {
-    platform::messageBox(QString::fromUtf8(text));
-}
-
-} // namespace
-
 void MainScreen::connectMaintenanceHandlers() {
     connect(maintenancePage->RazCompteurs, &QPushButton::clicked, this,
             &MainScreen::RazCompteurs_Click);
-    connect(maintenancePage->CommandWriteAddress, &QPushButton::clicked, this,
-            &MainScreen::CommandWriteAddress_Click);
-    connect(maintenancePage->cmdAutotest, &QPushButton::clicked, this,
-            &MainScreen::cmdAutotest_Click);
-    maintenancePage->cmdAutotest->installEventFilter(
-        new KeyUpFilter(maintenancePage->cmdAutotest,
-                        [this](int& code, int shift) { cmdAutotest_KeyUp(code, shift); }));
-    connect(maintenancePage->ProgNumeroSerie, &QPushButton::clicked, this,
-            &MainScreen::ProgNumeroSerie_Click);
     connect(maintenancePage->RazCtn, &QPushButton::clicked, this, &MainScreen::RazCtn_Click);
     connect(maintenancePage->Dump, &QPushButton::clicked, this, &MainScreen::Dump_Click);
     connect(MnuRapport, &QAction::triggered, this, &MainScreen::MnuRapport_Click);
@@ -66,49 +20,19 @@ void MainScreen::connectMaintenanceHandlers() {
 }
 
 void MainScreen::cmdAutotest_Click() {
-    device.autotest();
+    maintenancePage->cmdAutotest_Click();
 }
 
-void MainScreen::cmdAutotest_KeyUp(int& KeyCode, int /*Shift*/) {
-    KeyCode = 10;
+void MainScreen::cmdAutotest_KeyUp(int& KeyCode, int Shift) {
+    maintenancePage->cmdAutotest_KeyUp(KeyCode, Shift);
 }
 
 void MainScreen::CommandWriteAddress_Click() {
-    const std::optional<double> value = textToNumber(maintenancePage->TextModbusAddress->text());
-    if (!value) {
-        refuseEntry("Invalid Modbus Address");
-        return;
-    }
-    if (*value < 0 || *value > 255) {
-        refuseEntry("Modbus address must be >= 0 and <= 255 ");
-        return;
-    }
-    EcritEEprom(memmap::ModbusAddress, int(roundHalfEven(*value)));
+    maintenancePage->CommandWriteAddress_Click();
 }
 
 void MainScreen::ProgNumeroSerie_Click() {
-    const std::optional<double> value = textToNumber(maintenancePage->ValeurNumeroSerie->text());
-    if (!value) {
-        refuseEntry("Le n° de série n'est pas valide");
-        return;
-    }
-    if (*value > std::numeric_limits<std::int32_t>::max()) {
-        refuseEntry("Le n° de série est trop grand (> 32 bits)");
-        return;
-    }
-    const double rounded = roundHalfEven(*value);
-    if (rounded < std::numeric_limits<std::int32_t>::min()) {
-        refuseEntry("Le n° de série est trop petit (< -2147483648)");
-        return;
-    }
-    const Octets bytes = LongVersOctets(std::int32_t(rounded));
-    const LinkSequence sequence;
-    // A device that stops answering gets one box, not one per byte still to go.
-    for (int k = 0; k < 4; ++k) {
-        EcritEEprom(memmap::SerialNumber + k, bytes[k]);
-        if (linkFailed())
-            return;
-    }
+    maintenancePage->ProgNumeroSerie_Click();
 }
 
 void MainScreen::RazCompteurs_Click() {

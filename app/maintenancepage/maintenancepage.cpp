@@ -1,16 +1,57 @@
-// The "Maintenance" page: its controls.
+// The "Maintenance" page: its controls, the autotest and the programming of the Modbus slave
+// address and the serial number.
 
 #include "app/maintenancepage/maintenancepage.h"
 
+#include "app/decoders/memorymap.h"
+#include "app/link/general.h"
+#include "app/link/multiusb.h"
+#include "app/numbers/numbers.h"
 #include "app/pagekit/pagecontrols.h"
 #include "app/pagekit/pagehost.h"
+#include "app/session/devicesession.h"
+#include "platform/ui/desktop.h"
 
+#include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <functional>
+#include <limits>
+
 using pagekit::place;
+
+namespace {
+
+// Passes the key releases of one button to its KeyUp handler.
+class KeyUpFilter : public QObject {
+public:
+    KeyUpFilter(QObject* parent, std::function<void(int&, int)> handler)
+        : QObject(parent), keyUp(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            int code = key->key();
+            keyUp(code, int(key->modifiers()));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(int&, int)> keyUp;
+};
+
+// The fixed, untranslated boxes of the entry checks.
+void refuseEntry(const char* text) {
+    platform::messageBox(QString::fromUtf8(text));
+}
+
+} // namespace
 
 MaintenancePage::MaintenancePage(PageHost& host) : host(host) {}
 
@@ -112,4 +153,60 @@ void MaintenancePage::build() {
 
     Dump = place(make<QPushButton>(QStringLiteral("Dump"), p), 690, 360, 150, 30);
     Dump->setText(QStringLiteral("Dump Flash"));
+    connectHandlers();
+}
+
+void MaintenancePage::connectHandlers() {
+    connect(CommandWriteAddress, &QPushButton::clicked, this,
+            &MaintenancePage::CommandWriteAddress_Click);
+    connect(cmdAutotest, &QPushButton::clicked, this, &MaintenancePage::cmdAutotest_Click);
+    cmdAutotest->installEventFilter(new KeyUpFilter(
+        cmdAutotest, [this](int& code, int shift) { cmdAutotest_KeyUp(code, shift); }));
+    connect(ProgNumeroSerie, &QPushButton::clicked, this, &MaintenancePage::ProgNumeroSerie_Click);
+}
+
+void MaintenancePage::cmdAutotest_Click() {
+    host.session().autotest();
+}
+
+void MaintenancePage::cmdAutotest_KeyUp(int& KeyCode, int /*Shift*/) {
+    KeyCode = 10;
+}
+
+void MaintenancePage::CommandWriteAddress_Click() {
+    const std::optional<double> value = textToNumber(TextModbusAddress->text());
+    if (!value) {
+        refuseEntry("Invalid Modbus Address");
+        return;
+    }
+    if (*value < 0 || *value > 255) {
+        refuseEntry("Modbus address must be >= 0 and <= 255 ");
+        return;
+    }
+    host.session().EcritEEprom(memmap::ModbusAddress, int(roundHalfEven(*value)));
+}
+
+void MaintenancePage::ProgNumeroSerie_Click() {
+    const std::optional<double> value = textToNumber(ValeurNumeroSerie->text());
+    if (!value) {
+        refuseEntry("Le n° de série n'est pas valide");
+        return;
+    }
+    if (*value > std::numeric_limits<std::int32_t>::max()) {
+        refuseEntry("Le n° de série est trop grand (> 32 bits)");
+        return;
+    }
+    const double rounded = roundHalfEven(*value);
+    if (rounded < std::numeric_limits<std::int32_t>::min()) {
+        refuseEntry("Le n° de série est trop petit (< -2147483648)");
+        return;
+    }
+    const Octets bytes = LongVersOctets(std::int32_t(rounded));
+    const LinkSequence sequence;
+    // A device that stops answering gets one box, not one per byte still to go.
+    for (int k = 0; k < 4; ++k) {
+        host.session().EcritEEprom(memmap::SerialNumber + k, bytes[k]);
+        if (host.session().linkFailed())
+            return;
+    }
 }

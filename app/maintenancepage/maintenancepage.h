@@ -33,7 +33,8 @@ class MaintenancePage : public QWidget {
 public:
     explicit MaintenancePage(PageHost& host);
 
-    // Creates the page's controls, in their place of the window's control order.
+    // Creates the page's controls, in their place of the window's control order, and
+    // connects the handlers the page owns.
     void build();
 
     // ---- Controls ------------------------------------------------------------------------
@@ -77,7 +78,18 @@ public:
     QLineEdit* ordonnee_o = nullptr;
     QPushButton* Dump = nullptr;
 
+    // ---- Handlers ------------------------------------------------------------------------
+    void cmdAutotest_Click();
+    // A key released on the autotest button: the key code becomes 10, nothing is sent.
+    void cmdAutotest_KeyUp(int& KeyCode, int Shift);
+    // The Modbus slave address (0-255); a value that is no number or out of range is
+    // refused before anything is sent.
+    void CommandWriteAddress_Click();
+    // The serial number's four bytes; one box if the device stops answering half way.
+    void ProgNumeroSerie_Click();
+
 private:
+    void connectHandlers();
     template <class T> T* make(const QString& name, QWidget* parent);
 
     PageHost& host;

@@ -587,9 +587,9 @@ private:
 public:
     // "Factory Settings" and "CPU counters" frames of the "Maintenance" page.
     void RazCompteurs_Click();
+    // The page's handlers (MaintenancePage).
     void CommandWriteAddress_Click();
     void cmdAutotest_Click();
-    // A key released on the autotest button: the key code becomes 10, nothing is sent.
     void cmdAutotest_KeyUp(int& KeyCode, int Shift);
     void ProgNumeroSerie_Click();
     void RazCtn_Click();
