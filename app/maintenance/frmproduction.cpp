@@ -136,11 +136,11 @@ frmProduction::Shown reportQuotes(MainScreen& window) {
     shown.maintenance = [&window] {
         QStringList lines;
         for (int i = 0; i < frmProduction::CpuCounterLines; ++i)
-            lines << window.Labelctn[std::size_t(i)]->text() + QLatin1Char(' ') +
-                         window.ctn_text[std::size_t(i)]->text();
-        for (std::size_t k = 0; k < window.Labeldatemod.size(); ++k)
-            lines << window.Labeldatemod[k]->text() + QLatin1Char(' ') +
-                         window.Labelvaldatemod[k]->text();
+            lines << window.maintenance().Labelctn[std::size_t(i)]->text() + QLatin1Char(' ') +
+                         window.maintenance().ctn_text[std::size_t(i)]->text();
+        for (std::size_t k = 0; k < window.maintenance().Labeldatemod.size(); ++k)
+            lines << window.maintenance().Labeldatemod[k]->text() + QLatin1Char(' ') +
+                         window.maintenance().Labelvaldatemod[k]->text();
         return lines;
     };
     return shown;

@@ -1,110 +1,38 @@
-// Maintenance commands: counter resets, relay output tests, the device autotest, and the
-// programming of the Modbus slave address and the serial number.
+// Maintenance commands of the window: the counter resets, the dump and the production report;
+// the autotest, the Modbus address and the serial number are the page's (MaintenancePage).
 
-#include "app/link/general.h"
-#include "app/link/multiusb.h"
-#include "app/numbers/numbers.h"
-#include "app/mainwindow/mainscreen.h"
 #include "app/decoders/memorymap.h"
-#include "platform/ui/desktop.h"
+#include "app/link/multiusb.h"
+#include "app/mainwindow/mainscreen.h"
 
 #include <QAction>
-#include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <functional>
-#include <limits>
-
-namespace {
-
-// Passes the key releases of one button to its KeyUp handler.
-class KeyUpFilter : public QObject {
-public:
-    KeyUpFilter(QObject* parent, std::function<void(int&, int)> handler)
-        : QObject(parent), keyUp(std::move(handler)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyRelease) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            int code = key->key();
-            keyUp(code, int(key->modifiers()));
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void(int&, int)> keyUp;
-};
-
-// The fixed, untranslated boxes of the entry checks.
-void refuseEntry(const char* text) {
-    platform::messageBox(QString::fromUtf8(text));
-}
-
-} // namespace
-
 void MainScreen::connectMaintenanceHandlers() {
-    connect(RazCompteurs, &QPushButton::clicked, this, &MainScreen::RazCompteurs_Click);
-    connect(CommandWriteAddress, &QPushButton::clicked, this,
-            &MainScreen::CommandWriteAddress_Click);
-    connect(cmdAutotest, &QPushButton::clicked, this, &MainScreen::cmdAutotest_Click);
-    cmdAutotest->installEventFilter(new KeyUpFilter(
-        cmdAutotest, [this](int& code, int shift) { cmdAutotest_KeyUp(code, shift); }));
-    connect(ProgNumeroSerie, &QPushButton::clicked, this, &MainScreen::ProgNumeroSerie_Click);
-    connect(RazCtn, &QPushButton::clicked, this, &MainScreen::RazCtn_Click);
-    connect(Dump, &QPushButton::clicked, this, &MainScreen::Dump_Click);
+    connect(maintenancePage->RazCompteurs, &QPushButton::clicked, this,
+            &MainScreen::RazCompteurs_Click);
+    connect(maintenancePage->RazCtn, &QPushButton::clicked, this, &MainScreen::RazCtn_Click);
+    connect(maintenancePage->Dump, &QPushButton::clicked, this, &MainScreen::Dump_Click);
     connect(MnuRapport, &QAction::triggered, this, &MainScreen::MnuRapport_Click);
     connect(Rapport, &QPushButton::clicked, this, &MainScreen::Rapport_Click);
 }
 
 void MainScreen::cmdAutotest_Click() {
-    device.autotest();
+    maintenancePage->cmdAutotest_Click();
 }
 
-void MainScreen::cmdAutotest_KeyUp(int& KeyCode, int /*Shift*/) {
-    KeyCode = 10;
+void MainScreen::cmdAutotest_KeyUp(int& KeyCode, int Shift) {
+    maintenancePage->cmdAutotest_KeyUp(KeyCode, Shift);
 }
 
 void MainScreen::CommandWriteAddress_Click() {
-    const std::optional<double> value = textToNumber(TextModbusAddress->text());
-    if (!value) {
-        refuseEntry("Invalid Modbus Address");
-        return;
-    }
-    if (*value < 0 || *value > 255) {
-        refuseEntry("Modbus address must be >= 0 and <= 255 ");
-        return;
-    }
-    EcritEEprom(memmap::ModbusAddress, int(roundHalfEven(*value)));
+    maintenancePage->CommandWriteAddress_Click();
 }
 
 void MainScreen::ProgNumeroSerie_Click() {
-    const std::optional<double> value = textToNumber(ValeurNumeroSerie->text());
-    if (!value) {
-        refuseEntry("Le n° de série n'est pas valide");
-        return;
-    }
-    if (*value > std::numeric_limits<std::int32_t>::max()) {
-        refuseEntry("Le n° de série est trop grand (> 32 bits)");
-        return;
-    }
-    const double rounded = roundHalfEven(*value);
-    if (rounded < std::numeric_limits<std::int32_t>::min()) {
-        refuseEntry("Le n° de série est trop petit (< -2147483648)");
-        return;
-    }
-    const Octets bytes = LongVersOctets(std::int32_t(rounded));
-    const LinkSequence sequence;
-    // A device that stops answering gets one box, not one per byte still to go.
-    for (int k = 0; k < 4; ++k) {
-        EcritEEprom(memmap::SerialNumber + k, bytes[k]);
-        if (linkFailed())
-            return;
-    }
+    maintenancePage->ProgNumeroSerie_Click();
 }
 
 void MainScreen::RazCompteurs_Click() {
@@ -147,7 +75,7 @@ void MainScreen::RazCtn_Click() {
     for (int i = 0; i < 8; ++i) {
         if (!clear(cpuCounterAddress(i)))
             return;
-        ctn_text[std::size_t(i)]->setText(QStringLiteral("0"));
+        maintenancePage->ctn_text[std::size_t(i)]->setText(QStringLiteral("0"));
     }
     if (!clear(TopsErrors) || !clear(CmaxErrors))
         return;

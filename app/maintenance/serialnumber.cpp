@@ -1,7 +1,7 @@
 // Reading the serial number back (and, from firmware 3.00, the Modbus address).
 
-#include "app/mainwindow/mainscreen.h"
 #include "app/decoders/memorymap.h"
+#include "app/mainwindow/mainscreen.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,16 +12,17 @@ void MainScreen::LitNumeroSerie() {
     if (!readInt(memmap::SerialNumber, 4, false, serial))
         return;
     NumeroSerie->setText(QString::number(serial));
-    ValeurNumeroSerie->setText(NumeroSerie->text());
+    maintenancePage->ValeurNumeroSerie->setText(NumeroSerie->text());
 }
 
 void MainScreen::LitNumeroSerieFast() {
     if (LitEEpromFast(memmap::SerialNumber, true, 4) != 4)
         return;
     NumeroSerie->setText(QString::number(memmap::i32(ImageEEprom, memmap::SerialNumber)));
-    ValeurNumeroSerie->setText(NumeroSerie->text());
+    maintenancePage->ValeurNumeroSerie->setText(NumeroSerie->text());
     // Only an address that has just arrived is shown.
     if (LitEEpromFast(memmap::ModbusAddress, true, 1) != 1)
         return;
-    TextModbusAddress->setText(QString::number(ImageEEprom[memmap::ModbusAddress]));
+    maintenancePage->TextModbusAddress->setText(
+        QString::number(ImageEEprom[memmap::ModbusAddress]));
 }

@@ -3,11 +3,11 @@
 // one-time conversion to the 3.01 encoding, the loss-of-signal action and the alarm
 // settings, and on the "Maintenance" page the stamps, bootloader version and CPU counters.
 
-#include "app/numbers/numbers.h"
 #include "app/decoders/firmwareversion.h"
-#include "app/mainwindow/mainscreen.h"
 #include "app/decoders/memorymap.h"
 #include "app/decoders/readingfields.h"
+#include "app/mainwindow/mainscreen.h"
+#include "app/numbers/numbers.h"
 #include "app/settings/configurationencoding.h"
 #include "platform/ui/desktop.h"
 
@@ -151,25 +151,26 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
 
     if (AvecMaintenance) {
         for (std::size_t i = 0; i < StampRecords.size(); ++i) {
-            LitTraceFast(StampRecords[i], Labelvaldatemod[i]);
+            LitTraceFast(StampRecords[i], maintenancePage->Labelvaldatemod[i]);
             if (linkFailed())
                 return;
         }
         if (!block(BootloaderVersion, 2))
             return;
-        FrameCPUCTN->setTitle(
+        maintenancePage->FrameCPUCTN->setTitle(
             reading::bootloaderCaption(image[BootloaderVersion], image[BootloaderVersion + 1]));
         if (!block(CpuCounters, 16) || !block(CpuCounters + 16, 16))
             return;
         for (int k = 0; k < 8; ++k)
-            ctn_text[std::size_t(k)]->setText(QString::number(i32(image, cpuCounterAddress(k))));
+            maintenancePage->ctn_text[std::size_t(k)]->setText(
+                QString::number(i32(image, cpuCounterAddress(k))));
         return;
     }
 
     if (!block(TopsErrors, 8))
         return;
-    ctn_text[8]->setText(QString::number(i32(image, TopsErrors)));
-    ctn_text[9]->setText(QString::number(i32(image, CmaxErrors)));
+    maintenancePage->ctn_text[8]->setText(QString::number(i32(image, TopsErrors)));
+    maintenancePage->ctn_text[9]->setText(QString::number(i32(image, CmaxErrors)));
 
     // Bytes 32-53 and 55-76; byte 54 is not read.
     if (!block(32, 22) || !block(55, 22))
@@ -207,7 +208,7 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
 bool MainScreen::showStampsAndCpuCounters() {
     using namespace memmap;
     for (std::size_t i = 0; i < StampRecords.size(); ++i) {
-        LitTraceEXT(StampRecords[i], Labelvaldatemod[i]);
+        LitTraceEXT(StampRecords[i], maintenancePage->Labelvaldatemod[i]);
         if (linkFailed())
             return false;
     }
@@ -215,7 +216,7 @@ bool MainScreen::showStampsAndCpuCounters() {
         std::int32_t counter = 0;
         if (!readInt(cpuCounterAddress(k), 4, true, counter))
             return false;
-        ctn_text[std::size_t(k)]->setText(QString::number(counter));
+        maintenancePage->ctn_text[std::size_t(k)]->setText(QString::number(counter));
     }
     return true;
 }
@@ -227,7 +228,8 @@ void MainScreen::AfficheCompteursV2() {
     std::array<std::uint8_t, 4> bootloader{};
     if (!readBytes(BootloaderVersion, 2, true, bootloader))
         return;
-    FrameCPUCTN->setTitle(reading::bootloaderCaption(bootloader[0], bootloader[1]));
+    maintenancePage->FrameCPUCTN->setTitle(
+        reading::bootloaderCaption(bootloader[0], bootloader[1]));
 
     std::int32_t count = 0, total = 0;
     if (!readInt(MotorCommands, 4, false, count) || !readInt(TotalCommandTime, 4, false, total))

@@ -84,8 +84,8 @@ void MainScreen::AppliqueLangue(const QString& langue, bool remplit) {
             labels[i]->setText(translated(QString::fromLatin1(keys[i])));
     };
     fixedKeys(LabelQuelm, QuelmKeys);
-    fixedKeys(Labeldatemod, StampKeys);
-    fixedKeys(Labelctn, CounterKeys);
+    fixedKeys(maintenancePage->Labeldatemod, StampKeys);
+    fixedKeys(maintenancePage->Labelctn, CounterKeys);
     fixedKeys(LabelRangeAction, RangeActionKeys);
 
     ConfigurationNotes[1]->setPlainText(

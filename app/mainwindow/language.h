@@ -2,6 +2,8 @@
 // The language of the main window: which controls the caption loop translates by name, and
 // how catalogue texts shown in multi-line boxes are laid out.
 
+#include "app/maintenancepage/maintenancepage.h"
+
 #include <QString>
 #include <array>
 
@@ -17,18 +19,5 @@ inline constexpr std::array<const char*, 3> LossOfSignalKeys{
     "Retour position 4 mA", "Reste en position", "Retour position 20 mA"};
 inline constexpr std::array<const char*, 4> QuelmKeys{"Lift mm", "Number of turn", "RPM or t/min",
                                                       "Stroke time"};
-inline constexpr std::array<const char*, 5> StampKeys{"Last override", "Last calibration",
-                                                      "Last alarms prog.", "Last config prog.",
-                                                      "Last RAZ counters"};
-inline constexpr std::array<const char*, 10> CounterKeys{"Power on reset",
-                                                         "CRC errors",
-                                                         "Framing errors",
-                                                         "Overrun errors",
-                                                         "Buffer overflow errors",
-                                                         "Brown out errors",
-                                                         "Watch dog errors",
-                                                         "Soft Resets",
-                                                         "Tops errors",
-                                                         "Cmax errors"};
 inline constexpr std::array<const char*, 3> RangeActionKeys{"0-3600 secs", "0-3600 secs",
                                                             "(0.1-20 mA)"};

@@ -2,11 +2,11 @@
 
 #include "app/curve/courbe.h"
 #include "app/link/multiusb.h"
-#include "app/numbers/numbers.h"
 #include "app/link/xml.h"
 #include "app/mainwindow/activation.h"
 #include "app/mainwindow/frmconnect.h"
 #include "app/mainwindow/frmsplash.h"
+#include "app/numbers/numbers.h"
 #include "app/settings/units.h"
 #include "platform/ui/desktop.h"
 
@@ -197,7 +197,7 @@ void MainScreen::Form_Activate() {
 
     // 7. Maintenance mode: the factory frame and the "Maintenance" page.
     const bool maintenance = LitMaintenance();
-    FrameNumeroSerie->setVisible(maintenance);
+    maintenancePage->FrameNumeroSerie->setVisible(maintenance);
     Tabulations->setTabVisible(4, maintenance);
 
     // 8-10.
@@ -205,7 +205,7 @@ void MainScreen::Form_Activate() {
     if (ComboSeriesLabel->count() > 0)
         ComboSeriesLabel->setCurrentIndex(0);
     // A fixed text, not a catalogue key: a lookup would find the page caption "Maintenance".
-    if (!FrameNumeroSerie->isHidden())
+    if (!maintenancePage->FrameNumeroSerie->isHidden())
         platform::messageBox(QStringLiteral("maintenance"));
 
     // 11-12.

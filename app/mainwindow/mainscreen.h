@@ -1,10 +1,12 @@
 #pragma once
 // MainScreen, the main window: it owns the device session (DeviceSession), whose state and
 // operations it names as the behaviour does, the page state, and the controls of the pages
-// that have no class of their own yet; the "Alarms" page is AlarmsPage (alarms()), which
-// reaches the window through PageHost. Its handlers are spread over files by topic.
+// that have no class of their own yet; the "Alarms" page is AlarmsPage (alarms()) and the
+// "Maintenance" page MaintenancePage (maintenance()), which reach the window through PageHost. Its
+// handlers are spread over files by topic.
 
 #include "app/alarms/alarmspage.h"
+#include "app/maintenancepage/maintenancepage.h"
 #include "app/mainwindow/tabletextbox.h"
 #include "app/pagekit/pagehost.h"
 #include "app/pagekit/sharedstate.h"
@@ -58,6 +60,9 @@ public:
     // The "Alarms" page (page 3).
     AlarmsPage& alarms() { return *alarmsPage; }
     const AlarmsPage& alarms() const { return *alarmsPage; }
+    // The "Maintenance" page (page 4).
+    MaintenancePage& maintenance() { return *maintenancePage; }
+    const MaintenancePage& maintenance() const { return *maintenancePage; }
 
     // ---- Public members ------------------------------------------------------------------
     // The device's state under the names the behaviour gives it (DeviceSession).
@@ -216,7 +221,6 @@ public:
     QPushButton* Etalonnage = nullptr;
     QPushButton* ExitEtalonnage = nullptr;
     QPushButton* SetRange = nullptr;
-    QPushButton* QuelmQuickSet = nullptr;
     QLabel* LabelValeurPointHaut = nullptr;
     QLineEdit* ValeurPointHaut = nullptr;
     QComboBox* ListID = nullptr;
@@ -257,44 +261,7 @@ public:
 
     // Page 3, "Alarms": its controls are AlarmsPage's (alarms()).
 
-    // Page 4, "Maintenance".
-    QGroupBox* FrameNumeroSerie = nullptr; // "Factory Settings": counters, address, serial
-    QPushButton* RazCompteurs = nullptr;
-    QLabel* LabelModbusSlaveAddress = nullptr;
-    QLineEdit* TextModbusAddress = nullptr;
-    QPushButton* CommandWriteAddress = nullptr;
-    QPushButton* cmdAutotest = nullptr;
-    QLineEdit* ValeurNumeroSerie = nullptr;
-    QPushButton* ProgNumeroSerie = nullptr;
-    QGroupBox* FrameCPUCTN = nullptr;   // "CPU counters" (and the bootloader version)
-    std::array<QLabel*, 10> Labelctn{}; // captions of the CPU counters in ctn_text
-    std::array<QLineEdit*, 10> ctn_text{};
-    QPushButton* RazCtn = nullptr;
-    QGroupBox* FrameDates = nullptr;          // "Modification dates": the five stamps
-    std::array<QLabel*, 5> Labeldatemod{};    // captions of the five stamps
-    std::array<QLabel*, 5> Labelvaldatemod{}; // each stamp's date and PC-and-user name
-    QGroupBox* Frame1 = nullptr; // "Input Calibration": the two measured points, slope, offset
-    QLineEdit* ValeurLowPoint = nullptr;
-    QPushButton* LowPoint = nullptr;
-    QLineEdit* ValeurHighPoint = nullptr;
-    QPushButton* HighPoint = nullptr;
-    QPushButton* EtalonnerEntrees = nullptr;
-    QLabel* Labelpente = nullptr; // caption of Pente, the input slope
-    QLineEdit* Pente = nullptr;
-    QLabel* LabelOffset = nullptr; // caption of Ordonnee, the input offset
-    QLineEdit* Ordonnee = nullptr;
-    QGroupBox* FrameEtalonnageSortie = nullptr; // "Output Calibration"
-    QPushButton* Output4 = nullptr;
-    QLineEdit* Valeur4 = nullptr;
-    QPushButton* Output20 = nullptr;
-    QLineEdit* Valeur20 = nullptr;
-    QPushButton* EtalonnerSorties = nullptr;
-    QPushButton* ReadCalibrationsValues = nullptr;
-    QLabel* Labelpente_o = nullptr; // caption of pente_o, the output slope
-    QLineEdit* pente_o = nullptr;
-    QLabel* LabelOffset_o = nullptr; // caption of ordonnee_o, the output offset
-    QLineEdit* ordonnee_o = nullptr;
-    QPushButton* Dump = nullptr;
+    // Page 4, "Maintenance": its controls are MaintenancePage's (maintenance()).
 
     // Timers.
     QTimer* TimerLecture = nullptr;  // live reading, 1000 ms
@@ -402,7 +369,6 @@ private:
     void buildDisplayPage(QWidget* page);
     void buildSetRangePage(QWidget* page);
     void buildConfigurationPage(QWidget* page);
-    void buildMaintenancePage(QWidget* page);
     template <class T> T* make(const QString& name, QWidget* parent);
     void registerControl(QObject* control, const QString& name) override;
 
@@ -412,7 +378,8 @@ private:
     void setBrushless(bool checked);
 
     QList<QObject*> controlOrder;
-    AlarmsPage* alarmsPage = nullptr; // pages[3]
+    AlarmsPage* alarmsPage = nullptr;           // pages[3]
+    MaintenancePage* maintenancePage = nullptr; // pages[4]
     ActivationTracker* activation = nullptr;
     bool activationRunning = false;
 
@@ -620,9 +587,9 @@ private:
 public:
     // "Factory Settings" and "CPU counters" frames of the "Maintenance" page.
     void RazCompteurs_Click();
+    // The page's handlers (MaintenancePage).
     void CommandWriteAddress_Click();
     void cmdAutotest_Click();
-    // A key released on the autotest button: the key code becomes 10, nothing is sent.
     void cmdAutotest_KeyUp(int& KeyCode, int Shift);
     void ProgNumeroSerie_Click();
     void RazCtn_Click();

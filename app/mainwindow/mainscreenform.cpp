@@ -61,6 +61,8 @@ void MainScreen::buildForm() {
     for (int i = 0; i < 5; ++i) {
         if (i == 3)
             pages[i] = alarmsPage = new AlarmsPage(*this);
+        else if (i == 4)
+            pages[i] = maintenancePage = new MaintenancePage(*this);
         else
             pages[i] = new QWidget;
         pages[i]->setObjectName(QStringLiteral("TabulationsPage%1").arg(i));
@@ -70,7 +72,7 @@ void MainScreen::buildForm() {
     buildSetRangePage(pages[1]);
     buildConfigurationPage(pages[2]);
     alarmsPage->build();
-    buildMaintenancePage(pages[4]);
+    maintenancePage->build();
 
     TimerLecture = new QTimer(this);
     registerControl(TimerLecture, QStringLiteral("TimerLecture"));
@@ -418,100 +420,4 @@ void MainScreen::buildConfigurationPage(QWidget* p) {
     ConfigurationNotes[1]->setPlainText(units::configurationNotesBrushless());
     texteSpring->setReadOnly(true);
     TextChoice2->setReadOnly(true);
-}
-
-void MainScreen::buildMaintenancePage(QWidget* p) {
-    const auto button = [this](const QString& name, QWidget* parent, const QString& text, int x,
-                               int y, int width) {
-        QPushButton* b = place(make<QPushButton>(name, parent), x, y, width, 26);
-        b->setText(text);
-        return b;
-    };
-    const auto label = [this](const QString& name, QWidget* parent, const QString& text, int x,
-                              int y, int width) {
-        QLabel* l = place(make<QLabel>(name, parent), x, y + 2, width, 20);
-        l->setText(text);
-        return l;
-    };
-    const auto box = [this](const QString& name, QWidget* parent, int x, int y, int width) {
-        return place(make<QLineEdit>(name, parent), x, y, width, 22);
-    };
-
-    FrameNumeroSerie =
-        place(make<QGroupBox>(QStringLiteral("FrameNumeroSerie"), p), 10, 10, 330, 172);
-    FrameNumeroSerie->setTitle(QStringLiteral("Factory Settings"));
-    RazCompteurs = button(QStringLiteral("RazCompteurs"), FrameNumeroSerie,
-                          QStringLiteral("Raz Compteurs"), 10, 24, 150);
-    cmdAutotest = button(QStringLiteral("cmdAutotest"), FrameNumeroSerie,
-                         QStringLiteral("Autotest"), 170, 24, 150);
-    LabelModbusSlaveAddress = label(QStringLiteral("LabelModbusSlaveAddress"), FrameNumeroSerie,
-                                    QStringLiteral("Modbus slave address"), 10, 60, 150);
-    TextModbusAddress = box(QStringLiteral("TextModbusAddress"), FrameNumeroSerie, 165, 60, 55);
-    CommandWriteAddress = button(QStringLiteral("CommandWriteAddress"), FrameNumeroSerie,
-                                 QStringLiteral("Write Address"), 224, 58, 96);
-    ValeurNumeroSerie = box(QStringLiteral("ValeurNumeroSerie"), FrameNumeroSerie, 10, 98, 140);
-    ProgNumeroSerie = button(QStringLiteral("ProgNumeroSerie"), FrameNumeroSerie,
-                             QStringLiteral("Programmer le N° de série"), 155, 96, 165);
-    // A factory setting: shown, like the rest of the frame, in maintenance mode only.
-    QuelmQuickSet = button(QStringLiteral("QuelmQuickSet"), FrameNumeroSerie,
-                           QStringLiteral("Quelm Quick Set"), 10, 134, 150);
-
-    FrameCPUCTN = place(make<QGroupBox>(QStringLiteral("FrameCPUCTN"), p), 350, 10, 330, 300);
-    FrameCPUCTN->setTitle(QStringLiteral("CPU counters"));
-    for (int i = 0; i < 10; ++i) {
-        Labelctn[i] = label(QStringLiteral("Labelctn"), FrameCPUCTN,
-                            QString::fromLatin1(CounterKeys[std::size_t(i)]), 10, 20 + 24 * i, 180);
-        ctn_text[i] = box(QStringLiteral("ctn_text"), FrameCPUCTN, 195, 20 + 24 * i, 120);
-    }
-    RazCtn = button(QStringLiteral("RazCtn"), FrameCPUCTN, QStringLiteral("Raz CPU counters"), 10,
-                    264, 150);
-
-    FrameDates = place(make<QGroupBox>(QStringLiteral("FrameDates"), p), 10, 320, 670, 170);
-    FrameDates->setTitle(QStringLiteral("Modification dates"));
-    for (int i = 0; i < 5; ++i) {
-        Labeldatemod[i] =
-            label(QStringLiteral("Labeldatemod"), FrameDates,
-                  QString::fromLatin1(StampKeys[std::size_t(i)]), 10, 20 + 28 * i, 150);
-        Labelvaldatemod[i] = label(QStringLiteral("Labelvaldatemod"), FrameDates,
-                                   QStringLiteral(".."), 165, 20 + 28 * i, 495);
-    }
-
-    Frame1 = place(make<QGroupBox>(QStringLiteral("Frame1"), p), 690, 10, 325, 160);
-    Frame1->setTitle(QStringLiteral("Input Calibration"));
-    ValeurLowPoint = box(QStringLiteral("ValeurLowPoint"), Frame1, 10, 24, 70);
-    LowPoint =
-        button(QStringLiteral("LowPoint"), Frame1, QStringLiteral("Low point (mA)"), 85, 22, 150);
-    ValeurHighPoint = box(QStringLiteral("ValeurHighPoint"), Frame1, 10, 56, 70);
-    HighPoint =
-        button(QStringLiteral("HighPoint"), Frame1, QStringLiteral("High point (mA)"), 85, 54, 150);
-    EtalonnerEntrees = button(QStringLiteral("EtalonnerEntrees"), Frame1,
-                              QStringLiteral("Input Calibration"), 10, 88, 225);
-    Labelpente = label(QStringLiteral("Labelpente"), Frame1, QStringLiteral("Slope"), 10, 124, 60);
-    Pente = box(QStringLiteral("Pente"), Frame1, 75, 124, 80);
-    LabelOffset =
-        label(QStringLiteral("LabelOffset"), Frame1, QStringLiteral("Offset"), 165, 124, 60);
-    Ordonnee = box(QStringLiteral("Ordonnee"), Frame1, 228, 124, 84);
-
-    FrameEtalonnageSortie =
-        place(make<QGroupBox>(QStringLiteral("FrameEtalonnageSortie"), p), 690, 180, 325, 165);
-    FrameEtalonnageSortie->setTitle(QStringLiteral("Output Calibration"));
-    Output4 = button(QStringLiteral("Output4"), FrameEtalonnageSortie,
-                     QStringLiteral("Output 4 mA"), 10, 22, 130);
-    Valeur4 = box(QStringLiteral("Valeur4"), FrameEtalonnageSortie, 150, 24, 70);
-    Output20 = button(QStringLiteral("Output20"), FrameEtalonnageSortie,
-                      QStringLiteral("Output 20 mA"), 10, 54, 130);
-    Valeur20 = box(QStringLiteral("Valeur20"), FrameEtalonnageSortie, 150, 56, 70);
-    EtalonnerSorties = button(QStringLiteral("EtalonnerSorties"), FrameEtalonnageSortie,
-                              QStringLiteral("Output Calibration"), 10, 88, 150);
-    ReadCalibrationsValues = button(QStringLiteral("ReadCalibrationsValues"), FrameEtalonnageSortie,
-                                    QStringLiteral("Read Calibration"), 165, 88, 150);
-    Labelpente_o = label(QStringLiteral("Labelpente_o"), FrameEtalonnageSortie,
-                         QStringLiteral("Slope"), 10, 126, 60);
-    pente_o = box(QStringLiteral("pente_o"), FrameEtalonnageSortie, 75, 126, 80);
-    LabelOffset_o = label(QStringLiteral("LabelOffset_o"), FrameEtalonnageSortie,
-                          QStringLiteral("Offset"), 165, 126, 60);
-    ordonnee_o = box(QStringLiteral("ordonnee_o"), FrameEtalonnageSortie, 228, 126, 84);
-
-    Dump = place(make<QPushButton>(QStringLiteral("Dump"), p), 690, 360, 150, 30);
-    Dump->setText(QStringLiteral("Dump Flash"));
 }

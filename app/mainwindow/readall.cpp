@@ -2,12 +2,12 @@
 // with the set-range and high-point readers of both firmware generations.
 
 #include "app/curve/courbe.h"
-#include "app/link/multiusb.h"
-#include "app/numbers/numbers.h"
 #include "app/decoders/firmwareversion.h"
-#include "app/mainwindow/mainscreen.h"
 #include "app/decoders/memorymap.h"
 #include "app/decoders/readingfields.h"
+#include "app/link/multiusb.h"
+#include "app/mainwindow/mainscreen.h"
+#include "app/numbers/numbers.h"
 #include "app/settings/units.h"
 #include "platform/ui/desktop.h"
 
@@ -102,16 +102,16 @@ void MainScreen::clearDeviceFields() {
          {Version, NumeroSerie, DateModification, NbCommandesMoteur, DureeTotaleCommande,
           DureeMoyenne, TempMax, TempMin, LabelNbFDC, LabelExtraTops, LabelDeadBand})
         label->clear();
-    for (QLabel* label : Labelvaldatemod)
+    for (QLabel* label : maintenancePage->Labelvaldatemod)
         label->clear();
-    for (QLineEdit* box : ctn_text)
+    for (QLineEdit* box : maintenancePage->ctn_text)
         box->clear();
     // Emptied boxes are no entries: the set-range boxes' handlers do not see them.
     const QSignalBlocker quiet[] = {
         QSignalBlocker(ValeurEtalonnageBas[0]), QSignalBlocker(ValeurEtalonnageBas[1]),
         QSignalBlocker(ValeurEtalonnageHaut[0]), QSignalBlocker(ValeurEtalonnageHaut[1])};
-    for (QLineEdit* box : {ValeurNumeroSerie, TextModbusAddress, ValeurCourantMax, ValeurAction,
-                           ValeurRepos, BandeMorte})
+    for (QLineEdit* box : {maintenancePage->ValeurNumeroSerie, maintenancePage->TextModbusAddress,
+                           ValeurCourantMax, ValeurAction, ValeurRepos, BandeMorte})
         box->clear();
     alarmsPage->clearValues();
     for (QLineEdit* box : {ValeurPointHaut, ValeurEtalonnageBas[0], ValeurEtalonnageBas[1],
@@ -119,10 +119,10 @@ void MainScreen::clearDeviceFields() {
         box->clear();
     showLossOfSignal(memmap::withLossOfSignalAction(0, memmap::NoAction));
     // The bootloader version belongs to the device too.
-    const QString frame = FrameCPUCTN->title();
+    const QString frame = maintenancePage->FrameCPUCTN->title();
     const qsizetype bootloader = frame.indexOf(QStringLiteral(" (Bootloader V"));
     if (bootloader >= 0)
-        FrameCPUCTN->setTitle(frame.left(bootloader));
+        maintenancePage->FrameCPUCTN->setTitle(frame.left(bootloader));
 }
 
 void MainScreen::showSetRangeBox(QLineEdit* box, int stored, int divisor, const QString& format) {

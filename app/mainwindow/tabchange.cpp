@@ -3,9 +3,9 @@
 // the set range checked when the user leaves the "Display" page.
 
 #include "app/curve/courbe.h"
-#include "app/numbers/numbers.h"
 #include "app/mainwindow/activation.h"
 #include "app/mainwindow/mainscreen.h"
+#include "app/numbers/numbers.h"
 #include "platform/ui/desktop.h"
 
 #include <QCheckBox>
@@ -20,7 +20,7 @@ constexpr int DisplayPage = 0;
 constexpr int SetRangePage = 1;
 constexpr int ConfigurationPage = 2;
 constexpr int AlarmsPageIndex = 3;
-constexpr int MaintenancePage = 4;
+constexpr int MaintenancePageIndex = 4;
 } // namespace
 
 void MainScreen::placeCurveOnPage(int page) {
@@ -100,12 +100,13 @@ void MainScreen::Tabulations_Click(int PreviousTab) {
         Courbe->show();
         LectureContinu->setChecked(false);
         break;
-    case MaintenancePage: {
+    case MaintenancePageIndex: {
         const bool v3 = version_numerique >= 300;
         if (v3)
             AfficheCompteursV3(true);
-        for (QWidget* control : std::initializer_list<QWidget*>{Valeur4, Valeur20, Output4,
-                                                                Output20, pente_o, ordonnee_o})
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 maintenancePage->Valeur4, maintenancePage->Valeur20, maintenancePage->Output4,
+                 maintenancePage->Output20, maintenancePage->pente_o, maintenancePage->ordonnee_o})
             control->setVisible(v3);
         break;
     }

@@ -2,8 +2,8 @@
 // the input calibration of the maintenance page.
 
 #include "app/link/multiusb.h"
-#include "app/numbers/numbers.h"
 #include "app/mainwindow/mainscreen.h"
+#include "app/numbers/numbers.h"
 #include "platform/ui/desktop.h"
 
 #include <QLineEdit>
@@ -20,9 +20,10 @@ void MainScreen::connectCalibrationPointHandlers() {
     connect(MoteurPlus, &QPushButton::clicked, this, &MainScreen::MoteurPlus_Click);
     connect(MoteurMoins, &QPushButton::clicked, this, &MainScreen::MoteurMoins_Click);
     connect(ArretMoteur, &QPushButton::clicked, this, &MainScreen::ArretMoteur_Click);
-    connect(LowPoint, &QPushButton::clicked, this, &MainScreen::LowPoint_Click);
-    connect(HighPoint, &QPushButton::clicked, this, &MainScreen::HighPoint_Click);
-    connect(EtalonnerEntrees, &QPushButton::clicked, this, &MainScreen::EtalonnerEntrees_Click);
+    connect(maintenancePage->LowPoint, &QPushButton::clicked, this, &MainScreen::LowPoint_Click);
+    connect(maintenancePage->HighPoint, &QPushButton::clicked, this, &MainScreen::HighPoint_Click);
+    connect(maintenancePage->EtalonnerEntrees, &QPushButton::clicked, this,
+            &MainScreen::EtalonnerEntrees_Click);
 }
 
 int MainScreen::teachSignal(const QString& value, int end) {
@@ -111,11 +112,11 @@ void MainScreen::sendInputPoint(int subCode, QLineEdit* box) {
 }
 
 void MainScreen::LowPoint_Click() {
-    sendInputPoint(ETA_VALEUR_POINT_BAS, ValeurLowPoint);
+    sendInputPoint(ETA_VALEUR_POINT_BAS, maintenancePage->ValeurLowPoint);
 }
 
 void MainScreen::HighPoint_Click() {
-    sendInputPoint(ETA_VALEUR_POINT_HAUT, ValeurHighPoint);
+    sendInputPoint(ETA_VALEUR_POINT_HAUT, maintenancePage->ValeurHighPoint);
 }
 
 void MainScreen::EtalonnerEntrees_Click() {

@@ -3,9 +3,9 @@
 
 #include "app/settings/outputcalibration.h"
 
-#include "app/numbers/numbers.h"
 #include "app/decoders/devicefloat.h"
 #include "app/mainwindow/mainscreen.h"
+#include "app/numbers/numbers.h"
 #include "platform/ui/desktop.h"
 
 #include <QLineEdit>
@@ -44,10 +44,11 @@ QString singleText(float value) {
 } // namespace outputcal
 
 void MainScreen::connectOutputCalibrationHandlers() {
-    connect(Output4, &QPushButton::clicked, this, &MainScreen::Output4_Click);
-    connect(Output20, &QPushButton::clicked, this, &MainScreen::Output20_Click);
-    connect(EtalonnerSorties, &QPushButton::clicked, this, &MainScreen::EtalonnerSorties_Click);
-    connect(ReadCalibrationsValues, &QPushButton::clicked, this,
+    connect(maintenancePage->Output4, &QPushButton::clicked, this, &MainScreen::Output4_Click);
+    connect(maintenancePage->Output20, &QPushButton::clicked, this, &MainScreen::Output20_Click);
+    connect(maintenancePage->EtalonnerSorties, &QPushButton::clicked, this,
+            &MainScreen::EtalonnerSorties_Click);
+    connect(maintenancePage->ReadCalibrationsValues, &QPushButton::clicked, this,
             &MainScreen::ReadCalibrationsValues_Click);
 }
 
@@ -61,9 +62,10 @@ void MainScreen::Output20_Click() {
 
 void MainScreen::EtalonnerSorties_Click() {
     if (version_numerique >= 300) {
-        const outputcal::Correction c = outputcal::fromReadings(Valeur4->text(), Valeur20->text());
-        pente_o->setText(outputcal::singleText(c.slope));
-        ordonnee_o->setText(formatNumber(c.offset, QStringLiteral("0.000")));
+        const outputcal::Correction c = outputcal::fromReadings(maintenancePage->Valeur4->text(),
+                                                                maintenancePage->Valeur20->text());
+        maintenancePage->pente_o->setText(outputcal::singleText(c.slope));
+        maintenancePage->ordonnee_o->setText(formatNumber(c.offset, QStringLiteral("0.000")));
         device.writeOutputCorrection(c.slope, outputcal::offsetWord(c.offset));
         return;
     }
@@ -79,10 +81,11 @@ std::uint8_t MainScreen::EtalonnageSortie() {
     // The boxes hold what "Read Calibration" put there or what the technician typed; a box
     // that is not a number is pointed out and nothing is sent.
     constexpr double widest = std::numeric_limits<float>::max();
-    if (!ValideSaisie(pente_o, -widest, widest) || !ValideSaisie(ordonnee_o, -widest, widest))
+    if (!ValideSaisie(maintenancePage->pente_o, -widest, widest) ||
+        !ValideSaisie(maintenancePage->ordonnee_o, -widest, widest))
         return 0;
-    const auto slope = float(textToNumber(pente_o->text()).value_or(1));
-    const double offset = textToNumber(ordonnee_o->text()).value_or(0);
+    const auto slope = float(textToNumber(maintenancePage->pente_o->text()).value_or(1));
+    const double offset = textToNumber(maintenancePage->ordonnee_o->text()).value_or(0);
     // The offset goes as the read button shows it back: mA x 1000, as from firmware 3.00.
     return device.writeOutputCorrection(slope, outputcal::offsetWord(offset));
 }
@@ -91,8 +94,9 @@ void MainScreen::ReadCalibrationsValues_Click() {
     const auto coefficient = [this](int numero) {
         return version_numerique >= 300 ? LitCoefficientV3(numero) : LitCoefficientV2(numero);
     };
-    Pente->setText(outputcal::singleText(coefficient(2)));
-    Ordonnee->setText(outputcal::singleText(coefficient(3)));
-    pente_o->setText(outputcal::singleText(coefficient(4)));
-    ordonnee_o->setText(formatNumber(double(coefficient(5)) / 1000, QStringLiteral("0.000")));
+    maintenancePage->Pente->setText(outputcal::singleText(coefficient(2)));
+    maintenancePage->Ordonnee->setText(outputcal::singleText(coefficient(3)));
+    maintenancePage->pente_o->setText(outputcal::singleText(coefficient(4)));
+    maintenancePage->ordonnee_o->setText(
+        formatNumber(double(coefficient(5)) / 1000, QStringLiteral("0.000")));
 }

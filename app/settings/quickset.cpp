@@ -20,7 +20,8 @@ constexpr int SettleAfterCalibrationMs = 3000;
 } // namespace
 
 void MainScreen::connectQuickSetHandlers() {
-    connect(QuelmQuickSet, &QPushButton::clicked, this, &MainScreen::QuelmQuickSet_Click);
+    connect(maintenancePage->QuelmQuickSet, &QPushButton::clicked, this,
+            &MainScreen::QuelmQuickSet_Click);
 }
 
 void MainScreen::QuelmQuickSet_Click() {

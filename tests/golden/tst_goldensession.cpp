@@ -301,20 +301,20 @@ void TestGoldenSession::session() {
     m.CheckOveride->setChecked(false);
 
     t.step(QStringLiteral("Maintenance page: the counters read"));
-    m.Tabulations->setCurrentIndex(MaintenancePage);
+    m.Tabulations->setCurrentIndex(Page::MaintenancePage);
 
     t.step(QStringLiteral("counter reset: RazCompteurs"));
-    m.RazCompteurs->click();
+    m.maintenance().RazCompteurs->click();
 
     t.step(QStringLiteral("CPU-counter reset: RazCtn"));
-    m.RazCtn->click();
+    m.maintenance().RazCtn->click();
 
     t.step(QStringLiteral("serial-number write: 24680"));
-    m.ValeurNumeroSerie->setText(QStringLiteral("24680"));
-    m.ProgNumeroSerie->click();
+    m.maintenance().ValeurNumeroSerie->setText(QStringLiteral("24680"));
+    m.maintenance().ProgNumeroSerie->click();
 
     t.step(QStringLiteral("dump: 16 bytes from 60 (the serial number among them), then Dump.csv"));
-    m.Dump->click();
+    m.maintenance().Dump->click();
     frmDump* dump = m.dumpWindow();
     QVERIFY(dump);
     dump->Adresse->setText(QStringLiteral("60"));
@@ -354,8 +354,8 @@ void TestGoldenSession::session() {
     m.Form_Activate();
 
     t.step(QStringLiteral("Maintenance page, then the quick set: QuelmQuickSet"));
-    m.Tabulations->setCurrentIndex(MaintenancePage);
-    m.QuelmQuickSet->click();
+    m.Tabulations->setCurrentIndex(Page::MaintenancePage);
+    m.maintenance().QuelmQuickSet->click();
 
     t.step(QStringLiteral("end of the session"));
     t.add(QStringLiteral("# %1 packets, %2 boxes").arg(t.packets).arg(t.boxes));

@@ -19,13 +19,15 @@ struct CounterBench : ScreenBench {
     explicit CounterBench(int firmware) : ScreenBench({deviceAtFirmware(firmware)}) {
         screen.version_numerique = firmware;
         probe.versionSup160() = 1;
-        for (QLineEdit* box : screen.ctn_text)
+        for (QLineEdit* box : screen.maintenance().ctn_text)
             box->setText(Before);
-        for (QLabel* label : screen.Labelvaldatemod)
+        for (QLabel* label : screen.maintenance().Labelvaldatemod)
             label->setText(Before);
         screen.NbCommandesMoteur->setText(Before);
     }
-    QPushButton* button(bool cpu) { return cpu ? screen.RazCtn : screen.RazCompteurs; }
+    QPushButton* button(bool cpu) {
+        return cpu ? screen.maintenance().RazCtn : screen.maintenance().RazCompteurs;
+    }
 };
 
 // The first request that starts with prefix (hex), from 1.
@@ -43,19 +45,20 @@ private slots:
 };
 
 void TestCounterResetFaults::deviceFails_data() {
-    QTest::addColumn<bool>("cpu");      // the CPU counters, or the external ones
+    QTest::addColumn<bool>("cpu"); // the CPU counters, or the external ones
     QTest::addColumn<int>("firmware");
-    QTest::addColumn<int>("zeros");     // counter boxes that show 0 (the first ones)
-    QTest::addColumn<bool>("stamps");   // the stamps were read back before k
+    QTest::addColumn<int>("zeros");   // counter boxes that show 0 (the first ones)
+    QTest::addColumn<bool>("stamps"); // the stamps were read back before k
     QTest::addColumn<int>("k");
     QTest::addColumn<FaultKind>("kind");
     for (int firmware : {311, 270}) {
         CounterBench clean(firmware);
-        clean.screen.RazCompteurs->click();
+        clean.screen.maintenance().RazCompteurs->click();
         const QStringList sent = clean.takeRequests();
         const auto add = [firmware](const char* exchange, int k) {
-            addFaultRows(QStringLiteral("counters %1, %2").arg(firmware).arg(QLatin1String(exchange)),
-                         k, [firmware](QTestData& row) { row << false << firmware << 0 << false; });
+            addFaultRows(
+                QStringLiteral("counters %1, %2").arg(firmware).arg(QLatin1String(exchange)), k,
+                [firmware](QTestData& row) { row << false << firmware << 0 << false; });
         };
         add("first write", 1);
         add("second write", 2);
@@ -64,7 +67,7 @@ void TestCounterResetFaults::deviceFails_data() {
         add("refresh", exchangeOf(sent, QStringLiteral("ff7f")) + 1);
     }
     CounterBench clean(311);
-    clean.screen.RazCtn->click();
+    clean.screen.maintenance().RazCtn->click();
     const QStringList sent = clean.takeRequests();
     const auto add = [](const char* exchange, int k, int zeros, bool stamps) {
         addFaultRows(QStringLiteral("CPU counters, %1").arg(QLatin1String(exchange)), k,
@@ -103,16 +106,17 @@ void TestCounterResetFaults::deviceFails() {
         QCOMPARE(sent.size(), cleanCount + 1);
         QCOMPARE(b.device().memory().left(128), clean.device().memory().left(128));
         for (int i = 0; i < 10; ++i)
-            QCOMPARE(b.screen.ctn_text[std::size_t(i)]->text(),
-                     clean.screen.ctn_text[std::size_t(i)]->text());
+            QCOMPARE(b.screen.maintenance().ctn_text[std::size_t(i)]->text(),
+                     clean.screen.maintenance().ctn_text[std::size_t(i)]->text());
         return;
     }
     QCOMPARE(b.desktop().texts(), QStringList{faultBox(kind)});
     QCOMPARE(sent.size(), k - 1 + FailedAttempts);
     // Nothing changes on the page but what the device took or sent in full.
     for (int i = 0; i < 10; ++i)
-        QCOMPARE(b.screen.ctn_text[std::size_t(i)]->text(), i < zeros ? QStringLiteral("0") : Before);
-    for (QLabel* label : b.screen.Labelvaldatemod)
+        QCOMPARE(b.screen.maintenance().ctn_text[std::size_t(i)]->text(),
+                 i < zeros ? QStringLiteral("0") : Before);
+    for (QLabel* label : b.screen.maintenance().Labelvaldatemod)
         QCOMPARE(label->text() == Before, !stamps);
     QCOMPARE(b.screen.NbCommandesMoteur->text(), Before);
 }

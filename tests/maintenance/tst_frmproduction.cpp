@@ -38,9 +38,9 @@ struct ReportBench : ScreenBench {
         screen.NumeroSerie->setText(QStringLiteral("12345"));
         screen.LeResume->setPlainText(QStringLiteral("Range 4-20 mA\nUnits %"));
         for (std::size_t i = 0; i < 10; ++i)
-            screen.ctn_text[i]->setText(QString::number(i * 3));
+            screen.maintenance().ctn_text[i]->setText(QString::number(i * 3));
         for (std::size_t k = 0; k < 5; ++k)
-            screen.Labelvaldatemod[k]->setText(QStringLiteral("stamp %1").arg(k));
+            screen.maintenance().Labelvaldatemod[k]->setText(QStringLiteral("stamp %1").arg(k));
         screen.MnuRapport_Click();
         form = screen.productionWindow();
     }
@@ -70,11 +70,12 @@ struct ReportBench : ScreenBench {
             lines << " "
                   << "counters values" + QString(42, QLatin1Char('-')) << " ";
             for (std::size_t i = 0; i < 8; ++i)
-                lines << screen.Labelctn[i]->text() + " " + QString::number(i * 3);
+                lines << screen.maintenance().Labelctn[i]->text() + " " + QString::number(i * 3);
             lines << " "
                   << "Action dates" + QString(42, QLatin1Char('-')) << " ";
             for (std::size_t k = 0; k < 5; ++k)
-                lines << screen.Labeldatemod[k]->text() + QStringLiteral(" stamp %1").arg(k);
+                lines << screen.maintenance().Labeldatemod[k]->text() +
+                             QStringLiteral(" stamp %1").arg(k);
         }
         return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLocal8Bit();
     }

@@ -1,8 +1,8 @@
 // Maintenance commands against the emulated device: the Modbus address and serial number
 // entries, the counter resets, the autotest and the relay output tests.
 
-#include "app/link/gestion_date.h"
 #include "app/decoders/memorymap.h"
+#include "app/link/gestion_date.h"
 #include "tests/support/devicepokes.h"
 #include "tests/support/screenbench.h"
 
@@ -80,8 +80,8 @@ void TestMaintenanceCommands::modbusAddress() {
     QFETCH(QStringList, sent);
     MaintenanceBench b;
     b.device().poke(100, 77);
-    b.screen.TextModbusAddress->setText(text);
-    b.screen.CommandWriteAddress->click();
+    b.screen.maintenance().TextModbusAddress->setText(text);
+    b.screen.maintenance().CommandWriteAddress->click();
     QCOMPARE(b.takeRequests(), sent);
     if (box.isEmpty()) {
         QCOMPARE(b.desktop().boxes.size(), 0);
@@ -128,8 +128,8 @@ void TestMaintenanceCommands::serialNumber() {
     QFETCH(QByteArray, stored);
     QFETCH(QString, shownBack);
     MaintenanceBench b;
-    b.screen.ValeurNumeroSerie->setText(text);
-    b.screen.ProgNumeroSerie->click();
+    b.screen.maintenance().ValeurNumeroSerie->setText(text);
+    b.screen.maintenance().ProgNumeroSerie->click();
     QCOMPARE(b.desktop().texts(), box.isEmpty() ? QStringList() : QStringList{box});
     QCOMPARE(b.bytes(64, 4), stored);
     const QStringList sent = b.takeRequests();
@@ -143,14 +143,14 @@ void TestMaintenanceCommands::serialNumber() {
     }
     b.probe.litNumeroSerieFast();
     QCOMPARE(b.screen.NumeroSerie->text(), shownBack);
-    QCOMPARE(b.screen.ValeurNumeroSerie->text(), shownBack);
+    QCOMPARE(b.screen.maintenance().ValeurNumeroSerie->text(), shownBack);
 }
 
 void TestMaintenanceCommands::serialNumberStopsWhenTheDeviceStops() {
     MaintenanceBench b;
     b.device().silentAfter(2);
-    b.screen.ValeurNumeroSerie->setText(QStringLiteral("300"));
-    b.screen.ProgNumeroSerie->click();
+    b.screen.maintenance().ValeurNumeroSerie->setText(QStringLiteral("300"));
+    b.screen.maintenance().ProgNumeroSerie->click();
     // One box for the byte that went unanswered; the last byte is not sent.
     QCOMPARE(b.desktop().boxes.size(), 1);
     QCOMPARE(b.takeRequests(), requests({"ff402c", "ff4101", "ff4200", "ff4200", "ff4200"}));
@@ -170,7 +170,7 @@ void TestMaintenanceCommands::resetCounters() {
     for (int address = 124; address < 130; ++address)
         b.device().poke(address, 9);
     poke32(b.device(), 512, 77);
-    b.screen.RazCompteurs->click();
+    b.screen.maintenance().RazCompteurs->click();
 
     QCOMPARE(b.bytes(36, 12), QByteArray::fromHex("00000000000000000000ffff"));
     QCOMPARE(b.bytes(124, 6), QByteArray::fromHex("000000000909")); // extra tops kept
@@ -190,7 +190,7 @@ void TestMaintenanceCommands::resetCounters() {
     QCOMPARE(writes, expected);
     QCOMPARE(b.desktop().boxes.size(), 0);
     // The page shows the counters again: the maintenance data from 3.00, everything below.
-    QCOMPARE(b.screen.ctn_text[0]->text(), QStringLiteral("77"));
+    QCOMPARE(b.screen.maintenance().ctn_text[0]->text(), QStringLiteral("77"));
     if (firmware < 300)
         QCOMPARE(b.screen.NbCommandesMoteur->text(), QStringLiteral("0"));
 }
@@ -208,12 +208,12 @@ void TestMaintenanceCommands::resetCountersDeviceStops() {
     QFETCH(QStringList, sent);
     MaintenanceBench b;
     b.device().silentAfter(answered);
-    b.screen.ctn_text[0]->setText(QStringLiteral("4"));
-    b.screen.RazCompteurs->click();
+    b.screen.maintenance().ctn_text[0]->setText(QStringLiteral("4"));
+    b.screen.maintenance().RazCompteurs->click();
     // One box, and the page is not refreshed.
     QCOMPARE(b.desktop().boxes.size(), 1);
     QCOMPARE(b.takeRequests(), sent);
-    QCOMPARE(b.screen.ctn_text[0]->text(), QStringLiteral("4"));
+    QCOMPARE(b.screen.maintenance().ctn_text[0]->text(), QStringLiteral("4"));
 }
 
 void TestMaintenanceCommands::resetCpuCounters() {
@@ -222,17 +222,17 @@ void TestMaintenanceCommands::resetCpuCounters() {
         b.device().poke(address, 0x11);
     poke32(b.device(), 704, 5);
     poke32(b.device(), 708, 6);
-    b.screen.ctn_text[8]->setText(QStringLiteral("5"));
+    b.screen.maintenance().ctn_text[8]->setText(QStringLiteral("5"));
     const auto dateNow = [&b] {
         return *memmap::storedDeviceDate(DateVersSecondes(b.desktop().clock));
     };
     const std::uint32_t before = dateNow();
-    b.screen.RazCtn->click();
+    b.screen.maintenance().RazCtn->click();
 
     QCOMPARE(b.bytes(512, 32), QByteArray(32, '\0'));
     QCOMPARE(b.bytes(704, 8), QByteArray(8, '\0'));
     for (int k = 0; k < 10; ++k)
-        QCOMPARE(b.screen.ctn_text[std::size_t(k)]->text(), QStringLiteral("0"));
+        QCOMPARE(b.screen.maintenance().ctn_text[std::size_t(k)]->text(), QStringLiteral("0"));
     // The counters-reset stamp: the device date of the reset and this computer's name.
     const QByteArray memory = b.device().memory();
     const std::uint32_t date =
@@ -240,8 +240,8 @@ void TestMaintenanceCommands::resetCpuCounters() {
                                   std::size_t(memory.size())),
                     672);
     QVERIFY(date >= before && date <= dateNow());
-    QVERIFY(b.screen.Labelvaldatemod[4]->text().contains(QStringLiteral("BENCH-PC")));
-    QVERIFY(b.screen.Labelvaldatemod[4]->text().contains(SecondesVersDate(date)));
+    QVERIFY(b.screen.maintenance().Labelvaldatemod[4]->text().contains(QStringLiteral("BENCH-PC")));
+    QVERIFY(b.screen.maintenance().Labelvaldatemod[4]->text().contains(SecondesVersDate(date)));
     const QStringList sent = b.takeRequests();
     QCOMPARE(sent.last(), request("fb00000001")); // the device takes its counters again
     QCOMPARE(b.desktop().boxes.size(), 0);
@@ -250,13 +250,13 @@ void TestMaintenanceCommands::resetCpuCounters() {
 void TestMaintenanceCommands::resetCpuCountersStopsWhenTheDeviceStops() {
     MaintenanceBench b;
     for (int k = 0; k < 10; ++k)
-        b.screen.ctn_text[std::size_t(k)]->setText(QStringLiteral("4"));
+        b.screen.maintenance().ctn_text[std::size_t(k)]->setText(QStringLiteral("4"));
     b.device().silentAfter(10); // counters 0 and 1 cleared, counter 2 half way
-    b.screen.RazCtn->click();
+    b.screen.maintenance().RazCtn->click();
     QCOMPARE(b.desktop().boxes.size(), 1);
-    QCOMPARE(b.screen.ctn_text[0]->text(), QStringLiteral("0"));
-    QCOMPARE(b.screen.ctn_text[1]->text(), QStringLiteral("0"));
-    QCOMPARE(b.screen.ctn_text[2]->text(), QStringLiteral("4"));
+    QCOMPARE(b.screen.maintenance().ctn_text[0]->text(), QStringLiteral("0"));
+    QCOMPARE(b.screen.maintenance().ctn_text[1]->text(), QStringLiteral("0"));
+    QCOMPARE(b.screen.maintenance().ctn_text[2]->text(), QStringLiteral("4"));
     QCOMPARE(b.takeRequests().size(), 10 + 3);
 }
 
@@ -288,13 +288,13 @@ void TestMaintenanceCommands::relayTestsOnTheDevice() {
 
 void TestMaintenanceCommands::autotest() {
     MaintenanceBench b;
-    b.screen.cmdAutotest->click();
+    b.screen.maintenance().cmdAutotest->click();
     QCOMPARE(b.takeRequests(), requests({"ee"}));
     QCOMPARE(b.device().autotestsRun(), 1);
     QCOMPARE(b.desktop().boxes.size(), 0);
 
     b.device().setSilent(true);
-    b.screen.cmdAutotest->click();
+    b.screen.maintenance().cmdAutotest->click();
     QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (Time Out)")});
 }
 
@@ -304,7 +304,7 @@ void TestMaintenanceCommands::autotestKeyUpSendsNothing() {
     b.screen.cmdAutotest_KeyUp(code, 0);
     QCOMPARE(code, 10);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QCoreApplication::sendEvent(b.screen.cmdAutotest, &release);
+    QCoreApplication::sendEvent(b.screen.maintenance().cmdAutotest, &release);
     QCOMPARE(b.takeRequests(), QStringList());
     QCOMPARE(b.device().autotestsRun(), 0);
 }

@@ -15,7 +15,8 @@ namespace {
 
 // A bench whose main window knows the device's firmware, as after a version read.
 struct CounterBench : ScreenBench {
-    explicit CounterBench(int firmware, int sup160 = 1) : ScreenBench({deviceAtFirmware(firmware)}) {
+    explicit CounterBench(int firmware, int sup160 = 1)
+        : ScreenBench({deviceAtFirmware(firmware)}) {
         screen.version_numerique = firmware;
         probe.versionSup160() = sup160;
     }
@@ -336,13 +337,15 @@ void TestCounters::maintenance() {
         b.probe.afficheCompteursV2();
 
     QVERIFY(b.desktop().boxes.isEmpty());
-    QCOMPARE(b.screen.FrameCPUCTN->title(), QStringLiteral("CPU counters (Bootloader V105)"));
-    const QStringList counters = {b.screen.ctn_text[0]->text(), b.screen.ctn_text[1]->text(),
-                                  b.screen.ctn_text[5]->text(), b.screen.ctn_text[7]->text()};
+    QCOMPARE(b.screen.maintenance().FrameCPUCTN->title(),
+             QStringLiteral("CPU counters (Bootloader V105)"));
+    const QStringList counters = {
+        b.screen.maintenance().ctn_text[0]->text(), b.screen.maintenance().ctn_text[1]->text(),
+        b.screen.maintenance().ctn_text[5]->text(), b.screen.maintenance().ctn_text[7]->text()};
     QCOMPARE(counters, (QStringList{"42", "-2", "1", "3"}));
-    QCOMPARE(b.screen.Labelvaldatemod[2]->text(), QStringLiteral(".."));
+    QCOMPARE(b.screen.maintenance().Labelvaldatemod[2]->text(), QStringLiteral(".."));
     for (int i : {0, 1, 3, 4})
-        QVERIFY(b.screen.Labelvaldatemod[std::size_t(i)]->text().contains(
+        QVERIFY(b.screen.maintenance().Labelvaldatemod[std::size_t(i)]->text().contains(
             QLatin1String(" BENCH-PC technician")));
 
     const QStringList requests = b.takeRequests();
@@ -359,12 +362,12 @@ void TestCounters::maintenance() {
         expected << request("f3fe0202") << request("f3000210") << request("f3100210");
         QCOMPARE(requests, expected);
         QCOMPARE(b.screen.NbCommandesMoteur->text(), QStringLiteral("x"));
-        QVERIFY(b.screen.ctn_text[8]->text().isEmpty());
+        QVERIFY(b.screen.maintenance().ctn_text[8]->text().isEmpty());
     } else {
         // The byte reader reads everything on every call.
         QCOMPARE(b.screen.NbCommandesMoteur->text(), QStringLiteral("15234"));
-        QCOMPARE(b.screen.ctn_text[8]->text(), QStringLiteral("2"));
-        QCOMPARE(b.screen.ctn_text[9]->text(), QStringLiteral("1"));
+        QCOMPARE(b.screen.maintenance().ctn_text[8]->text(), QStringLiteral("2"));
+        QCOMPARE(b.screen.maintenance().ctn_text[9]->text(), QStringLiteral("1"));
     }
 }
 

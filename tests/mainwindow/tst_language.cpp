@@ -89,9 +89,9 @@ void TestLanguage::freshCatalogueLearnsCaptions() {
     QCOMPARE(s.MnuModeAide->text(), QStringLiteral("Help mode"));
     QCOMPARE(s.Brushless->text(), QStringLiteral("Brushless motor"));
     // Arrays share a key; their elements then get their own fixed keys.
-    QCOMPARE(s.Labelctn[0]->text(), QStringLiteral("Power on reset"));
-    QCOMPARE(s.Labelctn[9]->text(), QStringLiteral("Cmax errors"));
-    QCOMPARE(s.Labeldatemod[4]->text(), QStringLiteral("Last RAZ counters"));
+    QCOMPARE(s.maintenance().Labelctn[0]->text(), QStringLiteral("Power on reset"));
+    QCOMPARE(s.maintenance().Labelctn[9]->text(), QStringLiteral("Cmax errors"));
+    QCOMPARE(s.maintenance().Labeldatemod[4]->text(), QStringLiteral("Last RAZ counters"));
     QCOMPARE(s.LabelRangeAction[1]->text(), QStringLiteral("0-3600 secs"));
     QCOMPARE(s.LabelRangeAction[2]->text(), QStringLiteral("(0.1-20 mA)"));
     QCOMPARE(s.LabelQuelm[3]->text(), QStringLiteral("Stroke time"));
@@ -132,8 +132,8 @@ void TestLanguage::languageChange() {
     QCOMPARE(s.Frame6->title(), QStringLiteral("Statistiques"));
     QCOMPARE(s.nmuparametres->title(), QStringLiteral("Paramètres"));
     QCOMPARE(s.MnuModeAide->text(), QStringLiteral("Mode aide"));
-    QCOMPARE(s.Labelctn[0]->text(), QStringLiteral("Mises sous tension"));
-    QCOMPARE(s.Labeldatemod[0]->text(), QStringLiteral("Dernier forçage"));
+    QCOMPARE(s.maintenance().Labelctn[0]->text(), QStringLiteral("Mises sous tension"));
+    QCOMPARE(s.maintenance().Labeldatemod[0]->text(), QStringLiteral("Dernier forçage"));
     QCOMPARE(s.LabelRangeAction[2]->text(), QStringLiteral("(0,1-20 mA)"));
     QCOMPARE(s.PerteSignal[0]->text(), QStringLiteral("Retour 4 mA"));
     QCOMPARE(s.Tabulations->tabText(0), QStringLiteral("Affichage"));
@@ -218,16 +218,17 @@ void TestLanguage::valueLabelsKeepTheirValues() {
     s.Version->setText(QStringLiteral("3.11"));
     s.NumeroSerie->setText(QStringLiteral("123456"));
     s.TempMax->setText(QStringLiteral("41"));
-    s.Labelvaldatemod[0]->setText(QStringLiteral("01/02/2026 BENCH-PC_technician"));
-    s.Labelvaldatemod[3]->setText(QStringLiteral(".."));
+    s.maintenance().Labelvaldatemod[0]->setText(QStringLiteral("01/02/2026 BENCH-PC_technician"));
+    s.maintenance().Labelvaldatemod[3]->setText(QStringLiteral(".."));
     s.Message->setText(QStringLiteral("La saisie n'est pas numérique"));
     for (int language : {1, 0, 1}) {
         s.ListeLangues->setCurrentIndex(language);
         QCOMPARE(s.Version->text(), QStringLiteral("3.11"));
         QCOMPARE(s.NumeroSerie->text(), QStringLiteral("123456"));
         QCOMPARE(s.TempMax->text(), QStringLiteral("41"));
-        QCOMPARE(s.Labelvaldatemod[0]->text(), QStringLiteral("01/02/2026 BENCH-PC_technician"));
-        QCOMPARE(s.Labelvaldatemod[3]->text(), QStringLiteral(".."));
+        QCOMPARE(s.maintenance().Labelvaldatemod[0]->text(),
+                 QStringLiteral("01/02/2026 BENCH-PC_technician"));
+        QCOMPARE(s.maintenance().Labelvaldatemod[3]->text(), QStringLiteral(".."));
         QCOMPARE(s.Message->text(), QStringLiteral("La saisie n'est pas numérique"));
     }
     // Nothing the device showed went into the catalogue.
@@ -258,7 +259,7 @@ void TestLanguage::englishMissing() {
     QCOMPARE(s.ListeLangues->currentIndex(), -1);
     QCOMPARE(s.Lire->text(), QStringLiteral("Lire"));
     QCOMPARE(s.Frame6->title(), QStringLiteral("Frame6"));
-    QCOMPARE(s.Labelctn[0]->text(), QStringLiteral("Power on reset"));
+    QCOMPARE(s.maintenance().Labelctn[0]->text(), QStringLiteral("Power on reset"));
     QCOMPARE(s.Tabulations->tabText(0), QStringLiteral("Display"));
     QCOMPARE(s.texteSpring->toPlainText(), QStringLiteral("TexteSpring\n"));
     // The summary comes from the loss-of-signal option selected at load (its click handler),

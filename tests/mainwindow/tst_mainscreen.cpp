@@ -261,7 +261,7 @@ void TestMainScreen::pages() {
     QVERIFY(b.screen.pages[1]->isAncestorOf(b.screen.ValeurEtalonnageHaut[1]));
     QVERIFY(b.screen.pages[2]->isAncestorOf(b.screen.PerteSignal[0]));
     QVERIFY(b.screen.pages[3]->isAncestorOf(b.screen.alarms().ValeurSeuilHaut));
-    QVERIFY(b.screen.pages[4]->isAncestorOf(b.screen.ctn_text[9]));
+    QVERIFY(b.screen.pages[4]->isAncestorOf(b.screen.maintenance().ctn_text[9]));
     // In the window's control order, which captions, tooltips and tests follow, each page's
     // controls come page after page, whichever class builds them.
     int lastPage = -1;
@@ -377,7 +377,7 @@ void TestMainScreen::activationStep() {
         QVERIFY(b.probe.controleSaisie());
         QCOMPARE(b.probe.compteurTestRandom(), 0);
         QCOMPARE(b.probe.modeTestRandom(), randomTest);
-        QCOMPARE(!b.screen.FrameNumeroSerie->isHidden(), maintenanceMode);
+        QCOMPARE(!b.screen.maintenance().FrameNumeroSerie->isHidden(), maintenanceMode);
         QCOMPARE(b.screen.Tabulations->isTabVisible(4), maintenanceMode);
         QCOMPARE(b.screen.ComboSeriesLabel->currentIndex(), 0);
         // The "maintenance" box comes at every activation in maintenance mode.

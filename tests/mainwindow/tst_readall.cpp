@@ -146,8 +146,8 @@ void TestReadAll::pagesOfTheDevice() {
     b.screen.Lire_Click();
     QVERIFY(b.desktop().boxes.isEmpty());
     QCOMPARE(b.screen.NumeroSerie->text(), QStringLiteral("12345"));
-    QCOMPARE(b.screen.ValeurNumeroSerie->text(), QStringLiteral("12345"));
-    QCOMPARE(b.screen.TextModbusAddress->text(), QStringLiteral("1"));
+    QCOMPARE(b.screen.maintenance().ValeurNumeroSerie->text(), QStringLiteral("12345"));
+    QCOMPARE(b.screen.maintenance().TextModbusAddress->text(), QStringLiteral("1"));
     QCOMPARE(b.screen.Version->text(), QStringLiteral("(24) 3.11"));
     QCOMPARE(b.screen.NbCommandesMoteur->text(), QStringLiteral("15234"));
     QCOMPARE(b.screen.DureeMoyenne->text(), QStringLiteral("160"));
@@ -163,7 +163,7 @@ void TestReadAll::pagesOfTheDevice() {
     QVERIFY(!b.screen.alarms().SeuilAlarmeBasse->isChecked());
     QCOMPARE(b.screen.LabelNbFDC->text(), QStringLiteral("3 / 5"));
     QCOMPARE(b.screen.LabelExtraTops->text(), QStringLiteral("extra tops = 2"));
-    QCOMPARE(b.screen.ctn_text[8]->text(), QStringLiteral("2"));
+    QCOMPARE(b.screen.maintenance().ctn_text[8]->text(), QStringLiteral("2"));
     QCOMPARE(b.screen.ListeUnites->currentText(), QStringLiteral("PSI-bar"));
     QCOMPARE(b.screen.ValeurEtalonnageHaut[0]->text(), QStringLiteral("10.00"));
     QCOMPARE(b.screen.ValeurEtalonnageHaut[1]->text(), QStringLiteral("145.0"));
@@ -374,7 +374,7 @@ void TestReadAll::serialNumber() {
     poke32(b.device(), 64, serial);
     b.device().poke(100, 42);
     b.screen.version_numerique = firmware;
-    b.screen.TextModbusAddress->setText(QStringLiteral("5"));
+    b.screen.maintenance().TextModbusAddress->setText(QStringLiteral("5"));
     if (firmware >= 300) {
         if (!modbusArrives)
             b.device().silentAfter(1);
@@ -383,8 +383,8 @@ void TestReadAll::serialNumber() {
         b.probe.litNumeroSerie();
     }
     QCOMPARE(b.screen.NumeroSerie->text(), QString::number(serial));
-    QCOMPARE(b.screen.ValeurNumeroSerie->text(), QString::number(serial));
-    QCOMPARE(b.screen.TextModbusAddress->text(),
+    QCOMPARE(b.screen.maintenance().ValeurNumeroSerie->text(), QString::number(serial));
+    QCOMPARE(b.screen.maintenance().TextModbusAddress->text(),
              modbusArrives ? QStringLiteral("42") : QStringLiteral("5"));
     QCOMPARE(b.desktop().boxes.size(), firmware >= 300 && !modbusArrives ? 1 : 0);
 }
@@ -466,12 +466,13 @@ void TestReadAll::anotherDeviceGoesSilent() {
     // Nothing of device 7 stays beside it.
     for (QWidget* field : std::initializer_list<QWidget*>{
              b.screen.Version, b.screen.NbCommandesMoteur, b.screen.TempMax, b.screen.LabelNbFDC,
-             b.screen.Labelvaldatemod[0]})
+             b.screen.maintenance().Labelvaldatemod[0]})
         QVERIFY2(qobject_cast<QLabel*>(field)->text().isEmpty(), qPrintable(field->objectName()));
-    for (QLineEdit* box : {b.screen.ValeurAction, b.screen.ValeurRepos, b.screen.BandeMorte,
-                           b.screen.alarms().ValeurSeuilHaut, b.screen.ValeurPointHaut,
-                           b.screen.ValeurEtalonnageHaut[0], b.screen.ValeurEtalonnageHaut[1],
-                           b.screen.ctn_text[8], b.screen.TextModbusAddress})
+    for (QLineEdit* box :
+         {b.screen.ValeurAction, b.screen.ValeurRepos, b.screen.BandeMorte,
+          b.screen.alarms().ValeurSeuilHaut, b.screen.ValeurPointHaut,
+          b.screen.ValeurEtalonnageHaut[0], b.screen.ValeurEtalonnageHaut[1],
+          b.screen.maintenance().ctn_text[8], b.screen.maintenance().TextModbusAddress})
         QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
     for (QAbstractButton* option : b.screen.PerteSignal)
         QVERIFY(!option->isChecked());

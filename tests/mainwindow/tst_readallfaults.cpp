@@ -42,7 +42,7 @@ struct ByteBench : ScreenBench {
         for (int i = 0; i < 4; ++i)
             boxes()[i]->setText(Before[i]);
         probe.indexFocus() = focus;
-        screen.Labelvaldatemod[0]->setText(StampBefore);
+        screen.maintenance().Labelvaldatemod[0]->setText(StampBefore);
         takeRequests();
         desktop().boxes.clear();
     }
@@ -60,8 +60,9 @@ struct ByteBench : ScreenBench {
 
 // The first read of `address` from the request numbered `from` on (from 1); 0 when none.
 int readOf(const QStringList& sent, int address, int from = 1) {
-    return int(sent.indexOf(QRegularExpression(
-               QStringLiteral("^fe%1.*").arg(address, 2, 16, QLatin1Char('0'))), from - 1)) +
+    return int(sent.indexOf(
+               QRegularExpression(QStringLiteral("^fe%1.*").arg(address, 2, 16, QLatin1Char('0'))),
+               from - 1)) +
            1;
 }
 
@@ -129,7 +130,8 @@ void TestReadAllFaults::byteReads() {
         QCOMPARE(sent.size(), cleanCount + 1);
         QCOMPARE(b.shown(), clean.shown());
         QCOMPARE(b.screen.ListeUnites->currentIndex(), clean.screen.ListeUnites->currentIndex());
-        QCOMPARE(b.screen.Labelvaldatemod[0]->text(), clean.screen.Labelvaldatemod[0]->text());
+        QCOMPARE(b.screen.maintenance().Labelvaldatemod[0]->text(),
+                 clean.screen.maintenance().Labelvaldatemod[0]->text());
         return;
     }
     QCOMPARE(b.desktop().texts(), QStringList{faultBox(kind)});
@@ -143,7 +145,7 @@ void TestReadAllFaults::byteReads() {
         QCOMPARE(b.screen.ListeUnites->currentIndex(), 1);
     }
     // A stamp date is shown only with its name.
-    QCOMPARE(b.screen.Labelvaldatemod[0]->text() == StampBefore, !stampRead);
+    QCOMPARE(b.screen.maintenance().Labelvaldatemod[0]->text() == StampBefore, !stampRead);
 }
 
 QTEST_MAIN(TestReadAllFaults)

@@ -37,8 +37,10 @@ const QList<Action>& stampingActions() {
              b.screen.BandeMorte->setText(QStringLiteral("0.5"));
              b.screen.PerteSignal[2]->setChecked(true);
          },
-         [](ScreenBench& b) { b.screen.Programmer->click(); }, {},
-         {QStringLiteral("Configuration done")}, memmap::StampConfiguration},
+         [](ScreenBench& b) { b.screen.Programmer->click(); },
+         {},
+         {QStringLiteral("Configuration done")},
+         memmap::StampConfiguration},
         {"alarms write",
          [](ScreenBench& b) {
              b.screen.alarms().ValeurSeuilHaut->setText(QStringLiteral("80"));
@@ -46,10 +48,16 @@ const QList<Action>& stampingActions() {
              b.screen.alarms().ValeurHysHaut->setText(QStringLiteral("3"));
              b.screen.alarms().ValeurHysBas->setText(QStringLiteral("4"));
          },
-         [](ScreenBench& b) { b.screen.alarms().Calibration->click(); }, {},
-         {QStringLiteral("Alarms programmed")}, memmap::StampAlarms},
-        {"CPU-counter reset", [](ScreenBench&) {},
-         [](ScreenBench& b) { b.screen.RazCtn->click(); }, {}, {}, memmap::StampCountersReset},
+         [](ScreenBench& b) { b.screen.alarms().Calibration->click(); },
+         {},
+         {QStringLiteral("Alarms programmed")},
+         memmap::StampAlarms},
+        {"CPU-counter reset",
+         [](ScreenBench&) {},
+         [](ScreenBench& b) { b.screen.maintenance().RazCtn->click(); },
+         {},
+         {},
+         memmap::StampCountersReset},
         {"calibration cancel",
          [](ScreenBench& b) {
              b.screen.ValeurEtalonnageBas[0]->setText(QStringLiteral("0"));
@@ -57,7 +65,9 @@ const QList<Action>& stampingActions() {
              b.screen.Etalonnage_Click();
          },
          [](ScreenBench& b) { b.screen.ExitEtalonnage->click(); },
-         {QStringLiteral("Are you sure ? ")}, {}, memmap::ModificationDate},
+         {QStringLiteral("Are you sure ? ")},
+         {},
+         memmap::ModificationDate},
     };
     return list;
 }
@@ -71,7 +81,7 @@ struct StampBench : ScreenBench {
         desktop().boxes.clear();
         // What the page shows before: a failed action must leave it so.
         screen.DateModification->setText(QStringLiteral("date shown before"));
-        for (QLabel* label : screen.Labelvaldatemod)
+        for (QLabel* label : screen.maintenance().Labelvaldatemod)
             label->setText(QStringLiteral("stamp shown before"));
     }
 };
@@ -99,10 +109,9 @@ void TestStampFaults::writers_data() {
     QTest::addColumn<bool>("record"); // a TraceModification record, or the internal date
     QTest::addColumn<int>("k");
     QTest::addColumn<FaultKind>("kind");
-    for (const auto& [name, k] : {std::pair("record, first date byte", 1),
-                                  std::pair("record, second date byte", 2),
-                                  std::pair("record, first name byte", 5),
-                                  std::pair("record, last name byte", 32)})
+    for (const auto& [name, k] :
+         {std::pair("record, first date byte", 1), std::pair("record, second date byte", 2),
+          std::pair("record, first name byte", 5), std::pair("record, last name byte", 32)})
         addFaultRows(QString::fromLatin1(name), k, [](QTestData& row) { row << true; });
     for (const auto& [name, k] :
          {std::pair("date, second byte", 2), std::pair("date, last byte", 4)})
@@ -120,8 +129,7 @@ void TestStampFaults::writers() {
     const std::uint32_t started = b.deviceNow();
     aimFault(b.device(), k, kind);
 
-    const bool written =
-        record ? b.probe.ecritTraceEXT(first) : b.probe.ecritDateModification();
+    const bool written = record ? b.probe.ecritTraceEXT(first) : b.probe.ecritDateModification();
 
     const QStringList sent = b.takeRequests();
     const QByteArray after = b.device().memory();
@@ -152,14 +160,14 @@ void TestStampFaults::actions_data() {
         StampBench clean(action);
         action.run(clean);
         const QStringList sent = clean.takeRequests();
-        const int first = int(sent.indexOf(QRegularExpression(
-            QStringLiteral("^%1.*").arg(stampWrite(action.stamp)))));
+        const int first = int(sent.indexOf(
+            QRegularExpression(QStringLiteral("^%1.*").arg(stampWrite(action.stamp)))));
         QVERIFY(first >= 0);
         QCOMPARE(clean.desktop().texts(), action.asked + action.done);
         const auto add = [&](const char* exchange, int k) {
-            addFaultRows(QStringLiteral("%1, %2").arg(QLatin1String(action.name),
-                                                      QLatin1String(exchange)),
-                         k, [a](QTestData& row) { row << a; });
+            addFaultRows(
+                QStringLiteral("%1, %2").arg(QLatin1String(action.name), QLatin1String(exchange)),
+                k, [a](QTestData& row) { row << a; });
         };
         add("first stamp byte", first + 1);
         add("second stamp byte", first + 2);
@@ -192,15 +200,15 @@ void TestStampFaults::actions() {
     QCOMPARE(b.desktop().texts(), a.asked + QStringList{faultBox(kind)});
     QCOMPARE(sent.size(), k - 1 + FailedAttempts);
     // Nothing after the failed byte of the stamp.
-    const int failedByte = a.stamp + int(sent.size() - FailedAttempts) -
-                           int(sent.indexOf(QRegularExpression(
-                               QStringLiteral("^%1.*").arg(stampWrite(a.stamp)))));
+    const int failedByte =
+        a.stamp + int(sent.size() - FailedAttempts) -
+        int(sent.indexOf(QRegularExpression(QStringLiteral("^%1.*").arg(stampWrite(a.stamp)))));
     const int end = a.stamp + (a.stamp == memmap::ModificationDate ? 4 : memmap::StampSize);
     QCOMPARE(b.device().memory().mid(failedByte + 1, end - failedByte - 1),
              before.mid(failedByte + 1, end - failedByte - 1));
     // Nothing was read back: the page shows no date or stamp the device did not send.
     QCOMPARE(b.screen.DateModification->text(), QStringLiteral("date shown before"));
-    for (QLabel* label : b.screen.Labelvaldatemod)
+    for (QLabel* label : b.screen.maintenance().Labelvaldatemod)
         QCOMPARE(label->text(), QStringLiteral("stamp shown before"));
 }
 

@@ -156,8 +156,9 @@ void TestTabChange::maintenancePage() {
     QFETCH(bool, outputCalibration);
     TabBench b;
     MainScreen& s = b.screen;
-    const QList<QWidget*> controls{s.Valeur4,  s.Valeur20, s.Output4,
-                                   s.Output20, s.pente_o,  s.ordonnee_o};
+    const QList<QWidget*> controls{s.maintenance().Valeur4, s.maintenance().Valeur20,
+                                   s.maintenance().Output4, s.maintenance().Output20,
+                                   s.maintenance().pente_o, s.maintenance().ordonnee_o};
     for (QWidget* control : controls)
         control->setVisible(!outputCalibration);
     s.version_numerique = version;

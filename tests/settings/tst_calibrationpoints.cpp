@@ -277,11 +277,11 @@ void TestCalibrationPoints::dynamicCalibration() {
 void TestCalibrationPoints::inputCalibration() {
     PointsBench b;
     MainScreen& s = b.screen;
-    s.ValeurLowPoint->setText(QStringLiteral("1"));
-    s.ValeurHighPoint->setText(QStringLiteral("21"));
-    s.LowPoint->click();
-    s.HighPoint->click();
-    s.EtalonnerEntrees->click();
+    s.maintenance().ValeurLowPoint->setText(QStringLiteral("1"));
+    s.maintenance().ValeurHighPoint->setText(QStringLiteral("21"));
+    s.maintenance().LowPoint->click();
+    s.maintenance().HighPoint->click();
+    s.maintenance().EtalonnerEntrees->click();
     QCOMPARE(b.takeRequests(), requests({"06040000803f", "060500 00a841", "0606"}));
     QVERIFY(b.desktop().boxes.isEmpty());
     // The device corrects its input: slope (21 - 1) / 16, offset 1 - 4 x slope, in µA.
@@ -295,8 +295,8 @@ void TestCalibrationPoints::inputCalibration() {
 void TestCalibrationPoints::inputPointNotANumber() {
     PointsBench b;
     MainScreen& s = b.screen;
-    s.ValeurHighPoint->setText(QStringLiteral("twenty"));
-    s.HighPoint->click();
+    s.maintenance().ValeurHighPoint->setText(QStringLiteral("twenty"));
+    s.maintenance().HighPoint->click();
     QVERIFY(b.takeRequests().isEmpty());
     QCOMPARE(b.desktop().texts(), QStringList{"La saisie n'est pas numérique"});
 }

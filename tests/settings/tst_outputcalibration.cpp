@@ -122,11 +122,11 @@ void TestOutputCalibration::correction() {
     ScreenBench b;
     b.screen.LitVersionFast();
     b.takeRequests();
-    b.screen.Valeur4->setText(v4);
-    b.screen.Valeur20->setText(v20);
+    b.screen.maintenance().Valeur4->setText(v4);
+    b.screen.maintenance().Valeur20->setText(v20);
     b.screen.EtalonnerSorties_Click();
-    QCOMPARE(b.screen.pente_o->text(), slope);
-    QCOMPARE(b.screen.ordonnee_o->text(), offset);
+    QCOMPARE(b.screen.maintenance().pente_o->text(), slope);
+    QCOMPARE(b.screen.maintenance().ordonnee_o->text(), offset);
     QCOMPARE(b.takeRequests(), QStringList{sent});
     QVERIFY(b.desktop().boxes.isEmpty());
     // The device keeps what it was sent as coefficients 4 and 5.
@@ -150,9 +150,9 @@ void TestOutputCalibration::drivenOutput() {
     ScreenBench b;
     const QByteArray before = b.device().memory();
     if (high)
-        b.screen.Output20->click();
+        b.screen.maintenance().Output20->click();
     else
-        b.screen.Output4->click();
+        b.screen.maintenance().Output4->click();
     QCOMPARE(b.takeRequests(), QStringList{sent});
     QCOMPARE(liveOutput(b.bench.id()), perMille);
     QCOMPARE(b.device().memory(), before);
@@ -177,11 +177,11 @@ void TestOutputCalibration::readCoefficients() {
     else
         b.screen.LitVersionFast();
     b.takeRequests();
-    b.screen.ReadCalibrationsValues->click();
-    QCOMPARE(b.screen.Pente->text(), QStringLiteral("1.0021"));
-    QCOMPARE(b.screen.Ordonnee->text(), QStringLiteral("-12"));
-    QCOMPARE(b.screen.pente_o->text(), QStringLiteral("0.9987"));
-    QCOMPARE(b.screen.ordonnee_o->text(), QStringLiteral("0.025"));
+    b.screen.maintenance().ReadCalibrationsValues->click();
+    QCOMPARE(b.screen.maintenance().Pente->text(), QStringLiteral("1.0021"));
+    QCOMPARE(b.screen.maintenance().Ordonnee->text(), QStringLiteral("-12"));
+    QCOMPARE(b.screen.maintenance().pente_o->text(), QStringLiteral("0.9987"));
+    QCOMPARE(b.screen.maintenance().ordonnee_o->text(), QStringLiteral("0.025"));
     QCOMPARE(b.takeRequests().size(), requests);
     QVERIFY(b.desktop().boxes.isEmpty());
 }
@@ -189,14 +189,14 @@ void TestOutputCalibration::readCoefficients() {
 void TestOutputCalibration::writtenCorrectionReadsBack() {
     ScreenBench b;
     b.screen.LitVersionFast();
-    b.screen.Valeur4->setText("4.1");
-    b.screen.Valeur20->setText("19.9");
-    b.screen.EtalonnerSorties->click();
-    b.screen.pente_o->clear();
-    b.screen.ordonnee_o->clear();
-    b.screen.ReadCalibrationsValues->click();
-    QCOMPARE(b.screen.pente_o->text(), QStringLiteral("1.012658"));
-    QCOMPARE(b.screen.ordonnee_o->text(), QStringLiteral("-0.152"));
+    b.screen.maintenance().Valeur4->setText("4.1");
+    b.screen.maintenance().Valeur20->setText("19.9");
+    b.screen.maintenance().EtalonnerSorties->click();
+    b.screen.maintenance().pente_o->clear();
+    b.screen.maintenance().ordonnee_o->clear();
+    b.screen.maintenance().ReadCalibrationsValues->click();
+    QCOMPARE(b.screen.maintenance().pente_o->text(), QStringLiteral("1.012658"));
+    QCOMPARE(b.screen.maintenance().ordonnee_o->text(), QStringLiteral("-0.152"));
 }
 
 // Readings and boxes follow the locale's decimal separator.
@@ -206,14 +206,14 @@ void TestOutputCalibration::commaLocale() {
     ScreenBench b;
     b.screen.LitVersionFast();
     b.takeRequests();
-    b.screen.Valeur4->setText("4,1");
-    b.screen.Valeur20->setText("19,9");
-    b.screen.EtalonnerSorties->click();
-    const QString slope = b.screen.pente_o->text();
-    const QString offset = b.screen.ordonnee_o->text();
+    b.screen.maintenance().Valeur4->setText("4,1");
+    b.screen.maintenance().Valeur20->setText("19,9");
+    b.screen.maintenance().EtalonnerSorties->click();
+    const QString slope = b.screen.maintenance().pente_o->text();
+    const QString offset = b.screen.maintenance().ordonnee_o->text();
     const QStringList sent = b.takeRequests();
-    b.screen.ReadCalibrationsValues->click();
-    const QString readBack = b.screen.ordonnee_o->text();
+    b.screen.maintenance().ReadCalibrationsValues->click();
+    const QString readBack = b.screen.maintenance().ordonnee_o->text();
     QLocale::setDefault(before);
     QCOMPARE(slope, QStringLiteral("1,012658"));
     QCOMPARE(offset, QStringLiteral("-0,152"));
@@ -244,12 +244,12 @@ void TestOutputCalibration::oldFirmware() {
     ScreenBench b({firmware275()});
     b.screen.LitVersion();
     b.takeRequests();
-    b.screen.Valeur4->setText("4.1");
-    b.screen.Valeur20->setText("19.9");
-    b.screen.pente_o->setText(slope);
-    b.screen.ordonnee_o->setText(offset);
+    b.screen.maintenance().Valeur4->setText("4.1");
+    b.screen.maintenance().Valeur20->setText("19.9");
+    b.screen.maintenance().pente_o->setText(slope);
+    b.screen.maintenance().ordonnee_o->setText(offset);
     b.desktop().answers.enqueue(answer);
-    b.screen.EtalonnerSorties->click();
+    b.screen.maintenance().EtalonnerSorties->click();
     QCOMPARE(b.desktop().boxes.size(), 1);
     QCOMPARE(b.desktop().boxes[0].text,
              QStringLiteral("You are going to put the Tarvix in output calibration   "
@@ -257,8 +257,8 @@ void TestOutputCalibration::oldFirmware() {
     QCOMPARE(b.desktop().boxes[0].buttons, platform::Buttons::OkCancel);
     QCOMPARE(b.takeRequests(), sent);
     // The boxes keep what they held.
-    QCOMPARE(b.screen.pente_o->text(), slope);
-    QCOMPARE(b.screen.ordonnee_o->text(), offset);
+    QCOMPARE(b.screen.maintenance().pente_o->text(), slope);
+    QCOMPARE(b.screen.maintenance().ordonnee_o->text(), offset);
 }
 
 // What "Read Calibration" shows goes back unchanged; a box that is not a number sends
@@ -266,18 +266,18 @@ void TestOutputCalibration::oldFirmware() {
 void TestOutputCalibration::oldFirmwareRefusesText() {
     ScreenBench b({firmware275()});
     b.screen.LitVersion();
-    b.screen.ReadCalibrationsValues->click();
+    b.screen.maintenance().ReadCalibrationsValues->click();
     const QByteArray before = b.device().memory();
-    b.screen.EtalonnerSorties->click();
+    b.screen.maintenance().EtalonnerSorties->click();
     QCOMPARE(b.device().memory(), before);
 
     b.takeRequests();
-    b.screen.ordonnee_o->setText("abc");
-    b.screen.EtalonnerSorties->click();
+    b.screen.maintenance().ordonnee_o->setText("abc");
+    b.screen.maintenance().EtalonnerSorties->click();
     QVERIFY(b.takeRequests().isEmpty());
     QVERIFY(!b.screen.Message->text().isEmpty());
-    QCOMPARE(b.screen.ordonnee_o->toolTip(), b.screen.Message->text());
-    QCOMPARE(b.screen.ordonnee_o->text(), QStringLiteral("abc"));
+    QCOMPARE(b.screen.maintenance().ordonnee_o->toolTip(), b.screen.Message->text());
+    QCOMPARE(b.screen.maintenance().ordonnee_o->text(), QStringLiteral("abc"));
 }
 
 // A device that stops answering: the link's one box per request; the boxes keep the values.
@@ -285,12 +285,12 @@ void TestOutputCalibration::silentDevice() {
     ScreenBench b;
     b.screen.LitVersionFast();
     b.device().setSilent(true);
-    b.screen.Valeur4->setText("4.1");
-    b.screen.Valeur20->setText("19.9");
-    b.screen.EtalonnerSorties->click();
-    QCOMPARE(b.screen.pente_o->text(), QStringLiteral("1.012658"));
-    QCOMPARE(b.screen.ordonnee_o->text(), QStringLiteral("-0.152"));
-    b.screen.Output4->click();
+    b.screen.maintenance().Valeur4->setText("4.1");
+    b.screen.maintenance().Valeur20->setText("19.9");
+    b.screen.maintenance().EtalonnerSorties->click();
+    QCOMPARE(b.screen.maintenance().pente_o->text(), QStringLiteral("1.012658"));
+    QCOMPARE(b.screen.maintenance().ordonnee_o->text(), QStringLiteral("-0.152"));
+    b.screen.maintenance().Output4->click();
     QCOMPARE(b.desktop().texts(), QStringList(2, QStringLiteral("Tarvix Absent (Time Out)")));
     QVERIFY(b.screen.TimeOut);
     // The device acted on nothing.

@@ -67,7 +67,7 @@ void TestQuickSet::fillsThePages() {
 
     b.screenBench.takeRequests();
 
-    m.QuelmQuickSet->click();
+    m.maintenance().QuelmQuickSet->click();
     const QStringList requests = b.screenBench.takeRequests();
 
     QCOMPARE(b.desktop.texts(), QStringList{"Quelm Quick Set"});
@@ -134,10 +134,10 @@ void TestQuickSet::placement() {
     m.TimeOut = true; // nothing to read
     m.Form_Activate();
     const bool shown = maintenance == QLatin1String("True");
-    QCOMPARE(m.QuelmQuickSet->parentWidget(), m.FrameNumeroSerie);
-    QVERIFY(m.pages[4]->isAncestorOf(m.QuelmQuickSet));
-    QVERIFY(!m.pages[1]->isAncestorOf(m.QuelmQuickSet));
-    QCOMPARE(m.QuelmQuickSet->isVisibleTo(m.pages[4]), shown);
+    QCOMPARE(m.maintenance().QuelmQuickSet->parentWidget(), m.maintenance().FrameNumeroSerie);
+    QVERIFY(m.pages[4]->isAncestorOf(m.maintenance().QuelmQuickSet));
+    QVERIFY(!m.pages[1]->isAncestorOf(m.maintenance().QuelmQuickSet));
+    QCOMPARE(m.maintenance().QuelmQuickSet->isVisibleTo(m.pages[4]), shown);
     QCOMPARE(m.Tabulations->isTabVisible(4), shown);
 }
 

@@ -8,7 +8,7 @@
 namespace {
 
 sweep::Operation cpuCounterReset() {
-    return sweep::maintenanceCommand([](MainScreen& s) { s.RazCtn->click(); });
+    return sweep::maintenanceCommand([](MainScreen& s) { s.maintenance().RazCtn->click(); });
 }
 
 } // namespace

@@ -13,18 +13,18 @@
 
 namespace {
 
-constexpr int MaintenancePage = 4;
+constexpr int MaintenancePageIndex = 4;
 
 sweep::Operation counterReset() {
-    return sweep::maintenanceCommand([](MainScreen& s) { s.RazCompteurs->click(); });
+    return sweep::maintenanceCommand([](MainScreen& s) { s.maintenance().RazCompteurs->click(); });
 }
 sweep::Operation serialNumber() {
     sweep::Operation op =
-        sweep::maintenanceCommand([](MainScreen& s) { s.ProgNumeroSerie->click(); });
+        sweep::maintenanceCommand([](MainScreen& s) { s.maintenance().ProgNumeroSerie->click(); });
     op.prepare = [](sweep::SweepBench& b) {
         sweep::readAllFirst(b);
         b.probe.afficheCompteursV3(true);
-        b.screen.ValeurNumeroSerie->setText(QStringLiteral("300"));
+        b.screen.maintenance().ValeurNumeroSerie->setText(QStringLiteral("300"));
     };
     return op;
 }
@@ -55,7 +55,7 @@ sweep::Operation productionReport() {
         sweep::readAllFirst(b);
     };
     op.run = [](sweep::SweepBench& b) {
-        b.screen.Tabulations->setCurrentIndex(MaintenancePage);
+        b.screen.Tabulations->setCurrentIndex(MaintenancePageIndex);
         b.screen.MnuRapport_Click();
         b.desktop.fileAnswers.enqueue(
             QDir(b.dataDir.path()).filePath(QStringLiteral("report.log")));

@@ -1,0 +1,96 @@
+#pragma once
+// MaintenancePage, the "Maintenance" page: the factory settings (counter reset, Modbus
+// address, autotest, serial number, the quick set), the CPU counters, the modification
+// dates, the input and output calibration and the memory dump button. It is the tab's page
+// widget; the window reaches it through maintenance().
+
+#include <QWidget>
+
+#include <array>
+
+class PageHost;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Fixed catalogue keys, which are also the design captions of the stamp and counter labels.
+inline constexpr std::array<const char*, 5> StampKeys{"Last override", "Last calibration",
+                                                      "Last alarms prog.", "Last config prog.",
+                                                      "Last RAZ counters"};
+inline constexpr std::array<const char*, 10> CounterKeys{"Power on reset",
+                                                         "CRC errors",
+                                                         "Framing errors",
+                                                         "Overrun errors",
+                                                         "Buffer overflow errors",
+                                                         "Brown out errors",
+                                                         "Watch dog errors",
+                                                         "Soft Resets",
+                                                         "Tops errors",
+                                                         "Cmax errors"};
+
+class MaintenancePage : public QWidget {
+public:
+    explicit MaintenancePage(PageHost& host);
+
+    // Creates the page's controls, in their place of the window's control order, and
+    // connects the handlers the page owns.
+    void build();
+
+    // ---- Controls ------------------------------------------------------------------------
+    QGroupBox* FrameNumeroSerie = nullptr; // "Factory Settings": counters, address, serial
+    QPushButton* RazCompteurs = nullptr;
+    QPushButton* cmdAutotest = nullptr;
+    QLabel* LabelModbusSlaveAddress = nullptr;
+    QLineEdit* TextModbusAddress = nullptr;
+    QPushButton* CommandWriteAddress = nullptr;
+    QLineEdit* ValeurNumeroSerie = nullptr;
+    QPushButton* ProgNumeroSerie = nullptr;
+    // A factory setting: shown, like the rest of its frame, in maintenance mode only.
+    QPushButton* QuelmQuickSet = nullptr;
+    QGroupBox* FrameCPUCTN = nullptr;   // "CPU counters" (and the bootloader version)
+    std::array<QLabel*, 10> Labelctn{}; // captions of the CPU counters in ctn_text
+    std::array<QLineEdit*, 10> ctn_text{};
+    QPushButton* RazCtn = nullptr;
+    QGroupBox* FrameDates = nullptr;          // "Modification dates": the five stamps
+    std::array<QLabel*, 5> Labeldatemod{};    // captions of the five stamps
+    std::array<QLabel*, 5> Labelvaldatemod{}; // each stamp's date and PC-and-user name
+    QGroupBox* Frame1 = nullptr; // "Input Calibration": the two measured points, slope, offset
+    QLineEdit* ValeurLowPoint = nullptr;
+    QPushButton* LowPoint = nullptr;
+    QLineEdit* ValeurHighPoint = nullptr;
+    QPushButton* HighPoint = nullptr;
+    QPushButton* EtalonnerEntrees = nullptr;
+    QLabel* Labelpente = nullptr; // caption of Pente, the input slope
+    QLineEdit* Pente = nullptr;
+    QLabel* LabelOffset = nullptr; // caption of Ordonnee, the input offset
+    QLineEdit* Ordonnee = nullptr;
+    QGroupBox* FrameEtalonnageSortie = nullptr; // "Output Calibration"
+    QPushButton* Output4 = nullptr;
+    QLineEdit* Valeur4 = nullptr;
+    QPushButton* Output20 = nullptr;
+    QLineEdit* Valeur20 = nullptr;
+    QPushButton* EtalonnerSorties = nullptr;
+    QPushButton* ReadCalibrationsValues = nullptr;
+    QLabel* Labelpente_o = nullptr; // caption of pente_o, the output slope
+    QLineEdit* pente_o = nullptr;
+    QLabel* LabelOffset_o = nullptr; // caption of ordonnee_o, the output offset
+    QLineEdit* ordonnee_o = nullptr;
+    QPushButton* Dump = nullptr;
+
+    // ---- Handlers ------------------------------------------------------------------------
+    void cmdAutotest_Click();
+    // A key released on the autotest button: the key code becomes 10, nothing is sent.
+    void cmdAutotest_KeyUp(int& KeyCode, int Shift);
+    // The Modbus slave address (0-255); a value that is no number or out of range is
+    // refused before anything is sent.
+    void CommandWriteAddress_Click();
+    // The serial number's four bytes; one box if the device stops answering half way.
+    void ProgNumeroSerie_Click();
+
+private:
+    void connectHandlers();
+    template <class T> T* make(const QString& name, QWidget* parent);
+
+    PageHost& host;
+};
