@@ -15,8 +15,6 @@ inline constexpr std::array<const char*, 5> PageKeys{"Display", "Set Range", "Co
                                                      "Alarms", "Maintenance"};
 inline constexpr std::array<const char*, 3> LossOfSignalKeys{
     "Retour position 4 mA", "Reste en position", "Retour position 20 mA"};
-inline constexpr std::array<const char*, 4> QuelmKeys{"Lift mm", "Number of turn", "RPM or t/min",
-                                                      "Stroke time"};
 inline constexpr std::array<const char*, 5> StampKeys{"Last override", "Last calibration",
                                                       "Last alarms prog.", "Last config prog.",
                                                       "Last RAZ counters"};

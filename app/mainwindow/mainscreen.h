@@ -5,9 +5,10 @@
 // reaches the window through PageHost. Its handlers are spread over files by topic.
 
 #include "app/alarms/alarmspage.h"
-#include "app/mainwindow/tabletextbox.h"
+#include "app/configuration/configurationpage.h"
 #include "app/pagekit/pagehost.h"
 #include "app/pagekit/sharedstate.h"
+#include "app/pagekit/tabletextbox.h"
 #include "app/session/devicesession.h"
 
 #include <QMainWindow>
@@ -55,6 +56,9 @@ public:
     DeviceSession& session() override { return device; }
     SharedState& sharedState() override { return *this; }
     ::Courbe& curve() override { return *Courbe; }
+    // The "Configuration" page (page 2).
+    ConfigurationPage& configuration() { return *configurationPage; }
+    const ConfigurationPage& configuration() const { return *configurationPage; }
     // The "Alarms" page (page 3).
     AlarmsPage& alarms() { return *alarmsPage; }
     const AlarmsPage& alarms() const { return *alarmsPage; }
@@ -228,32 +232,7 @@ public:
     QFrame* ShapeLabelEtalonnagePointBas = nullptr;
     QFrame* ShapeLabelEtalonnagePointHaut = nullptr;
 
-    // Page 2, "Configuration".
-    QGroupBox* FramePerteDeSignal = nullptr;
-    std::array<QRadioButton*, 3> PerteSignal{};
-    QGroupBox* FramePWM = nullptr; // "Motor": the action and rest times
-    QLabel* LabeAction = nullptr;  // caption of ValeurAction, the action time
-    QLineEdit* ValeurAction = nullptr;
-    QLabel* LabelRepos = nullptr;
-    QLineEdit* ValeurRepos = nullptr;
-    std::array<QLabel*, 3> LabelRangeAction{}; // allowed ranges of the times and the dead band
-    QLabel* LabelBandeMorte = nullptr;
-    QLineEdit* BandeMorte = nullptr;
-    QLabel* LabelDeadBand = nullptr;   // the dead band as read, in mA
-    QLabel* Labelcourantmax = nullptr; // caption of ValeurCourantMax
-    QLineEdit* ValeurCourantMax = nullptr;
-    QPushButton* ProgrammerCourantMax = nullptr;
-    QPushButton* Programmer = nullptr;
-    QFrame* ShapeProgrammer = nullptr;
-    QCheckBox* Brushless = nullptr;
-    QComboBox* ListeVanne = nullptr;
-    std::array<QLabel*, 4> LabelQuelm{}; // captions of the Quelm valve data (lift, turns, ...)
-    std::array<QLabel*, 4> LabelvaleurQuelm{}; // the valve data of the ListeVanne choice
-    QFrame* Shape4 = nullptr;                  // placeholder whose place texteSpring takes
-    QPlainTextEdit* texteSpring = nullptr;
-    TableTextBox* TextChoice2 = nullptr; // valve guidance table (TablesGuidage)
-    std::array<QRadioButton*, 2> choice{};
-    std::array<QPlainTextEdit*, 2> ConfigurationNotes{};
+    // Page 2, "Configuration": its controls are ConfigurationPage's (configuration()).
 
     // Page 3, "Alarms": its controls are AlarmsPage's (alarms()).
 
@@ -401,7 +380,6 @@ private:
     void buildHeader(QWidget* central);
     void buildDisplayPage(QWidget* page);
     void buildSetRangePage(QWidget* page);
-    void buildConfigurationPage(QWidget* page);
     void buildMaintenancePage(QWidget* page);
     template <class T> T* make(const QString& name, QWidget* parent);
     void registerControl(QObject* control, const QString& name) override;
@@ -412,7 +390,8 @@ private:
     void setBrushless(bool checked);
 
     QList<QObject*> controlOrder;
-    AlarmsPage* alarmsPage = nullptr; // pages[3]
+    ConfigurationPage* configurationPage = nullptr; // pages[2]
+    AlarmsPage* alarmsPage = nullptr;               // pages[3]
     ActivationTracker* activation = nullptr;
     bool activationRunning = false;
 

@@ -80,17 +80,20 @@ TimePlan plannedTimes(const QString& action, const QString& repos, bool newEncod
 } // namespace
 
 void MainScreen::connectConfigurationAndAlarmsHandlers() {
-    connect(Programmer, &QPushButton::clicked, this, &MainScreen::Programmer_Click);
-    connect(ProgrammerCourantMax, &QPushButton::clicked, this,
+    connect(configuration().Programmer, &QPushButton::clicked, this, &MainScreen::Programmer_Click);
+    connect(configuration().ProgrammerCourantMax, &QPushButton::clicked, this,
             &MainScreen::ProgrammerCourantMax_Click);
-    connect(ValeurAction, &QLineEdit::textChanged, this, &MainScreen::ValeurAction_Change);
-    connect(ValeurRepos, &QLineEdit::textChanged, this, &MainScreen::ValeurRepos_Change);
-    onValidate(BandeMorte, [this](bool& Cancel) { BandeMorte_Validate(Cancel); });
-    for (int i = 0; i < int(PerteSignal.size()); ++i)
-        connect(PerteSignal[std::size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on)
-                PerteSignal_Click(i);
-        });
+    connect(configuration().ValeurAction, &QLineEdit::textChanged, this,
+            &MainScreen::ValeurAction_Change);
+    connect(configuration().ValeurRepos, &QLineEdit::textChanged, this,
+            &MainScreen::ValeurRepos_Change);
+    onValidate(configuration().BandeMorte, [this](bool& Cancel) { BandeMorte_Validate(Cancel); });
+    for (int i = 0; i < int(configuration().PerteSignal.size()); ++i)
+        connect(configuration().PerteSignal[std::size_t(i)], &QRadioButton::toggled, this,
+                [this, i](bool on) {
+                    if (on)
+                        PerteSignal_Click(i);
+                });
 }
 
 bool MainScreen::Programmer_Click() {
@@ -102,16 +105,18 @@ bool MainScreen::Programmer_Click() {
         return false;
     }
     int option = 0;
-    while (option < int(PerteSignal.size()) && !PerteSignal[std::size_t(option)]->isChecked())
+    while (option < int(configuration().PerteSignal.size()) &&
+           !configuration().PerteSignal[std::size_t(option)]->isChecked())
         ++option;
     // A time its own box refuses, or one the device cannot hold, stops the write before
     // anything changes: the box says why.
-    if (!timeBoxAccepted(ValeurAction, LeastActionTime) ||
-        !timeBoxAccepted(ValeurRepos, LeastRestTime) || !timesCanBeWritten())
+    if (!timeBoxAccepted(configuration().ValeurAction, LeastActionTime) ||
+        !timeBoxAccepted(configuration().ValeurRepos, LeastRestTime) || !timesCanBeWritten())
         return false;
     // The dead band needs the device's gain: a gain that cannot convert it stops the write
     // before anything changes, too.
-    const std::optional<std::int16_t> deadBand = BandeMorteVersBrut(BandeMorte->text());
+    const std::optional<std::int16_t> deadBand =
+        BandeMorteVersBrut(configuration().BandeMorte->text());
     if (!deadBand)
         return false;
 
@@ -153,8 +158,9 @@ bool MainScreen::writeDeadBandBytes(std::int16_t raw) {
 }
 
 bool MainScreen::timesCanBeWritten() {
-    const TimePlan plan = plannedTimes(ValeurAction->text(), ValeurRepos->text(),
-                                       firmware::newTimeEncoding(version_numerique));
+    const TimePlan plan =
+        plannedTimes(configuration().ValeurAction->text(), configuration().ValeurRepos->text(),
+                     firmware::newTimeEncoding(version_numerique));
     if (config::timeRawFits(plan.actionRaw) && config::timeRawFits(plan.reposRaw))
         return true;
     // From 3.01 a rest time just above 0 encodes below 0, which the device cannot hold.
@@ -170,9 +176,10 @@ bool MainScreen::EcritTempsActionRepos() {
     if (!timesCanBeWritten())
         return false;
     const bool newEncoding = firmware::newTimeEncoding(version_numerique);
-    const TimePlan plan = plannedTimes(ValeurAction->text(), ValeurRepos->text(), newEncoding);
-    ValeurAction->setText(plan.action);
-    ValeurRepos->setText(plan.repos);
+    const TimePlan plan = plannedTimes(configuration().ValeurAction->text(),
+                                       configuration().ValeurRepos->text(), newEncoding);
+    configuration().ValeurAction->setText(plan.action);
+    configuration().ValeurRepos->setText(plan.repos);
 
     using namespace memmap;
     // Byte 82 is written after the times only: its "converting" state belongs to the
@@ -219,7 +226,7 @@ std::optional<std::int16_t> MainScreen::BandeMorteVersBrut(const QString& texte)
 
     // The least dead band the motor works with.
     std::optional<double> replaced;
-    if (Brushless->isChecked()) {
+    if (configuration().Brushless->isChecked()) {
         if (raw < 1)
             replaced = 1;
     } else if (from300) {
@@ -263,7 +270,7 @@ QString MainScreen::BrutVersBandeMorte(double Brut, bool ModeOffset) {
 }
 
 void MainScreen::ProgrammerCourantMax_Click() {
-    const std::optional<double> milliamps = textToNumber(ValeurCourantMax->text());
+    const std::optional<double> milliamps = textToNumber(configuration().ValeurCourantMax->text());
     const double raw = milliamps ? roundHalfEven(firmware::usesBlockReads(version_numerique)
                                                      ? *milliamps * 10
                                                      : *milliamps * 1024 / 2500)
@@ -289,21 +296,22 @@ bool MainScreen::timeBoxAccepted(QLineEdit* box, double least) {
     if (!ValideSaisie(box, 0, 300))
         return false;
     // With no action time the motor never rests: any rest time up to 300 s passes.
-    return textToNumber(ValeurAction->text()).value_or(0) == 0 || ValideSaisie(box, least, 300);
+    return textToNumber(configuration().ValeurAction->text()).value_or(0) == 0 ||
+           ValideSaisie(box, least, 300);
 }
 
 void MainScreen::ValeurAction_Change() {
-    if (timeBoxAccepted(ValeurAction, LeastActionTime))
+    if (timeBoxAccepted(configuration().ValeurAction, LeastActionTime))
         Donne_Resume();
 }
 
 void MainScreen::ValeurRepos_Change() {
-    if (timeBoxAccepted(ValeurRepos, LeastRestTime))
+    if (timeBoxAccepted(configuration().ValeurRepos, LeastRestTime))
         Donne_Resume();
 }
 
 void MainScreen::BandeMorte_Validate(bool& Cancel) {
-    if (!ValideSaisie(BandeMorte, 0.1, 20)) {
+    if (!ValideSaisie(configuration().BandeMorte, 0.1, 20)) {
         Cancel = true;
         return;
     }

@@ -32,13 +32,15 @@ const QList<Action>& stampingActions() {
     static const QList<Action> list{
         {"configuration write",
          [](ScreenBench& b) {
-             b.screen.ValeurAction->setText(QStringLiteral("20"));
-             b.screen.ValeurRepos->setText(QStringLiteral("30"));
-             b.screen.BandeMorte->setText(QStringLiteral("0.5"));
-             b.screen.PerteSignal[2]->setChecked(true);
+             b.screen.configuration().ValeurAction->setText(QStringLiteral("20"));
+             b.screen.configuration().ValeurRepos->setText(QStringLiteral("30"));
+             b.screen.configuration().BandeMorte->setText(QStringLiteral("0.5"));
+             b.screen.configuration().PerteSignal[2]->setChecked(true);
          },
-         [](ScreenBench& b) { b.screen.Programmer->click(); }, {},
-         {QStringLiteral("Configuration done")}, memmap::StampConfiguration},
+         [](ScreenBench& b) { b.screen.configuration().Programmer->click(); },
+         {},
+         {QStringLiteral("Configuration done")},
+         memmap::StampConfiguration},
         {"alarms write",
          [](ScreenBench& b) {
              b.screen.alarms().ValeurSeuilHaut->setText(QStringLiteral("80"));
@@ -46,10 +48,16 @@ const QList<Action>& stampingActions() {
              b.screen.alarms().ValeurHysHaut->setText(QStringLiteral("3"));
              b.screen.alarms().ValeurHysBas->setText(QStringLiteral("4"));
          },
-         [](ScreenBench& b) { b.screen.alarms().Calibration->click(); }, {},
-         {QStringLiteral("Alarms programmed")}, memmap::StampAlarms},
-        {"CPU-counter reset", [](ScreenBench&) {},
-         [](ScreenBench& b) { b.screen.RazCtn->click(); }, {}, {}, memmap::StampCountersReset},
+         [](ScreenBench& b) { b.screen.alarms().Calibration->click(); },
+         {},
+         {QStringLiteral("Alarms programmed")},
+         memmap::StampAlarms},
+        {"CPU-counter reset",
+         [](ScreenBench&) {},
+         [](ScreenBench& b) { b.screen.RazCtn->click(); },
+         {},
+         {},
+         memmap::StampCountersReset},
         {"calibration cancel",
          [](ScreenBench& b) {
              b.screen.ValeurEtalonnageBas[0]->setText(QStringLiteral("0"));
@@ -57,7 +65,9 @@ const QList<Action>& stampingActions() {
              b.screen.Etalonnage_Click();
          },
          [](ScreenBench& b) { b.screen.ExitEtalonnage->click(); },
-         {QStringLiteral("Are you sure ? ")}, {}, memmap::ModificationDate},
+         {QStringLiteral("Are you sure ? ")},
+         {},
+         memmap::ModificationDate},
     };
     return list;
 }
