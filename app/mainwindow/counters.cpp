@@ -8,7 +8,7 @@
 #include "app/mainwindow/mainscreen.h"
 #include "app/decoders/memorymap.h"
 #include "app/decoders/readingfields.h"
-#include "app/settings/configurationencoding.h"
+#include "app/configuration/configurationencoding.h"
 #include "platform/ui/desktop.h"
 
 #include <QCheckBox>

@@ -36,7 +36,7 @@ MainScreen::MainScreen(QWidget* parent) : QMainWindow(parent) {
     connect(mnuConnect, &QAction::triggered, this, &MainScreen::mnuConnect_Click);
     connect(mnuApropos, &QAction::triggered, this, &MainScreen::mnuApropos_Click);
     connectReadingHandlers();
-    connectConfigurationAndAlarmsHandlers();
+    configurationPage->connectHandlers();
     connectSetRangeHandlers();
     connectLiveHandlers();
     connectOverrideHandlers();

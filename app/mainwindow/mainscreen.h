@@ -103,7 +103,7 @@ public:
 
     // Version and identity: read by the session, shown here.
     void LitVersionFast();
-    void LitVersion();
+    void LitVersion() override;
 
     // ---- Read-all sequence and units (readall.cpp, units handlers in app/settings) ---------
     // Reads the device's identity and whole parameter memory into every page; stops at the
@@ -321,8 +321,10 @@ private:
     void AfficheCompteursV3(bool AvecMaintenance);
     void LitNumeroSerie();
     void LitNumeroSerieFast();
-    // The dead band in mA ("0.000") of a raw value; reads coefficients 0 and 1.
-    QString BrutVersBandeMorte(double Brut, bool ModeOffset);
+    // The dead band in mA ("0.000") of a raw value (ConfigurationPage).
+    QString BrutVersBandeMorte(double Brut, bool ModeOffset) {
+        return configurationPage->BrutVersBandeMorte(Brut, ModeOffset);
+    }
     void ListeUnites_Click();
     void ListeVanne_Click();
     void Brushless_Click();
@@ -566,32 +568,13 @@ public:
     int CalculEquations() override;
 
 private:
-    void connectConfigurationAndAlarmsHandlers();
-    // Writes the loss-of-signal action, the action and rest times and the dead band, stamps
-    // the device and reads it back. A time its box refuses, or a gain that cannot convert
-    // the dead band, stops it before anything is sent; the first exchange that fails ends it
-    // after its one box. True once everything was written (and, outside the quick set, read
-    // back).
-    bool Programmer_Click();
-    void ProgrammerCourantMax_Click();
-    // Writes the action and rest times in the encoding of the firmware, after correcting the
-    // boxes; false when a time cannot be encoded (nothing written) or a write failed.
-    bool EcritTempsActionRepos();
-    // The raw dead band of a text in mA, with the device's gain and the minimum of the motor;
-    // a replaced value is told unless the quick set runs. nullopt when an exchange failed or
-    // the gain is not a number (told).
-    std::optional<std::int16_t> BandeMorteVersBrut(const QString& texte);
-    // A raw dead band to bytes 0-1; false when an exchange failed.
-    bool writeDeadBandBytes(std::int16_t raw);
-    // A time that the firmware's encoding cannot hold is told; false then.
-    bool timesCanBeWritten();
-    // The entry check of a time box (ValideSaisie: a refused box shows why); least: the
-    // shortest time other than 0 from firmware 3.01, which applies while an action time is set.
-    bool timeBoxAccepted(QLineEdit* box, double least);
-    void ValeurAction_Change();
-    void ValeurRepos_Change();
-    void BandeMorte_Validate(bool& Cancel);
-    void PerteSignal_Click(int Index);
+    // The configuration write and its parts (ConfigurationPage), which the quick set and the
+    // set-range write call.
+    bool Programmer_Click() { return configurationPage->Programmer_Click(); }
+    bool EcritTempsActionRepos() { return configurationPage->EcritTempsActionRepos(); }
+    std::optional<std::int16_t> BandeMorteVersBrut(const QString& texte) {
+        return configurationPage->BandeMorteVersBrut(texte);
+    }
 
     // ---- end of configuration write and alarms page
 

@@ -357,7 +357,7 @@ std::optional<QList<std::pair<int, int>>> MainScreen::setRangeWrites() {
 }
 
 bool MainScreen::setRangeCanBeWritten() {
-    return setRangeWrites() && timesCanBeWritten();
+    return setRangeWrites() && configuration().timesCanBeWritten();
 }
 
 bool MainScreen::EcritPlageReglage() {
@@ -378,7 +378,7 @@ bool MainScreen::EcritPlageReglage() {
         if (linkFailed())
             return false;
     }
-    return EcritTempsActionRepos() && writeDeadBandBytes(*deadBand);
+    return EcritTempsActionRepos() && configuration().writeDeadBandBytes(*deadBand);
 }
 
 void MainScreen::SetRange_Click() {
