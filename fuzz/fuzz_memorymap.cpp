@@ -12,7 +12,7 @@
 #include "app/decoders/readingfields.h"
 #include "app/decoders/stamp.h"
 #include "app/numbers/numbers.h"
-#include "app/settings/configurationencoding.h"
+#include "app/configuration/configurationencoding.h"
 #include "app/settings/units.h"
 
 #include <QByteArray>

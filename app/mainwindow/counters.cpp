@@ -6,9 +6,9 @@
 #include "app/decoders/firmwareversion.h"
 #include "app/decoders/memorymap.h"
 #include "app/decoders/readingfields.h"
+#include "app/configuration/configurationencoding.h"
 #include "app/mainwindow/mainscreen.h"
 #include "app/numbers/numbers.h"
-#include "app/settings/configurationencoding.h"
 #include "platform/ui/desktop.h"
 
 #include <QCheckBox>
@@ -28,13 +28,14 @@ void MainScreen::showCommandCounts(std::int32_t count, std::int32_t total) {
 void MainScreen::showTemperatures(int rawMax, int rawMin, int rawCurrent, bool tenths) {
     TempMax->setText(reading::temperatureText(reading::temperatureCelsius(rawMax, tenths)));
     TempMin->setText(reading::temperatureText(reading::temperatureCelsius(rawMin, tenths)));
-    ValeurCourantMax->setText(numberText(reading::maxCurrentMilliamps(rawCurrent, tenths)));
+    configuration().ValeurCourantMax->setText(
+        numberText(reading::maxCurrentMilliamps(rawCurrent, tenths)));
 }
 
 void MainScreen::showTimeCaptions(bool newEncoding) {
-    LabelRangeAction[0]->setText(
+    configuration().LabelRangeAction[0]->setText(
         translated(newEncoding ? QStringLiteral("0.3-300 secs") : QStringLiteral("0-3600 secs")));
-    LabelRangeAction[1]->setText(
+    configuration().LabelRangeAction[1]->setText(
         translated(newEncoding ? QStringLiteral("0.7-300 secs") : QStringLiteral("0-3600 secs")));
 }
 
@@ -42,15 +43,15 @@ void MainScreen::showTimes(std::int16_t rawAction, std::int16_t rawRepos, std::u
     const bool newEncoding = firmware::newTimeEncoding(version_numerique);
     showTimeCaptions(newEncoding);
     if (!newEncoding) {
-        ValeurAction->setText(QString::number(rawAction));
-        ValeurRepos->setText(QString::number(rawRepos));
+        configuration().ValeurAction->setText(QString::number(rawAction));
+        configuration().ValeurRepos->setText(QString::number(rawRepos));
         return;
     }
     if (marker == config::TimeEncodingMigrating) {
         // A conversion was cut short: each time may be in either encoding, and guessing
         // would show (and later write back) a wrong time.
-        ValeurAction->clear();
-        ValeurRepos->clear();
+        configuration().ValeurAction->clear();
+        configuration().ValeurRepos->clear();
         platform::messageBox(translated(QStringLiteral(
                                  "The action and rest times of this device were being converted "
                                  "to the encoding of its firmware when the link failed, so they "
@@ -71,14 +72,14 @@ void MainScreen::showTimes(std::int16_t rawAction, std::int16_t rawRepos, std::u
         box->setText(numberText(seconds));
         box->setText(config::timeText(seconds));
     };
-    show(ValeurAction, rawAction, config::actionTimeSeconds(rawAction));
-    show(ValeurRepos, rawRepos, config::restTimeSeconds(rawRepos));
+    show(configuration().ValeurAction, rawAction, config::actionTimeSeconds(rawAction));
+    show(configuration().ValeurRepos, rawRepos, config::restTimeSeconds(rawRepos));
 }
 
 void MainScreen::migrateTimes(std::int16_t rawAction, std::int16_t rawRepos) {
     // The device still holds plain seconds, read just now.
-    ValeurAction->setText(QString::number(rawAction));
-    ValeurRepos->setText(QString::number(rawRepos));
+    configuration().ValeurAction->setText(QString::number(rawAction));
+    configuration().ValeurRepos->setText(QString::number(rawRepos));
     const auto seconds = [](QLineEdit* box) {
         double s = textToNumber(box->text()).value_or(0);
         if (s >= 1) {
@@ -87,8 +88,8 @@ void MainScreen::migrateTimes(std::int16_t rawAction, std::int16_t rawRepos) {
         }
         return s;
     };
-    const long action = config::actionTimeRaw(seconds(ValeurAction));
-    const long repos = config::restTimeRaw(seconds(ValeurRepos));
+    const long action = config::actionTimeRaw(seconds(configuration().ValeurAction));
+    const long repos = config::restTimeRaw(seconds(configuration().ValeurRepos));
     if (!config::timeRawFits(action) || !config::timeRawFits(repos)) {
         // Nothing is written: the device keeps its times and the technician sets them.
         platform::messageBox(
@@ -124,11 +125,11 @@ void MainScreen::migrateTimes(std::int16_t rawAction, std::int16_t rawRepos) {
 void MainScreen::showLossOfSignal(std::uint8_t byte23) {
     const int action = memmap::lossOfSignalAction(byte23);
     if (action != memmap::NoAction) {
-        PerteSignal[std::size_t(action)]->setChecked(true);
+        configuration().PerteSignal[std::size_t(action)]->setChecked(true);
         return;
     }
     // Both bits set name no action: no option is selected.
-    for (QRadioButton* option : PerteSignal) {
+    for (QRadioButton* option : configuration().PerteSignal) {
         option->setAutoExclusive(false);
         option->setChecked(false);
         option->setAutoExclusive(true);
@@ -245,8 +246,8 @@ void MainScreen::AfficheCompteursV2() {
     if (!readInt(ActionTime, 2, false, action) || !readInt(RestTime, 2, false, repos))
         return;
     showTimeCaptions(false);
-    ValeurAction->setText(QString::number(action));
-    ValeurRepos->setText(QString::number(repos));
+    configuration().ValeurAction->setText(QString::number(action));
+    configuration().ValeurRepos->setText(QString::number(repos));
 
     std::array<std::uint8_t, 4> byte23{};
     if (!readBytes(LossOfSignal, 1, false, byte23))

@@ -72,9 +72,10 @@ void MainScreen::AppliqueLangue(const QString& langue, bool remplit) {
     }
 
     // The spring guidance takes the place of its placeholder.
-    Shape4->hide();
-    texteSpring->move(Shape4->pos());
-    texteSpring->setPlainText(units::linesWithCrLf(translated(QStringLiteral("TexteSpring"))));
+    configuration().Shape4->hide();
+    configuration().texteSpring->move(configuration().Shape4->pos());
+    configuration().texteSpring->setPlainText(
+        units::linesWithCrLf(translated(QStringLiteral("TexteSpring"))));
 
     LabelPosition[0]->setText(Traduit(langue, QStringLiteral("Entrée"), QString()));
     LabelPosition[2]->setText(Traduit(langue, QStringLiteral("Sortie"), QString()));
@@ -83,14 +84,14 @@ void MainScreen::AppliqueLangue(const QString& langue, bool remplit) {
         for (std::size_t i = 0; i < labels.size(); ++i)
             labels[i]->setText(translated(QString::fromLatin1(keys[i])));
     };
-    fixedKeys(LabelQuelm, QuelmKeys);
+    fixedKeys(configuration().LabelQuelm, QuelmKeys);
     fixedKeys(maintenancePage->Labeldatemod, StampKeys);
     fixedKeys(maintenancePage->Labelctn, CounterKeys);
-    fixedKeys(LabelRangeAction, RangeActionKeys);
+    fixedKeys(configuration().LabelRangeAction, RangeActionKeys);
 
-    ConfigurationNotes[1]->setPlainText(
+    configuration().ConfigurationNotes[1]->setPlainText(
         units::linesWithCrLf(translated(QStringLiteral("ConfigurationNotes_Quelm"))));
-    ConfigurationNotes[0]->setPlainText(
+    configuration().ConfigurationNotes[0]->setPlainText(
         units::linesWithCrLf(translated(QStringLiteral("ConfigurationNotes_TQV33"))));
 }
 
@@ -125,8 +126,9 @@ void MainScreen::captionPages() {
 }
 
 void MainScreen::captionLossOfSignal() {
-    for (std::size_t i = 0; i < PerteSignal.size(); ++i)
-        PerteSignal[i]->setText(translated(QString::fromLatin1(LossOfSignalKeys[i])));
+    for (std::size_t i = 0; i < configuration().PerteSignal.size(); ++i)
+        configuration().PerteSignal[i]->setText(
+            translated(QString::fromLatin1(LossOfSignalKeys[i])));
 }
 
 void MainScreen::AppliqueInfoBulles(const QString& /*langue*/, bool modeAide) {

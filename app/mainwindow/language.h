@@ -17,7 +17,5 @@ inline constexpr std::array<const char*, 5> PageKeys{"Display", "Set Range", "Co
                                                      "Alarms", "Maintenance"};
 inline constexpr std::array<const char*, 3> LossOfSignalKeys{
     "Retour position 4 mA", "Reste en position", "Retour position 20 mA"};
-inline constexpr std::array<const char*, 4> QuelmKeys{"Lift mm", "Number of turn", "RPM or t/min",
-                                                      "Stroke time"};
 inline constexpr std::array<const char*, 3> RangeActionKeys{"0-3600 secs", "0-3600 secs",
                                                             "(0.1-20 mA)"};

@@ -36,7 +36,7 @@ MainScreen::MainScreen(QWidget* parent) : QMainWindow(parent) {
     connect(mnuConnect, &QAction::triggered, this, &MainScreen::mnuConnect_Click);
     connect(mnuApropos, &QAction::triggered, this, &MainScreen::mnuApropos_Click);
     connectReadingHandlers();
-    connectConfigurationAndAlarmsHandlers();
+    configurationPage->connectHandlers();
     connectSetRangeHandlers();
     connectLiveHandlers();
     connectOverrideHandlers();
@@ -76,7 +76,7 @@ QString MainScreen::translated(const QString& text) const {
 
 void MainScreen::setBrushless(bool checked) {
     // Brushless_Click follows every change of the box, as a user's click does.
-    Brushless->setChecked(checked);
+    configuration().Brushless->setChecked(checked);
 }
 
 void MainScreen::Form_Load() {
@@ -98,12 +98,12 @@ void MainScreen::Form_Load() {
     AppliqueLangue(QStringLiteral("English"), true);
 
     // 4. Valve sizes show with the brushless motor only.
-    const bool brushless = Brushless->isChecked();
+    const bool brushless = configuration().Brushless->isChecked();
     for (int i = 0; i < 4; ++i) {
-        LabelQuelm[i]->setVisible(brushless);
-        LabelvaleurQuelm[i]->setVisible(brushless);
+        configuration().LabelQuelm[i]->setVisible(brushless);
+        configuration().LabelvaleurQuelm[i]->setVisible(brushless);
     }
-    ListeVanne->setVisible(brushless);
+    configuration().ListeVanne->setVisible(brushless);
 
     // 5-6. First page and fixed captions.
     Tabulations->setCurrentIndex(0);
@@ -119,7 +119,7 @@ void MainScreen::Form_Load() {
     encadrement(LabelEtalonnagePointBas, ShapeLabelEtalonnagePointBas);
     encadrement(LabelEtalonnagePointHaut, ShapeLabelEtalonnagePointHaut);
     alarmsPage->placeFrameShapes();
-    encadrement(Programmer, ShapeProgrammer);
+    encadrement(configuration().Programmer, configuration().ShapeProgrammer);
 
     // 8. Help mode off, tooltips cleared.
     ModeAide = false;
@@ -128,11 +128,11 @@ void MainScreen::Form_Load() {
 
     // 9. Loss-of-signal options.
     captionLossOfSignal();
-    PerteSignal[1]->setChecked(true);
+    configuration().PerteSignal[1]->setChecked(true);
 
     // 10. Action and rest times.
-    ValeurAction->setText(QStringLiteral("0"));
-    ValeurRepos->setText(QStringLiteral("0"));
+    configuration().ValeurAction->setText(QStringLiteral("0"));
+    configuration().ValeurRepos->setText(QStringLiteral("0"));
 
     // 11. The second-unit set-range boxes show 0 in the format of the selected unit pair.
     if (const int pair = ListeUnites->currentIndex(); pair >= 0) {
@@ -151,7 +151,7 @@ void MainScreen::Form_Load() {
     Courbe->moveTwips(270, 1100);
 
     // 15. First valve size.
-    units::assignListIndex(ListeVanne, 0);
+    units::assignListIndex(configuration().ListeVanne, 0);
 
     // 16. The product table.
     ChargeTableIdProduits();

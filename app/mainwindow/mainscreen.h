@@ -1,15 +1,17 @@
 #pragma once
 // MainScreen, the main window: it owns the device session (DeviceSession), whose state and
 // operations it names as the behaviour does, the page state, and the controls of the pages
-// that have no class of their own yet; the "Alarms" page is AlarmsPage (alarms()) and the
-// "Maintenance" page MaintenancePage (maintenance()), which reach the window through PageHost. Its
-// handlers are spread over files by topic.
+// that have no class of their own yet; the "Configuration" page is ConfigurationPage
+// (configuration()), the "Alarms" page AlarmsPage (alarms()) and the "Maintenance" page
+// MaintenancePage (maintenance()), which reach the window through PageHost. Its handlers are
+// spread over files by topic.
 
 #include "app/alarms/alarmspage.h"
+#include "app/configuration/configurationpage.h"
 #include "app/maintenancepage/maintenancepage.h"
-#include "app/mainwindow/tabletextbox.h"
 #include "app/pagekit/pagehost.h"
 #include "app/pagekit/sharedstate.h"
+#include "app/pagekit/tabletextbox.h"
 #include "app/session/devicesession.h"
 
 #include <QMainWindow>
@@ -57,6 +59,9 @@ public:
     DeviceSession& session() override { return device; }
     SharedState& sharedState() override { return *this; }
     ::Courbe& curve() override { return *Courbe; }
+    // The "Configuration" page (page 2).
+    ConfigurationPage& configuration() { return *configurationPage; }
+    const ConfigurationPage& configuration() const { return *configurationPage; }
     // The "Alarms" page (page 3).
     AlarmsPage& alarms() { return *alarmsPage; }
     const AlarmsPage& alarms() const { return *alarmsPage; }
@@ -104,7 +109,7 @@ public:
 
     // Version and identity: read by the session, shown here.
     void LitVersionFast();
-    void LitVersion();
+    void LitVersion() override;
 
     // ---- Read-all sequence and units (readall.cpp, units handlers in app/settings) ---------
     // Reads the device's identity and whole parameter memory into every page; stops at the
@@ -232,32 +237,7 @@ public:
     QFrame* ShapeLabelEtalonnagePointBas = nullptr;
     QFrame* ShapeLabelEtalonnagePointHaut = nullptr;
 
-    // Page 2, "Configuration".
-    QGroupBox* FramePerteDeSignal = nullptr;
-    std::array<QRadioButton*, 3> PerteSignal{};
-    QGroupBox* FramePWM = nullptr; // "Motor": the action and rest times
-    QLabel* LabeAction = nullptr;  // caption of ValeurAction, the action time
-    QLineEdit* ValeurAction = nullptr;
-    QLabel* LabelRepos = nullptr;
-    QLineEdit* ValeurRepos = nullptr;
-    std::array<QLabel*, 3> LabelRangeAction{}; // allowed ranges of the times and the dead band
-    QLabel* LabelBandeMorte = nullptr;
-    QLineEdit* BandeMorte = nullptr;
-    QLabel* LabelDeadBand = nullptr;   // the dead band as read, in mA
-    QLabel* Labelcourantmax = nullptr; // caption of ValeurCourantMax
-    QLineEdit* ValeurCourantMax = nullptr;
-    QPushButton* ProgrammerCourantMax = nullptr;
-    QPushButton* Programmer = nullptr;
-    QFrame* ShapeProgrammer = nullptr;
-    QCheckBox* Brushless = nullptr;
-    QComboBox* ListeVanne = nullptr;
-    std::array<QLabel*, 4> LabelQuelm{}; // captions of the Quelm valve data (lift, turns, ...)
-    std::array<QLabel*, 4> LabelvaleurQuelm{}; // the valve data of the ListeVanne choice
-    QFrame* Shape4 = nullptr;                  // placeholder whose place texteSpring takes
-    QPlainTextEdit* texteSpring = nullptr;
-    TableTextBox* TextChoice2 = nullptr; // valve guidance table (TablesGuidage)
-    std::array<QRadioButton*, 2> choice{};
-    std::array<QPlainTextEdit*, 2> ConfigurationNotes{};
+    // Page 2, "Configuration": its controls are ConfigurationPage's (configuration()).
 
     // Page 3, "Alarms": its controls are AlarmsPage's (alarms()).
 
@@ -309,8 +289,10 @@ private:
     void AfficheCompteursV3(bool AvecMaintenance);
     void LitNumeroSerie();
     void LitNumeroSerieFast();
-    // The dead band in mA ("0.000") of a raw value; reads coefficients 0 and 1.
-    QString BrutVersBandeMorte(double Brut, bool ModeOffset);
+    // The dead band in mA ("0.000") of a raw value (ConfigurationPage).
+    QString BrutVersBandeMorte(double Brut, bool ModeOffset) {
+        return configurationPage->BrutVersBandeMorte(Brut, ModeOffset);
+    }
     void ListeUnites_Click();
     void ListeVanne_Click();
     void Brushless_Click();
@@ -368,7 +350,6 @@ private:
     void buildHeader(QWidget* central);
     void buildDisplayPage(QWidget* page);
     void buildSetRangePage(QWidget* page);
-    void buildConfigurationPage(QWidget* page);
     template <class T> T* make(const QString& name, QWidget* parent);
     void registerControl(QObject* control, const QString& name) override;
 
@@ -378,8 +359,9 @@ private:
     void setBrushless(bool checked);
 
     QList<QObject*> controlOrder;
-    AlarmsPage* alarmsPage = nullptr;           // pages[3]
-    MaintenancePage* maintenancePage = nullptr; // pages[4]
+    ConfigurationPage* configurationPage = nullptr; // pages[2]
+    AlarmsPage* alarmsPage = nullptr;               // pages[3]
+    MaintenancePage* maintenancePage = nullptr;     // pages[4]
     ActivationTracker* activation = nullptr;
     bool activationRunning = false;
 
@@ -554,32 +536,13 @@ public:
     int CalculEquations() override;
 
 private:
-    void connectConfigurationAndAlarmsHandlers();
-    // Writes the loss-of-signal action, the action and rest times and the dead band, stamps
-    // the device and reads it back. A time its box refuses, or a gain that cannot convert
-    // the dead band, stops it before anything is sent; the first exchange that fails ends it
-    // after its one box. True once everything was written (and, outside the quick set, read
-    // back).
-    bool Programmer_Click();
-    void ProgrammerCourantMax_Click();
-    // Writes the action and rest times in the encoding of the firmware, after correcting the
-    // boxes; false when a time cannot be encoded (nothing written) or a write failed.
-    bool EcritTempsActionRepos();
-    // The raw dead band of a text in mA, with the device's gain and the minimum of the motor;
-    // a replaced value is told unless the quick set runs. nullopt when an exchange failed or
-    // the gain is not a number (told).
-    std::optional<std::int16_t> BandeMorteVersBrut(const QString& texte);
-    // A raw dead band to bytes 0-1; false when an exchange failed.
-    bool writeDeadBandBytes(std::int16_t raw);
-    // A time that the firmware's encoding cannot hold is told; false then.
-    bool timesCanBeWritten();
-    // The entry check of a time box (ValideSaisie: a refused box shows why); least: the
-    // shortest time other than 0 from firmware 3.01, which applies while an action time is set.
-    bool timeBoxAccepted(QLineEdit* box, double least);
-    void ValeurAction_Change();
-    void ValeurRepos_Change();
-    void BandeMorte_Validate(bool& Cancel);
-    void PerteSignal_Click(int Index);
+    // The configuration write and its parts (ConfigurationPage), which the quick set and the
+    // set-range write call.
+    bool Programmer_Click() { return configurationPage->Programmer_Click(); }
+    bool EcritTempsActionRepos() { return configurationPage->EcritTempsActionRepos(); }
+    std::optional<std::int16_t> BandeMorteVersBrut(const QString& texte) {
+        return configurationPage->BandeMorteVersBrut(texte);
+    }
 
     // ---- end of configuration write and alarms page
 

@@ -59,7 +59,9 @@ void MainScreen::buildForm() {
 
     Tabulations = place(make<QTabWidget>(QStringLiteral("Tabulations"), central), 5, 66, 1030, 612);
     for (int i = 0; i < 5; ++i) {
-        if (i == 3)
+        if (i == 2)
+            pages[i] = configurationPage = new ConfigurationPage(*this);
+        else if (i == 3)
             pages[i] = alarmsPage = new AlarmsPage(*this);
         else if (i == 4)
             pages[i] = maintenancePage = new MaintenancePage(*this);
@@ -70,7 +72,10 @@ void MainScreen::buildForm() {
     }
     buildDisplayPage(pages[0]);
     buildSetRangePage(pages[1]);
-    buildConfigurationPage(pages[2]);
+    configurationPage->build();
+    configurationPage->showDesignedTexts(units::springGuidanceText(),
+                                         units::configurationNotesTqv33(),
+                                         units::configurationNotesBrushless());
     alarmsPage->build();
     maintenancePage->build();
 
@@ -328,96 +333,4 @@ void MainScreen::buildSetRangePage(QWidget* p) {
              EtalonnagepointHaut, LabelValue20Reel, ValeurEtalonnageHautReel[0],
              ValeurEtalonnageHautReel[1], ShapeMoteurMoins, ShapeMoteurPlus})
         hidden->hide();
-}
-
-void MainScreen::buildConfigurationPage(QWidget* p) {
-    FramePerteDeSignal =
-        place(make<QGroupBox>(QStringLiteral("FramePerteDeSignal"), p), 10, 10, 300, 110);
-    FramePerteDeSignal->setTitle(QStringLiteral("Loss of signal"));
-    for (int i = 0; i < 3; ++i)
-        PerteSignal[i] =
-            place(make<QRadioButton>(QStringLiteral("PerteSignal"), FramePerteDeSignal), 12,
-                  22 + 28 * i, 280, 24);
-
-    FramePWM = place(make<QGroupBox>(QStringLiteral("FramePWM"), p), 10, 130, 300, 100);
-    FramePWM->setTitle(QStringLiteral("Motor"));
-    LabeAction = place(make<QLabel>(QStringLiteral("LabeAction"), FramePWM), 12, 26, 100, 20);
-    LabeAction->setText(QStringLiteral("Action  (Secs)"));
-    ValeurAction =
-        place(make<QLineEdit>(QStringLiteral("ValeurAction"), FramePWM), 115, 24, 70, 22);
-    LabelRepos = place(make<QLabel>(QStringLiteral("LabelRepos"), FramePWM), 12, 60, 100, 20);
-    LabelRepos->setText(QStringLiteral("Repos  (Secs)"));
-    ValeurRepos = place(make<QLineEdit>(QStringLiteral("ValeurRepos"), FramePWM), 115, 58, 70, 22);
-    for (int i = 0; i < 2; ++i) {
-        LabelRangeAction[i] = place(make<QLabel>(QStringLiteral("LabelRangeAction"), FramePWM), 190,
-                                    26 + 34 * i, 105, 20);
-        LabelRangeAction[i]->setText(QStringLiteral("0-3600 secs"));
-    }
-
-    LabelBandeMorte = place(make<QLabel>(QStringLiteral("LabelBandeMorte"), p), 20, 245, 114, 20);
-    LabelBandeMorte->setText(QStringLiteral("Dead band (mA)"));
-    BandeMorte = place(make<QLineEdit>(QStringLiteral("BandeMorte"), p), 137, 243, 70, 22);
-    LabelRangeAction[2] =
-        place(make<QLabel>(QStringLiteral("LabelRangeAction"), p), 212, 245, 105, 20);
-    LabelRangeAction[2]->setText(QStringLiteral("(0.1-20 mA)"));
-    LabelDeadBand = place(make<QLabel>(QStringLiteral("LabelDeadBand"), p), 20, 270, 290, 20);
-    LabelDeadBand->setText(QStringLiteral("-"));
-
-    Labelcourantmax = place(make<QLabel>(QStringLiteral("Labelcourantmax"), p), 20, 302, 118, 20);
-    Labelcourantmax->setText(QStringLiteral("Max Current (mA)"));
-    ValeurCourantMax =
-        place(make<QLineEdit>(QStringLiteral("ValeurCourantMax"), p), 140, 300, 60, 22);
-    ProgrammerCourantMax =
-        place(make<QPushButton>(QStringLiteral("ProgrammerCourantMax"), p), 205, 298, 105, 26);
-    ProgrammerCourantMax->setText(QStringLiteral("Write"));
-
-    Programmer = place(make<QPushButton>(QStringLiteral("Programmer"), p), 20, 345, 200, 32);
-    Programmer->setText(QStringLiteral("Programmation"));
-    ShapeProgrammer = make<QFrame>(QStringLiteral("ShapeProgrammer"), p);
-    styleShape(ShapeProgrammer);
-    surround(ShapeProgrammer, Programmer);
-    ShapeProgrammer->hide();
-
-    Brushless = place(make<QCheckBox>(QStringLiteral("Brushless"), p), 20, 395, 260, 22);
-    Brushless->setText(QStringLiteral("Brushless motor"));
-
-    ListeVanne = place(make<QComboBox>(QStringLiteral("ListeVanne"), p), 330, 10, 225, 24);
-    for (const char* item :
-         {"Saldane KQ 50", "Saldane KQ 65", "Saldane KQ 80", "Saldane KQ 100", "Saldane KQ 150",
-          "Saldane KQ 200", "Saldane KQ 250", "Saldane KQ 300", "Saldane KQ 400"})
-        ListeVanne->addItem(QString::fromLatin1(item));
-    for (int i = 0; i < 4; ++i) {
-        LabelQuelm[i] =
-            place(make<QLabel>(QStringLiteral("LabelQuelm"), p), 330, 44 + 26 * i, 120, 20);
-        LabelQuelm[i]->setText(QString::fromLatin1(QuelmKeys[std::size_t(i)]));
-    }
-    for (int i = 0; i < 4; ++i)
-        LabelvaleurQuelm[i] =
-            place(make<QLabel>(QStringLiteral("LabelvaleurQuelm"), p), 455, 44 + 26 * i, 100, 20);
-    const char* choiceCaptions[2] = {"TQV/TQW/TZNK/TZM/TQX", "Quelm-34/Quelm-L34"};
-    for (int i = 0; i < 2; ++i) {
-        choice[i] =
-            place(make<QRadioButton>(QStringLiteral("choice"), p), 330, 160 + 26 * i, 225, 22);
-        choice[i]->setText(QString::fromLatin1(choiceCaptions[i]));
-        choice[i]->hide();
-    }
-
-    // texteSpring takes the place of Shape4 when the language is applied.
-    Shape4 = place(make<QFrame>(QStringLiteral("Shape4"), p), 570, 10, 440, 250);
-    styleShape(Shape4);
-    texteSpring = place(make<QPlainTextEdit>(QStringLiteral("texteSpring"), p), 570, 10, 440, 250);
-    TextChoice2 = place(make<TableTextBox>(QStringLiteral("TextChoice2"), p), 570, 10, 440, 250);
-    TextChoice2->hide();
-    for (int i = 0; i < 2; ++i) {
-        ConfigurationNotes[i] = place(make<QPlainTextEdit>(QStringLiteral("ConfigurationNotes"), p),
-                                      330, 275, 680, 228);
-        ConfigurationNotes[i]->setReadOnly(true);
-    }
-    ConfigurationNotes[1]->hide();
-    // Designed guidance texts, until the catalogue's translations replace them.
-    texteSpring->setPlainText(units::springGuidanceText());
-    ConfigurationNotes[0]->setPlainText(units::configurationNotesTqv33());
-    ConfigurationNotes[1]->setPlainText(units::configurationNotesBrushless());
-    texteSpring->setReadOnly(true);
-    TextChoice2->setReadOnly(true);
 }

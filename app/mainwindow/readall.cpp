@@ -43,8 +43,9 @@ public:
 void MainScreen::connectReadingHandlers() {
     connect(Lire, &QPushButton::clicked, this, &MainScreen::Lire_Click);
     connect(ListeUnites, &QComboBox::currentIndexChanged, this, &MainScreen::ListeUnites_Click);
-    connect(ListeVanne, &QComboBox::currentIndexChanged, this, &MainScreen::ListeVanne_Click);
-    connect(Brushless, &QCheckBox::toggled, this, &MainScreen::Brushless_Click);
+    connect(configuration().ListeVanne, &QComboBox::currentIndexChanged, this,
+            &MainScreen::ListeVanne_Click);
+    connect(configuration().Brushless, &QCheckBox::toggled, this, &MainScreen::Brushless_Click);
 }
 
 void MainScreen::Lire_Click() {
@@ -98,9 +99,9 @@ void MainScreen::Lire_Click() {
 }
 
 void MainScreen::clearDeviceFields() {
-    for (QLabel* label :
-         {Version, NumeroSerie, DateModification, NbCommandesMoteur, DureeTotaleCommande,
-          DureeMoyenne, TempMax, TempMin, LabelNbFDC, LabelExtraTops, LabelDeadBand})
+    for (QLabel* label : {Version, NumeroSerie, DateModification, NbCommandesMoteur,
+                          DureeTotaleCommande, DureeMoyenne, TempMax, TempMin, LabelNbFDC,
+                          LabelExtraTops, configuration().LabelDeadBand})
         label->clear();
     for (QLabel* label : maintenancePage->Labelvaldatemod)
         label->clear();
@@ -110,8 +111,10 @@ void MainScreen::clearDeviceFields() {
     const QSignalBlocker quiet[] = {
         QSignalBlocker(ValeurEtalonnageBas[0]), QSignalBlocker(ValeurEtalonnageBas[1]),
         QSignalBlocker(ValeurEtalonnageHaut[0]), QSignalBlocker(ValeurEtalonnageHaut[1])};
-    for (QLineEdit* box : {maintenancePage->ValeurNumeroSerie, maintenancePage->TextModbusAddress,
-                           ValeurCourantMax, ValeurAction, ValeurRepos, BandeMorte})
+    for (QLineEdit* box :
+         {maintenancePage->ValeurNumeroSerie, maintenancePage->TextModbusAddress,
+          configuration().ValeurCourantMax, configuration().ValeurAction,
+          configuration().ValeurRepos, configuration().BandeMorte})
         box->clear();
     alarmsPage->clearValues();
     for (QLineEdit* box : {ValeurPointHaut, ValeurEtalonnageBas[0], ValeurEtalonnageBas[1],
@@ -144,8 +147,9 @@ void MainScreen::showDeadBand(std::int16_t raw) {
     const QString milliamps = BrutVersBandeMorte(raw, false);
     if (linkFailed())
         return;
-    BandeMorte->setText(formatNumber(textToNumber(milliamps).value_or(0), QStringLiteral("0.00")));
-    LabelDeadBand->setText(BandeMorte->text());
+    configuration().BandeMorte->setText(
+        formatNumber(textToNumber(milliamps).value_or(0), QStringLiteral("0.00")));
+    configuration().LabelDeadBand->setText(configuration().BandeMorte->text());
 }
 
 // Both set-range readers mask the curve's messages while they run (its scales pass through
@@ -283,7 +287,7 @@ void MainScreen::LitPointHautFast() {
         return;
     }
     const std::int32_t count = memmap::i32(ImageEEprom, memmap::HighPointCount);
-    const bool brushless = Brushless->isChecked();
+    const bool brushless = configuration().Brushless->isChecked();
     ValeurPointHaut->setText(reading::highPointTurns(
         count, reading::gearRatio(brushless, firmware::usesBlockReads(version_numerique)),
         !brushless));
@@ -296,6 +300,6 @@ void MainScreen::LitPointHaut() {
             stopLiveReading();
         return;
     }
-    ValeurPointHaut->setText(
-        reading::highPointTurns(count, reading::gearRatio(Brushless->isChecked(), false), false));
+    ValeurPointHaut->setText(reading::highPointTurns(
+        count, reading::gearRatio(configuration().Brushless->isChecked(), false), false));
 }

@@ -37,7 +37,8 @@ void MainScreen::Donne_Resume(bool ValeurTarvix) {
         line(T(QStringLiteral("Override Setpoint (mA)")), ValeurSetPoint->text());
 
     section(1);
-    line(T(Brushless->text()), yesNo(Brushless->checkState() != Qt::Unchecked));
+    line(T(configuration().Brushless->text()),
+         yesNo(configuration().Brushless->checkState() != Qt::Unchecked));
     line(T(QStringLiteral("Selected Units")), ListeUnites->currentText());
     for (const auto& [words, boxes] :
          {std::pair{QStringLiteral("4 mA Output in "), &ValeurEtalonnageBas},
@@ -53,12 +54,16 @@ void MainScreen::Donne_Resume(bool ValeurTarvix) {
     }
 
     section(2);
-    line(T(FramePWM->title()) + QLatin1Char(' ') + T(LabeAction->text()), ValeurAction->text());
-    line(T(FramePWM->title()) + QLatin1Char(' ') + T(LabelRepos->text()), ValeurRepos->text());
-    line(T(LabelBandeMorte->text()), BandeMorte->text());
-    for (QRadioButton* option : PerteSignal)
+    line(T(configuration().FramePWM->title()) + QLatin1Char(' ') +
+             T(configuration().LabeAction->text()),
+         configuration().ValeurAction->text());
+    line(T(configuration().FramePWM->title()) + QLatin1Char(' ') +
+             T(configuration().LabelRepos->text()),
+         configuration().ValeurRepos->text());
+    line(T(configuration().LabelBandeMorte->text()), configuration().BandeMorte->text());
+    for (QRadioButton* option : configuration().PerteSignal)
         if (option->isChecked())
-            line(T(FramePerteDeSignal->title()), option->text());
+            line(T(configuration().FramePerteDeSignal->title()), option->text());
 
     section(3);
     for (const auto& [caption, value] : alarmsPage->summaryLines())

@@ -18,7 +18,7 @@
 namespace {
 constexpr int DisplayPage = 0;
 constexpr int SetRangePage = 1;
-constexpr int ConfigurationPage = 2;
+constexpr int ConfigurationPageIndex = 2;
 constexpr int AlarmsPageIndex = 3;
 constexpr int MaintenancePageIndex = 4;
 } // namespace
@@ -90,7 +90,7 @@ void MainScreen::Tabulations_Click(int PreviousTab) {
             Tabulations->setCurrentIndex(p);
         }
         break;
-    case ConfigurationPage:
+    case ConfigurationPageIndex:
         captionCurrentTab("Configuration");
         LectureContinu->setChecked(false);
         return;

@@ -19,12 +19,12 @@ void MainScreen::showVersion(const VersionEquipement& v) {
 void MainScreen::applyConfigurationLayout(bool fromVersionRequest) {
     const ConfigurationLayout layout = configurationLayout(etype, fromVersionRequest);
     setBrushless(layout.brushless);
-    texteSpring->setVisible(layout.texteSpringVisible);
+    configuration().texteSpring->setVisible(layout.texteSpringVisible);
     if (layout.textChoice2Visible)
-        TextChoice2->setVisible(*layout.textChoice2Visible);
-    for (QRadioButton* option : choice)
+        configuration().TextChoice2->setVisible(*layout.textChoice2Visible);
+    for (QRadioButton* option : configuration().choice)
         option->setVisible(layout.choiceVisible);
-    ListeVanne->setVisible(layout.listeVanneVisible);
+    configuration().ListeVanne->setVisible(layout.listeVanneVisible);
 }
 
 void MainScreen::LitVersion() {

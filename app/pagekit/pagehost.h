@@ -29,6 +29,8 @@ public:
     virtual int CalculEquations() = 0;
     virtual bool ValideSaisie(QLineEdit* Valeur, double Min, double Max) = 0;
     virtual void encadrement(QWidget* objet, QWidget* shape) = 0;
+    // Reads the version and shows it, with the layout and the motor type that follow from it.
+    virtual void LitVersion() = 0;
 
 protected:
     ~PageHost() = default;

@@ -149,8 +149,8 @@ bool MainScreen::calibrationStep(bool stampSetRange) {
 
     // The loss-of-signal action: the first option chosen, 3 when none is.
     int action = 3;
-    for (int i = 0; i < int(PerteSignal.size()); ++i) {
-        if (PerteSignal[std::size_t(i)]->isChecked()) {
+    for (int i = 0; i < int(configuration().PerteSignal.size()); ++i) {
+        if (configuration().PerteSignal[std::size_t(i)]->isChecked()) {
             action = i;
             break;
         }
@@ -165,9 +165,9 @@ bool MainScreen::calibrationStep(bool stampSetRange) {
         PointHaut = false;
         PointBas = false;
         for (QWidget* control : std::initializer_list<QWidget*>{
-                 ExitEtalonnage, MoteurPlus, MoteurMoins, Brushless, EtalonnagepointHaut,
-                 EtalonnagePointBas, ValeurEtalonnageTopHaut, ValeurEtalonnageTopBas,
-                 LabelEtalonnagePointHaut, LabelEtalonnagePointBas})
+                 ExitEtalonnage, MoteurPlus, MoteurMoins, configuration().Brushless,
+                 EtalonnagepointHaut, EtalonnagePointBas, ValeurEtalonnageTopHaut,
+                 ValeurEtalonnageTopBas, LabelEtalonnagePointHaut, LabelEtalonnagePointBas})
             control->show();
         ArretMoteur->hide();
         platform::messageBox(translated(QStringLiteral("Error quitting calibration, please retry")),
@@ -234,8 +234,8 @@ void MainScreen::EcritToursPoints() {
         return;
     }
 
-    const int ratio =
-        reading::gearRatio(Brushless->isChecked(), firmware::usesBlockReads(version_numerique));
+    const int ratio = reading::gearRatio(configuration().Brushless->isChecked(),
+                                         firmware::usesBlockReads(version_numerique));
     EcritConfig(QStringLiteral("Rapport"), QString::number(ratio));
 
     // One limit for the test and the message: what the device reads.

@@ -119,15 +119,15 @@ void MainScreen::AdapteChoixProduit() {
     ListID->setVisible(tarvix34);
     // Brushless_Click runs here when the box changes; what follows overrides its layout.
     setBrushless(quelm);
-    texteSpring->setVisible(!quelm && !tarvix34);
+    configuration().texteSpring->setVisible(!quelm && !tarvix34);
     if (!tarvix34)
-        TextChoice2->hide();
-    for (QRadioButton* option : choice)
+        configuration().TextChoice2->hide();
+    for (QRadioButton* option : configuration().choice)
         option->hide();
     if (quelm)
-        ListeVanne->show();
+        configuration().ListeVanne->show();
     else if (!tarvix34)
-        ListeVanne->hide();
+        configuration().ListeVanne->hide();
     if (!tarvix34)
         return;
 
@@ -139,18 +139,18 @@ void MainScreen::AdapteChoixProduit() {
         r < TableIdProduits.size() ? products::guidanceBlock(TableIdProduits[r]) : std::nullopt;
     if (block) {
         // The valve guidance option is chosen again, which runs its click.
-        units::assignOption(choice[1]);
-        TextChoice2->show();
-        TextChoice2->setPlainText(TablesGuidage[std::size_t(*block)]);
+        units::assignOption(configuration().choice[1]);
+        configuration().TextChoice2->show();
+        configuration().TextChoice2->setPlainText(TablesGuidage[std::size_t(*block)]);
     } else {
-        TextChoice2->hide();
+        configuration().TextChoice2->hide();
     }
-    texteSpring->hide();
+    configuration().texteSpring->hide();
     TexteGuidance->hide();
 }
 
 void MainScreen::choice_Click(int Index) {
-    TextChoice2->setVisible(Index == 1);
-    texteSpring->setVisible(Index != 1);
+    configuration().TextChoice2->setVisible(Index == 1);
+    configuration().texteSpring->setVisible(Index != 1);
     TexteGuidance->setVisible(Index != 1);
 }

@@ -56,10 +56,10 @@ void MainScreen::AppliqueReglageRapide() {
 
     platform::desktop().pause(SettleAfterCalibrationMs);
 
-    ValeurAction->setText(QStringLiteral("0"));
-    ValeurRepos->setText(QStringLiteral("0"));
-    BandeMorte->setText(QStringLiteral("1"));
-    units::assignOption(PerteSignal[1]);
+    configuration().ValeurAction->setText(QStringLiteral("0"));
+    configuration().ValeurRepos->setText(QStringLiteral("0"));
+    configuration().BandeMorte->setText(QStringLiteral("1"));
+    units::assignOption(configuration().PerteSignal[1]);
     // Without read-back or box while the quick set runs.
     if (!Programmer_Click())
         return;

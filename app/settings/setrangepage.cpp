@@ -85,10 +85,11 @@ void MainScreen::connectSetRangeHandlers() {
     connect(SetRange, &QPushButton::clicked, this, &MainScreen::SetRange_Click);
     connect(ListID, &QComboBox::currentIndexChanged, this, &MainScreen::ListID_Click);
     for (int i : {0, 1})
-        connect(choice[std::size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on)
-                choice_Click(i);
-        });
+        connect(configuration().choice[std::size_t(i)], &QRadioButton::toggled, this,
+                [this, i](bool on) {
+                    if (on)
+                        choice_Click(i);
+                });
 
     auto* watch = new FocusWatch(
         this,
@@ -356,7 +357,7 @@ std::optional<QList<std::pair<int, int>>> MainScreen::setRangeWrites() {
 }
 
 bool MainScreen::setRangeCanBeWritten() {
-    return setRangeWrites() && timesCanBeWritten();
+    return setRangeWrites() && configuration().timesCanBeWritten();
 }
 
 bool MainScreen::EcritPlageReglage() {
@@ -367,7 +368,8 @@ bool MainScreen::EcritPlageReglage() {
         return false;
     // The dead band needs the device's gain: a gain that cannot convert it stops the write
     // before the block goes, too.
-    const std::optional<std::int16_t> deadBand = BandeMorteVersBrut(BandeMorte->text());
+    const std::optional<std::int16_t> deadBand =
+        BandeMorteVersBrut(configuration().BandeMorte->text());
     if (!deadBand)
         return false;
     // A device that stops answering gets nothing more; its first failure showed its box.
@@ -376,7 +378,7 @@ bool MainScreen::EcritPlageReglage() {
         if (linkFailed())
             return false;
     }
-    return EcritTempsActionRepos() && writeDeadBandBytes(*deadBand);
+    return EcritTempsActionRepos() && configuration().writeDeadBandBytes(*deadBand);
 }
 
 void MainScreen::SetRange_Click() {

@@ -194,42 +194,42 @@ void MainScreen::ListeUnites_Click() {
 }
 
 void MainScreen::ListeVanne_Click() {
-    const int index = ListeVanne->currentIndex();
+    const int index = configuration().ListeVanne->currentIndex();
     if (index < 0 || index >= int(units::ValveSizes.size()))
         return;
     const units::ValveSize& valve = units::ValveSizes[std::size_t(index)];
     const char* values[4] = {valve.lift, valve.turns, valve.rpm, valve.strokeTime};
     for (std::size_t i = 0; i < 4; ++i)
-        LabelvaleurQuelm[i]->setText(QString::fromLatin1(values[i]));
+        configuration().LabelvaleurQuelm[i]->setText(QString::fromLatin1(values[i]));
 }
 
 void MainScreen::Brushless_Click() {
-    const bool brushless = Brushless->isChecked();
+    const bool brushless = configuration().Brushless->isChecked();
     // The motor variant chosen last is the one the next start restores.
     EcritConfig(QStringLiteral("Rapport"),
                 brushless ? QStringLiteral("150") : QStringLiteral("272"));
     for (std::size_t i = 0; i < 4; ++i) {
-        LabelQuelm[i]->setVisible(brushless);
-        LabelvaleurQuelm[i]->setVisible(brushless);
+        configuration().LabelQuelm[i]->setVisible(brushless);
+        configuration().LabelvaleurQuelm[i]->setVisible(brushless);
     }
     if (brushless) {
-        for (QRadioButton* option : choice)
+        for (QRadioButton* option : configuration().choice)
             option->hide();
-        texteSpring->hide();
-        TextChoice2->hide();
-        ListeVanne->show();
+        configuration().texteSpring->hide();
+        configuration().TextChoice2->hide();
+        configuration().ListeVanne->show();
         TexteGuidance->hide();
     } else {
         AdapteChoixProduit();
-        texteSpring->hide();
-        TextChoice2->hide();
-        ListeVanne->hide();
+        configuration().texteSpring->hide();
+        configuration().TextChoice2->hide();
+        configuration().ListeVanne->hide();
         TexteGuidance->hide();
     }
     const std::size_t shown = brushless ? 1 : 0;
-    ConfigurationNotes[shown]->show();
-    ConfigurationNotes[1 - shown]->hide();
-    ConfigurationNotes[shown]->setPlainText(
+    configuration().ConfigurationNotes[shown]->show();
+    configuration().ConfigurationNotes[1 - shown]->hide();
+    configuration().ConfigurationNotes[shown]->setPlainText(
         units::linesWithCrLf(translated(brushless ? QStringLiteral("ConfigurationNotes_Quelm")
                                                   : QStringLiteral("ConfigurationNotes_TQV33"))));
 

@@ -283,8 +283,8 @@ void TestGoldenSession::session() {
     m.SetRange->click();
 
     t.step(QStringLiteral("Configuration page and its write: Programmer"));
-    m.Tabulations->setCurrentIndex(ConfigurationPage);
-    m.Programmer->click();
+    m.Tabulations->setCurrentIndex(Page::ConfigurationPage);
+    m.configuration().Programmer->click();
 
     t.step(QStringLiteral("Alarms page and its write: Calibration"));
     m.Tabulations->setCurrentIndex(Page::AlarmsPage);

@@ -94,7 +94,8 @@ void TestCounters::statistics() {
     QCOMPARE(b.screen.NbCommandesMoteur->text(), QString::number(count));
     QCOMPARE(b.screen.DureeTotaleCommande->text(), QString::number(total));
     const QStringList actual = {b.screen.DureeMoyenne->text(), b.screen.TempMax->text(),
-                                b.screen.TempMin->text(), b.screen.ValeurCourantMax->text()};
+                                b.screen.TempMin->text(),
+                                b.screen.configuration().ValeurCourantMax->text()};
     QCOMPARE(actual, shown);
 }
 
@@ -129,9 +130,10 @@ void TestCounters::times() {
     poke16(d, 50, rawAction);
     poke16(d, 52, rawRepos);
     b.readCounters();
-    const QStringList actual = {b.screen.ValeurAction->text(), b.screen.ValeurRepos->text(),
-                                b.screen.LabelRangeAction[0]->text(),
-                                b.screen.LabelRangeAction[1]->text()};
+    const QStringList actual = {b.screen.configuration().ValeurAction->text(),
+                                b.screen.configuration().ValeurRepos->text(),
+                                b.screen.configuration().LabelRangeAction[0]->text(),
+                                b.screen.configuration().LabelRangeAction[1]->text()};
     QCOMPARE(actual, shown);
     QVERIFY(b.writes().isEmpty());
     QVERIFY(b.desktop().boxes.isEmpty());
@@ -146,15 +148,15 @@ void TestCounters::migration() {
     QCOMPARE(b.writes(), (QStringList{"ff521e", "ff3303", "ff32b4", "ff3500", "ff3400", "ff521f"}));
     QCOMPARE(b.times(), QByteArray::fromHex("b4030000"));
     QCOMPARE(d.peek(82), 31);
-    QCOMPARE(b.screen.ValeurAction->text(), QStringLiteral("10"));
-    QCOMPARE(b.screen.ValeurRepos->text(), QStringLiteral("0"));
+    QCOMPARE(b.screen.configuration().ValeurAction->text(), QStringLiteral("10"));
+    QCOMPARE(b.screen.configuration().ValeurRepos->text(), QStringLiteral("0"));
     QVERIFY(b.desktop().boxes.isEmpty());
 
     // Once converted, the times are decoded and never converted again.
     b.readCounters();
     QVERIFY(b.writes().isEmpty());
-    QCOMPARE(b.screen.ValeurAction->text(), QStringLiteral("10"));
-    QCOMPARE(b.screen.ValeurRepos->text(), QStringLiteral("0"));
+    QCOMPARE(b.screen.configuration().ValeurAction->text(), QStringLiteral("10"));
+    QCOMPARE(b.screen.configuration().ValeurRepos->text(), QStringLiteral("0"));
 }
 
 void TestCounters::migrationNeedsGoodReads_data() {
@@ -204,19 +206,19 @@ void TestCounters::migrationStopsAtTheFirstFailedWrite() {
     // Back on the link: a conversion that was begun is never taken for plain seconds.
     d.setSilent(false);
     b.desktop().boxes.clear();
-    b.screen.ValeurAction->setText(QStringLiteral("7"));
+    b.screen.configuration().ValeurAction->setText(QStringLiteral("7"));
     b.readCounters();
     if (answered == 4) {
         // Nothing had been written: the conversion runs whole.
         QCOMPARE(b.writes().size(), 6);
         QCOMPARE(d.peek(82), 31);
-        QCOMPARE(b.screen.ValeurAction->text(), QStringLiteral("10"));
+        QCOMPARE(b.screen.configuration().ValeurAction->text(), QStringLiteral("10"));
         QVERIFY(b.desktop().boxes.isEmpty());
     } else {
         QVERIFY(b.writes().isEmpty());
         QCOMPARE(d.peek(82), 30);
-        QVERIFY(b.screen.ValeurAction->text().isEmpty());
-        QVERIFY(b.screen.ValeurRepos->text().isEmpty());
+        QVERIFY(b.screen.configuration().ValeurAction->text().isEmpty());
+        QVERIFY(b.screen.configuration().ValeurRepos->text().isEmpty());
         QCOMPARE(b.desktop().boxes.size(), 1);
         QVERIFY(b.desktop().boxes[0].text.contains(QLatin1String("being converted")));
     }
@@ -249,8 +251,8 @@ void TestCounters::migrationOnlyWritesTimesThatFit() {
         QVERIFY(b.desktop().boxes[0].text.contains(QLatin1String("cannot be converted")));
     }
     // The boxes show the seconds the device holds.
-    QCOMPARE(b.screen.ValeurAction->text(), QString::number(action));
-    QCOMPARE(b.screen.ValeurRepos->text(), QString::number(rest));
+    QCOMPARE(b.screen.configuration().ValeurAction->text(), QString::number(action));
+    QCOMPARE(b.screen.configuration().ValeurRepos->text(), QString::number(rest));
 }
 
 void TestCounters::settings_data() {
@@ -291,7 +293,7 @@ void TestCounters::settings() {
     d.poke(29, 3);
     d.poke(30, 4);
     // What the pages showed before.
-    b.screen.PerteSignal[2]->setChecked(true);
+    b.screen.configuration().PerteSignal[2]->setChecked(true);
     // A click on a direction redraws the thresholds, which empties a box without a number:
     // the boxes' texts come after.
     b.screen.alarms().SeuilAlarmeHaute->setChecked(true);
@@ -301,7 +303,7 @@ void TestCounters::settings() {
     b.readCounters();
 
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(b.screen.PerteSignal[std::size_t(i)]->isChecked(), i == option);
+        QCOMPARE(b.screen.configuration().PerteSignal[std::size_t(i)]->isChecked(), i == option);
     const QStringList alarms = {
         b.screen.alarms().ValeurSeuilHaut->text(), b.screen.alarms().ValeurSeuilBas->text(),
         b.screen.alarms().ValeurHysHaut->text(), b.screen.alarms().ValeurHysBas->text()};

@@ -87,14 +87,14 @@ void TestLanguage::freshCatalogueLearnsCaptions() {
     QCOMPARE(catalogueText(folder, "English", "Frame6"), QStringLiteral("Statistics"));
     QCOMPARE(s.nmuparametres->title(), QStringLiteral("Settings"));
     QCOMPARE(s.MnuModeAide->text(), QStringLiteral("Help mode"));
-    QCOMPARE(s.Brushless->text(), QStringLiteral("Brushless motor"));
+    QCOMPARE(s.configuration().Brushless->text(), QStringLiteral("Brushless motor"));
     // Arrays share a key; their elements then get their own fixed keys.
     QCOMPARE(s.maintenance().Labelctn[0]->text(), QStringLiteral("Power on reset"));
     QCOMPARE(s.maintenance().Labelctn[9]->text(), QStringLiteral("Cmax errors"));
     QCOMPARE(s.maintenance().Labeldatemod[4]->text(), QStringLiteral("Last RAZ counters"));
-    QCOMPARE(s.LabelRangeAction[1]->text(), QStringLiteral("0-3600 secs"));
-    QCOMPARE(s.LabelRangeAction[2]->text(), QStringLiteral("(0.1-20 mA)"));
-    QCOMPARE(s.LabelQuelm[3]->text(), QStringLiteral("Stroke time"));
+    QCOMPARE(s.configuration().LabelRangeAction[1]->text(), QStringLiteral("0-3600 secs"));
+    QCOMPARE(s.configuration().LabelRangeAction[2]->text(), QStringLiteral("(0.1-20 mA)"));
+    QCOMPARE(s.configuration().LabelQuelm[3]->text(), QStringLiteral("Stroke time"));
     QCOMPARE(s.LabelPosition[0]->text(), QStringLiteral("Entrée"));
     QCOMPARE(s.LabelPosition[2]->text(), QStringLiteral("Sortie"));
     // The controls whose texts come from elsewhere are not looked up.
@@ -102,8 +102,8 @@ void TestLanguage::freshCatalogueLearnsCaptions() {
                              "choice", "Version", "Labelvaldatemod", "Message"})
         QVERIFY2(catalogueText(folder, "English", QString::fromLatin1(name)).isNull(), name);
     // The spring text takes its placeholder's place.
-    QVERIFY(s.Shape4->isHidden());
-    QCOMPARE(s.texteSpring->pos(), s.Shape4->pos());
+    QVERIFY(s.configuration().Shape4->isHidden());
+    QCOMPARE(s.configuration().texteSpring->pos(), s.configuration().Shape4->pos());
     // Catalogue texts in labels are plain text.
     for (QLabel* label : s.findChildren<QLabel*>())
         if (s.controls().contains(label))
@@ -118,13 +118,14 @@ void TestLanguage::languageChange() {
     s.Form_Load();
     QCOMPARE(s.ListeLangues->count(), 2);
     QCOMPARE(s.ListeLangues->currentText(), QStringLiteral("English"));
-    QCOMPARE(s.texteSpring->toPlainText(), QStringLiteral("Spring\nPer turn: 10.2\n"));
+    QCOMPARE(s.configuration().texteSpring->toPlainText(),
+             QStringLiteral("Spring\nPer turn: 10.2\n"));
 
     // The language change refills the unit list and selects the pair shown before again.
     QCOMPARE(s.ListeUnites->count(), 5);
     QVERIFY(units::assignListIndex(s.ListeUnites, 3));
     QCOMPARE(s.LabelUnitePoint[1]->text(), QStringLiteral("Feet"));
-    s.ValeurAction->setToolTip(QStringLiteral("left by an input check"));
+    s.configuration().ValeurAction->setToolTip(QStringLiteral("left by an input check"));
 
     s.ListeLangues->setCurrentIndex(1);
     QCOMPARE(LitConfig(QStringLiteral("Langue")).toString(), QStringLiteral("Français"));
@@ -134,21 +135,23 @@ void TestLanguage::languageChange() {
     QCOMPARE(s.MnuModeAide->text(), QStringLiteral("Mode aide"));
     QCOMPARE(s.maintenance().Labelctn[0]->text(), QStringLiteral("Mises sous tension"));
     QCOMPARE(s.maintenance().Labeldatemod[0]->text(), QStringLiteral("Dernier forçage"));
-    QCOMPARE(s.LabelRangeAction[2]->text(), QStringLiteral("(0,1-20 mA)"));
-    QCOMPARE(s.PerteSignal[0]->text(), QStringLiteral("Retour 4 mA"));
+    QCOMPARE(s.configuration().LabelRangeAction[2]->text(), QStringLiteral("(0,1-20 mA)"));
+    QCOMPARE(s.configuration().PerteSignal[0]->text(), QStringLiteral("Retour 4 mA"));
     QCOMPARE(s.Tabulations->tabText(0), QStringLiteral("Affichage"));
     QCOMPARE(s.Tabulations->tabText(1), QStringLiteral("Plage de réglage"));
     // A text that looks like markup shows as it is written.
     QCOMPARE(s.LabelWarning->text(), QStringLiteral("Attention <b>forçage</b> & consigne"));
     QCOMPARE(s.LabelWarning->textFormat(), Qt::PlainText);
     // Line feeds become separate lines, the last one empty.
-    QCOMPARE(s.texteSpring->toPlainText(), QStringLiteral("Ressort\nPar tour : 10,2\n\n"));
-    QCOMPARE(s.ConfigurationNotes[1]->toPlainText(), QStringLiteral("Quelm\nnote\n"));
-    QCOMPARE(s.ConfigurationNotes[0]->toPlainText(), QStringLiteral("TQV\n"));
+    QCOMPARE(s.configuration().texteSpring->toPlainText(),
+             QStringLiteral("Ressort\nPar tour : 10,2\n\n"));
+    QCOMPARE(s.configuration().ConfigurationNotes[1]->toPlainText(),
+             QStringLiteral("Quelm\nnote\n"));
+    QCOMPARE(s.configuration().ConfigurationNotes[0]->toPlainText(), QStringLiteral("TQV\n"));
     QCOMPARE(s.ListeUnites->count(), 5);
     QCOMPARE(s.ListeUnites->currentIndex(), 3);
     QCOMPARE(s.LabelUnitePoint[1]->text(), QStringLiteral("Feet"));
-    QVERIFY(s.ValeurAction->toolTip().isEmpty());
+    QVERIFY(s.configuration().ValeurAction->toolTip().isEmpty());
     QVERIFY(s.LeResume->toPlainText().startsWith(QStringLiteral("Langue choisie-->Français\n")));
 
     // And back.
@@ -246,7 +249,7 @@ void TestLanguage::missingSpringText() {
     // The key is learned as its own translation, and the box shows the word.
     QCOMPARE(catalogueText(b.dataDir.path(), "English", "TexteSpring"),
              QStringLiteral("TexteSpring"));
-    QCOMPARE(b.screen.texteSpring->toPlainText(), QStringLiteral("TexteSpring\n"));
+    QCOMPARE(b.screen.configuration().texteSpring->toPlainText(), QStringLiteral("TexteSpring\n"));
 }
 
 void TestLanguage::englishMissing() {
@@ -261,7 +264,7 @@ void TestLanguage::englishMissing() {
     QCOMPARE(s.Frame6->title(), QStringLiteral("Frame6"));
     QCOMPARE(s.maintenance().Labelctn[0]->text(), QStringLiteral("Power on reset"));
     QCOMPARE(s.Tabulations->tabText(0), QStringLiteral("Display"));
-    QCOMPARE(s.texteSpring->toPlainText(), QStringLiteral("TexteSpring\n"));
+    QCOMPARE(s.configuration().texteSpring->toPlainText(), QStringLiteral("TexteSpring\n"));
     // The summary comes from the loss-of-signal option selected at load (its click handler),
     // not from a language change: it names no language.
     QVERIFY(s.LeResume->toPlainText().startsWith(QLatin1String("Selected Language-->\n")));
@@ -274,8 +277,12 @@ void TestLanguage::helpMode() {
     MainScreen& s = b.screen;
     s.Form_Load();
     QVERIFY(!s.MnuModeAide->isChecked());
-    const QList<QWidget*> entries{s.Lire,     s.ListeUnites,    s.ValeurAction,
-                                  s.LeResume, s.PerteSignal[1], s.Brushless};
+    const QList<QWidget*> entries{s.Lire,
+                                  s.ListeUnites,
+                                  s.configuration().ValeurAction,
+                                  s.LeResume,
+                                  s.configuration().PerteSignal[1],
+                                  s.configuration().Brushless};
     const QList<QWidget*> others{s.Label17, s.Frame6, s.Shapecourbe[0], s.Courbe};
     const auto giveTips = [&] {
         for (QWidget* w : entries + others)

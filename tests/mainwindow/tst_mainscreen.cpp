@@ -237,14 +237,14 @@ void TestMainScreen::controlsByName() {
         QCOMPARE(countNamed(b.screen, QString::fromLatin1(name)), count);
     }
     // Elements of an array share one name and keep their indices.
-    QCOMPARE(b.screen.PerteSignal[2]->objectName(), QStringLiteral("PerteSignal"));
+    QCOMPARE(b.screen.configuration().PerteSignal[2]->objectName(), QStringLiteral("PerteSignal"));
     QCOMPARE(b.screen.ValeurEtalonnageBas[0]->objectName(), QStringLiteral("ValeurEtalonnageBas"));
     QVERIFY(b.screen.ValeurEtalonnageBas[0] != b.screen.ValeurEtalonnageBas[1]);
     QCOMPARE(countNamed(b.screen, QStringLiteral("Labelctn")), 10);
     QCOMPARE(countNamed(b.screen, QStringLiteral("Labeldatemod")), 5);
     QCOMPARE(countNamed(b.screen, QStringLiteral("LabelRangeAction")), 3);
-    QCOMPARE(b.screen.ListeVanne->count(), 9);
-    QCOMPARE(b.screen.ListeVanne->itemText(8), QStringLiteral("Saldane KQ 400"));
+    QCOMPARE(b.screen.configuration().ListeVanne->count(), 9);
+    QCOMPARE(b.screen.configuration().ListeVanne->itemText(8), QStringLiteral("Saldane KQ 400"));
     QCOMPARE(b.screen.TimerLecture->interval(), 1000);
     QVERIFY(!b.screen.TimerLecture->isActive() && !b.screen.TimerOverRide->isActive());
 }
@@ -259,7 +259,7 @@ void TestMainScreen::pages() {
     // The controls of each page live on it.
     QVERIFY(b.screen.pages[0]->isAncestorOf(b.screen.LeResume));
     QVERIFY(b.screen.pages[1]->isAncestorOf(b.screen.ValeurEtalonnageHaut[1]));
-    QVERIFY(b.screen.pages[2]->isAncestorOf(b.screen.PerteSignal[0]));
+    QVERIFY(b.screen.pages[2]->isAncestorOf(b.screen.configuration().PerteSignal[0]));
     QVERIFY(b.screen.pages[3]->isAncestorOf(b.screen.alarms().ValeurSeuilHaut));
     QVERIFY(b.screen.pages[4]->isAncestorOf(b.screen.maintenance().ctn_text[9]));
     // In the window's control order, which captions, tooltips and tests follow, each page's
@@ -301,13 +301,13 @@ void TestMainScreen::loadStep() {
     b.screen.UsbId = 99;
     b.screen.etype = 8;
     b.screen.Form_Load();
-    QCOMPARE(b.screen.Brushless->isChecked(), brushless);
+    QCOMPARE(b.screen.configuration().Brushless->isChecked(), brushless);
     for (int i = 0; i < 4; ++i) {
-        QCOMPARE(!b.screen.LabelQuelm[i]->isHidden(), brushless);
-        QCOMPARE(!b.screen.LabelvaleurQuelm[i]->isHidden(), brushless);
+        QCOMPARE(!b.screen.configuration().LabelQuelm[i]->isHidden(), brushless);
+        QCOMPARE(!b.screen.configuration().LabelvaleurQuelm[i]->isHidden(), brushless);
     }
-    QCOMPARE(!b.screen.ListeVanne->isHidden(), brushless);
-    QCOMPARE(b.screen.ListeVanne->currentIndex(), 0);
+    QCOMPARE(!b.screen.configuration().ListeVanne->isHidden(), brushless);
+    QCOMPARE(b.screen.configuration().ListeVanne->currentIndex(), 0);
     // The connection dialog (left as it is: Cancel) puts UsbId back and leaves etype as its
     // probe of the bench's Tarvix-34 found it.
     QCOMPARE(b.screen.UsbId, 1u);
@@ -318,12 +318,14 @@ void TestMainScreen::loadStep() {
     QVERIFY(b.probe.messagesMasques());
     QVERIFY(!b.probe.modeAide() && !b.screen.MnuModeAide->isChecked());
     QCOMPARE(b.screen.Tabulations->currentIndex(), 0);
-    QCOMPARE(b.screen.PerteSignal[0]->text(), QStringLiteral("Retour position 4 mA"));
-    QCOMPARE(b.screen.PerteSignal[1]->text(), QStringLiteral("Reste en position"));
-    QCOMPARE(b.screen.PerteSignal[2]->text(), QStringLiteral("Retour position 20 mA"));
-    QVERIFY(b.screen.PerteSignal[1]->isChecked());
-    QCOMPARE(b.screen.ValeurAction->text(), QStringLiteral("0"));
-    QCOMPARE(b.screen.ValeurRepos->text(), QStringLiteral("0"));
+    QCOMPARE(b.screen.configuration().PerteSignal[0]->text(),
+             QStringLiteral("Retour position 4 mA"));
+    QCOMPARE(b.screen.configuration().PerteSignal[1]->text(), QStringLiteral("Reste en position"));
+    QCOMPARE(b.screen.configuration().PerteSignal[2]->text(),
+             QStringLiteral("Retour position 20 mA"));
+    QVERIFY(b.screen.configuration().PerteSignal[1]->isChecked());
+    QCOMPARE(b.screen.configuration().ValeurAction->text(), QStringLiteral("0"));
+    QCOMPARE(b.screen.configuration().ValeurRepos->text(), QStringLiteral("0"));
     // The load step reads nothing of the device; the connection dialog only asks for its
     // version and serial number (bytes 64-67).
     for (const QString& r : b.takeRequests())

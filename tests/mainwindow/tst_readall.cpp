@@ -153,10 +153,10 @@ void TestReadAll::pagesOfTheDevice() {
     QCOMPARE(b.screen.DureeMoyenne->text(), QStringLiteral("160"));
     QCOMPARE(b.screen.TempMax->text(), QStringLiteral("45 / 113"));
     QCOMPARE(b.screen.TempMin->text(), QStringLiteral("-5 / 23"));
-    QCOMPARE(b.screen.ValeurCourantMax->text(), QStringLiteral("800"));
-    QCOMPARE(b.screen.ValeurAction->text(), QStringLiteral("10"));
-    QCOMPARE(b.screen.ValeurRepos->text(), QStringLiteral("5"));
-    QVERIFY(b.screen.PerteSignal[1]->isChecked());
+    QCOMPARE(b.screen.configuration().ValeurCourantMax->text(), QStringLiteral("800"));
+    QCOMPARE(b.screen.configuration().ValeurAction->text(), QStringLiteral("10"));
+    QCOMPARE(b.screen.configuration().ValeurRepos->text(), QStringLiteral("5"));
+    QVERIFY(b.screen.configuration().PerteSignal[1]->isChecked());
     QCOMPARE(b.screen.alarms().ValeurSeuilHaut->text(), QStringLiteral("90"));
     QCOMPARE(b.screen.alarms().ValeurSeuilBas->text(), QStringLiteral("10"));
     QVERIFY(b.screen.alarms().SeuilAlarmeHaute->isChecked());
@@ -167,8 +167,8 @@ void TestReadAll::pagesOfTheDevice() {
     QCOMPARE(b.screen.ListeUnites->currentText(), QStringLiteral("PSI-bar"));
     QCOMPARE(b.screen.ValeurEtalonnageHaut[0]->text(), QStringLiteral("10.00"));
     QCOMPARE(b.screen.ValeurEtalonnageHaut[1]->text(), QStringLiteral("145.0"));
-    QCOMPARE(b.screen.BandeMorte->text(), QStringLiteral("0.20"));
-    QCOMPARE(b.screen.LabelDeadBand->text(), QStringLiteral("0.20"));
+    QCOMPARE(b.screen.configuration().BandeMorte->text(), QStringLiteral("0.20"));
+    QCOMPARE(b.screen.configuration().LabelDeadBand->text(), QStringLiteral("0.20"));
     QCOMPARE(b.screen.ValeurPointHaut->text(), QStringLiteral("5.000"));
     QCOMPARE(b.probe.codeProduit(), 0);
     // The curve takes both scales from the boxes and is left on scale 1.
@@ -188,8 +188,8 @@ void TestReadAll::commaLocale() {
     QLocale::setDefault(previous);
     QCOMPARE(b.screen.ValeurEtalonnageBas[0]->text(), QStringLiteral("-0,01"));
     QCOMPARE(b.screen.ValeurEtalonnageHaut[1]->text(), QStringLiteral("145,0"));
-    QCOMPARE(b.screen.BandeMorte->text(), QStringLiteral("0,20"));
-    QCOMPARE(b.screen.ValeurRepos->text(), QStringLiteral("5"));
+    QCOMPARE(b.screen.configuration().BandeMorte->text(), QStringLiteral("0,20"));
+    QCOMPARE(b.screen.configuration().ValeurRepos->text(), QStringLiteral("5"));
     // The curve reads the boxes in the same locale.
     QCOMPARE(b.screen.Courbe->ValeurMax(), QStringLiteral("145,0"));
     b.screen.Courbe->setIndexUnite(0);
@@ -314,7 +314,7 @@ void TestReadAll::highPoint() {
                    firmware);
     poke32(b.device(), 6, count);
     b.screen.Lire_Click();
-    QCOMPARE(b.screen.Brushless->isChecked(), type == 8);
+    QCOMPARE(b.screen.configuration().Brushless->isChecked(), type == 8);
     QCOMPARE(b.screen.ValeurPointHaut->text(), turns);
 }
 
@@ -454,7 +454,7 @@ void TestReadAll::anotherDeviceGoesSilent() {
                     EmulatedDevice().id(8).type(24).firmware(3, 11)},
                    311);
     b.screen.Lire_Click();
-    QCOMPARE(b.screen.ValeurAction->text(), QStringLiteral("10"));
+    QCOMPARE(b.screen.configuration().ValeurAction->text(), QStringLiteral("10"));
 
     // Device 8 answers its serial number and then nothing.
     poke32(b.bench.device(8), 64, 888);
@@ -469,12 +469,13 @@ void TestReadAll::anotherDeviceGoesSilent() {
              b.screen.maintenance().Labelvaldatemod[0]})
         QVERIFY2(qobject_cast<QLabel*>(field)->text().isEmpty(), qPrintable(field->objectName()));
     for (QLineEdit* box :
-         {b.screen.ValeurAction, b.screen.ValeurRepos, b.screen.BandeMorte,
-          b.screen.alarms().ValeurSeuilHaut, b.screen.ValeurPointHaut,
-          b.screen.ValeurEtalonnageHaut[0], b.screen.ValeurEtalonnageHaut[1],
-          b.screen.maintenance().ctn_text[8], b.screen.maintenance().TextModbusAddress})
+         {b.screen.configuration().ValeurAction, b.screen.configuration().ValeurRepos,
+          b.screen.configuration().BandeMorte, b.screen.alarms().ValeurSeuilHaut,
+          b.screen.ValeurPointHaut, b.screen.ValeurEtalonnageHaut[0],
+          b.screen.ValeurEtalonnageHaut[1], b.screen.maintenance().ctn_text[8],
+          b.screen.maintenance().TextModbusAddress})
         QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
-    for (QAbstractButton* option : b.screen.PerteSignal)
+    for (QAbstractButton* option : b.screen.configuration().PerteSignal)
         QVERIFY(!option->isChecked());
 }
 

@@ -32,12 +32,12 @@ const QList<Action>& stampingActions() {
     static const QList<Action> list{
         {"configuration write",
          [](ScreenBench& b) {
-             b.screen.ValeurAction->setText(QStringLiteral("20"));
-             b.screen.ValeurRepos->setText(QStringLiteral("30"));
-             b.screen.BandeMorte->setText(QStringLiteral("0.5"));
-             b.screen.PerteSignal[2]->setChecked(true);
+             b.screen.configuration().ValeurAction->setText(QStringLiteral("20"));
+             b.screen.configuration().ValeurRepos->setText(QStringLiteral("30"));
+             b.screen.configuration().BandeMorte->setText(QStringLiteral("0.5"));
+             b.screen.configuration().PerteSignal[2]->setChecked(true);
          },
-         [](ScreenBench& b) { b.screen.Programmer->click(); },
+         [](ScreenBench& b) { b.screen.configuration().Programmer->click(); },
          {},
          {QStringLiteral("Configuration done")},
          memmap::StampConfiguration},

@@ -31,10 +31,10 @@ void fillPages(MainScreen& s) {
     s.ValeurEtalonnageBas[1]->setText(QStringLiteral("14.50"));
     s.ValeurEtalonnageTopBas->setText(QStringLiteral("2"));
     s.ValeurEtalonnageTopHaut->setText(QStringLiteral("12"));
-    s.ValeurAction->setText(QStringLiteral("1.5"));
-    s.ValeurRepos->setText(QStringLiteral("3"));
-    s.BandeMorte->setText(QStringLiteral("0.20"));
-    s.PerteSignal[2]->setChecked(true);
+    s.configuration().ValeurAction->setText(QStringLiteral("1.5"));
+    s.configuration().ValeurRepos->setText(QStringLiteral("3"));
+    s.configuration().BandeMorte->setText(QStringLiteral("0.20"));
+    s.configuration().PerteSignal[2]->setChecked(true);
     s.alarms().SeuilAlarmeHaute->setChecked(true);
     s.alarms().SeuilAlarmeBasse->setChecked(false);
     s.alarms().ValeurSeuilHaut->setText(QStringLiteral("90"));
@@ -176,13 +176,13 @@ void TestSummary::conditionalLines() {
     s.CheckOveride->setCheckState(Qt::CheckState(override));
     s.alarms().SeuilAlarmeHaute->setCheckState(Qt::CheckState(highAbove));
     s.alarms().SeuilAlarmeBasse->setCheckState(Qt::CheckState(lowAbove));
-    for (QRadioButton* option : s.PerteSignal) {
+    for (QRadioButton* option : s.configuration().PerteSignal) {
         option->setAutoExclusive(false);
         option->setChecked(false);
         option->setAutoExclusive(true);
     }
     if (lossOption >= 0)
-        s.PerteSignal[std::size_t(lossOption)]->setChecked(true);
+        s.configuration().PerteSignal[std::size_t(lossOption)]->setChecked(true);
 
     s.Donne_Resume(fromDevice);
     const QStringList lines = summaryLines(s);

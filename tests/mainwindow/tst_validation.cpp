@@ -133,11 +133,11 @@ void TestValidation::commaLocale() {
         CheckBench b(false);
         MainScreen& s = b.screen;
         for (const char* text : {"12,5", "12.5"}) {
-            s.BandeMorte->setText(QString::fromLatin1(text));
-            QVERIFY2(s.ValideSaisie(s.BandeMorte, 0.1, 20), text);
+            s.configuration().BandeMorte->setText(QString::fromLatin1(text));
+            QVERIFY2(s.ValideSaisie(s.configuration().BandeMorte, 0.1, 20), text);
         }
-        s.BandeMorte->setText(QStringLiteral("0,05"));
-        QVERIFY(!s.ValideSaisie(s.BandeMorte, 0.1, 20));
+        s.configuration().BandeMorte->setText(QStringLiteral("0,05"));
+        QVERIFY(!s.ValideSaisie(s.configuration().BandeMorte, 0.1, 20));
         QCOMPARE(s.Message->text(), outOfRange("0,1", "20"));
     }
     QLocale::setDefault(before);
@@ -157,8 +157,8 @@ void TestValidation::focusReturns() {
 
     // A box on a page not shown cannot take the focus; the check still gives its answer.
     s.Sortir->setFocus();
-    s.ValeurAction->setText(QStringLiteral("abc"));
-    QVERIFY(!s.ValideSaisie(s.ValeurAction, 0, 300));
+    s.configuration().ValeurAction->setText(QStringLiteral("abc"));
+    QVERIFY(!s.ValideSaisie(s.configuration().ValeurAction, 0, 300));
     QCOMPARE(QApplication::focusWidget(), s.Sortir);
     QCOMPARE(s.Message->text(), NotNumeric);
     QVERIFY(!s.ValideSaisie(nullptr, 0, 1));
@@ -188,7 +188,7 @@ void TestValidation::frameShapesAtLoad() {
         {s.LabelEtalonnagePointBas, s.ShapeLabelEtalonnagePointBas},
         {s.LabelEtalonnagePointHaut, s.ShapeLabelEtalonnagePointHaut},
         {s.alarms().Calibration, s.alarms().ShapeCalibration},
-        {s.Programmer, s.ShapeProgrammer}};
+        {s.configuration().Programmer, s.configuration().ShapeProgrammer}};
     for (const auto& [control, shape] : frames) {
         // Moved away and back: the load step places every shape 100 twips out.
         shape->setGeometry(0, 0, 1, 1);

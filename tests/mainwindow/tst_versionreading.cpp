@@ -56,22 +56,23 @@ void TestVersionReading::versionRequest() {
     QVERIFY(b.screen.Tabulations->isTabEnabled(3));
     // The motor type follows the reply's type byte; the layout follows etype, still 0, and
     // then the brushless motor's own layout (Brushless_Click) when the reply checks it.
-    QCOMPARE(b.screen.Brushless->isChecked(), brushless);
+    QCOMPARE(b.screen.configuration().Brushless->isChecked(), brushless);
     QCOMPARE(b.screen.etype, 0);
-    QCOMPARE(b.screen.texteSpring->isHidden(), brushless);
-    QCOMPARE(b.screen.ListeVanne->isHidden(), !brushless);
+    QCOMPARE(b.screen.configuration().texteSpring->isHidden(), brushless);
+    QCOMPARE(b.screen.configuration().ListeVanne->isHidden(), !brushless);
     QVERIFY(b.desktop().boxes.isEmpty());
 }
 
 void TestVersionReading::versionRequestKeepsTheDeviceType() {
     ScreenBench b({EmulatedDevice().type(24).firmware(3, 11)});
     b.screen.etype = 24;
-    b.screen.TextChoice2->show();
+    b.screen.configuration().TextChoice2->show();
     b.screen.LitVersion();
     QCOMPARE(b.screen.etype, 24);
-    QVERIFY(b.screen.texteSpring->isHidden());
-    QVERIFY(!b.screen.TextChoice2->isHidden()); // left as it is for type 24
-    QVERIFY(b.screen.choice[0]->isHidden() && b.screen.choice[1]->isHidden());
+    QVERIFY(b.screen.configuration().texteSpring->isHidden());
+    QVERIFY(!b.screen.configuration().TextChoice2->isHidden()); // left as it is for type 24
+    QVERIFY(b.screen.configuration().choice[0]->isHidden() &&
+            b.screen.configuration().choice[1]->isHidden());
 }
 
 void TestVersionReading::silentVersionRequest() {
@@ -105,7 +106,7 @@ void TestVersionReading::versionFromMemory() {
     QFETCH(bool, valves);
     QFETCH(bool, spring);
     ScreenBench b({EmulatedDevice().type(type).firmware(3, 11)});
-    b.screen.TextChoice2->show();
+    b.screen.configuration().TextChoice2->show();
     b.screen.LitVersionFast();
     QCOMPARE(b.takeRequests(), QStringList{request("f3200004")});
     QCOMPARE(b.screen.Version->text(), label);
@@ -114,10 +115,10 @@ void TestVersionReading::versionFromMemory() {
     QCOMPARE(b.probe.versionSup160(), 1);
     QCOMPARE(b.probe.versionSup197(), 1);
     QVERIFY(b.screen.Tabulations->isTabEnabled(3));
-    QCOMPARE(b.screen.Brushless->isChecked(), brushless);
-    QCOMPARE(!b.screen.ListeVanne->isHidden(), valves);
-    QCOMPARE(!b.screen.texteSpring->isHidden(), spring);
-    QVERIFY(b.screen.TextChoice2->isHidden());
+    QCOMPARE(b.screen.configuration().Brushless->isChecked(), brushless);
+    QCOMPARE(!b.screen.configuration().ListeVanne->isHidden(), valves);
+    QCOMPARE(!b.screen.configuration().texteSpring->isHidden(), spring);
+    QVERIFY(b.screen.configuration().TextChoice2->isHidden());
 }
 
 void TestVersionReading::failedBlockLeavesTheVersion() {
@@ -136,7 +137,7 @@ void TestVersionReading::failedBlockLeavesTheVersion() {
     QCOMPARE(b.screen.Version->text(), QStringLiteral("(24) 3.11"));
     QCOMPARE(b.screen.version_numerique, 311.0);
     QCOMPARE(b.screen.etype, 24);
-    QVERIFY(!b.screen.Brushless->isChecked());
+    QVERIFY(!b.screen.configuration().Brushless->isChecked());
 }
 
 QTEST_MAIN(TestVersionReading)

@@ -47,7 +47,7 @@ public:
     }
     void chooseLoss(int option) {
         for (int i = 0; i < 3; ++i) {
-            QRadioButton* button = screen.PerteSignal[std::size_t(i)];
+            QRadioButton* button = screen.configuration().PerteSignal[std::size_t(i)];
             button->setAutoExclusive(false);
             button->setChecked(i == option);
             button->setAutoExclusive(true);
@@ -244,7 +244,7 @@ void TestCalibrationMode::leave() {
     MainScreen& s = b.screen;
     s.ModeCalibration->setCurrentIndex(dynamic ? 1 : 0);
     b.enter();
-    s.Brushless->setChecked(brushless);
+    s.configuration().Brushless->setChecked(brushless);
     s.ValeurEtalonnageTopBas->setText(turnsLow);
     s.ValeurEtalonnageTopHaut->setText(turnsHigh);
     b.chooseLoss(loss);
@@ -441,7 +441,7 @@ void TestCalibrationMode::turnsRequest() {
     QFETCH(QString, ratio);
     CalibBench b;
     MainScreen& s = b.screen;
-    s.Brushless->setChecked(brushless);
+    s.configuration().Brushless->setChecked(brushless);
     s.version_numerique = version;
     b.probe.versionSup197() = sup197;
     s.ValeurEtalonnageTopBas->setText(turnsLow);

@@ -151,7 +151,7 @@ void TestProductTable::missingFile() {
     b.screen.etype = TYPE_TARVIX_34;
     b.probe.adapteChoixProduit();
     QVERIFY(!b.screen.ListID->isHidden());
-    QVERIFY(b.screen.TextChoice2->isHidden());
+    QVERIFY(b.screen.configuration().TextChoice2->isHidden());
     // Writing the set range leaves the device's product code alone.
     b.screen.SetRange_Click();
     QVERIFY(!b.takeRequests().join(' ').contains("ff66"));
@@ -334,23 +334,24 @@ void TestProductTable::layout() {
         b.probe.chargeTableIdProduits();
     }
     // Start from the other motor variant, so that the box changes.
-    b.screen.Brushless->setChecked(!brushless);
+    b.screen.configuration().Brushless->setChecked(!brushless);
     b.screen.etype = type;
     if (product.isEmpty())
         b.probe.adapteChoixProduit();
     else
         b.screen.ListID->setCurrentIndex(0); // the choice arranges the page
 
-    QCOMPARE(b.screen.Brushless->isChecked(), brushless);
+    QCOMPARE(b.screen.configuration().Brushless->isChecked(), brushless);
     QCOMPARE(!b.screen.ListID->isHidden(), listShown);
-    QCOMPARE(!b.screen.texteSpring->isHidden(), springShown);
-    QCOMPARE(!b.screen.ListeVanne->isHidden(), valveListShown);
-    QCOMPARE(!b.screen.TextChoice2->isHidden(), block >= 0);
-    QVERIFY(b.screen.choice[0]->isHidden() && b.screen.choice[1]->isHidden());
+    QCOMPARE(!b.screen.configuration().texteSpring->isHidden(), springShown);
+    QCOMPARE(!b.screen.configuration().ListeVanne->isHidden(), valveListShown);
+    QCOMPARE(!b.screen.configuration().TextChoice2->isHidden(), block >= 0);
+    QVERIFY(b.screen.configuration().choice[0]->isHidden() &&
+            b.screen.configuration().choice[1]->isHidden());
     if (block >= 0) {
-        QCOMPARE(b.screen.TextChoice2->toPlainText(),
+        QCOMPARE(b.screen.configuration().TextChoice2->toPlainText(),
                  QString(b.probe.tablesGuidage()[block]).replace("\r\n", "\n"));
-        QVERIFY(b.screen.choice[1]->isChecked());
+        QVERIFY(b.screen.configuration().choice[1]->isChecked());
     }
     if (type == TYPE_TARVIX_34) {
         QVERIFY(!b.screen.TextIdProduit->isHidden());

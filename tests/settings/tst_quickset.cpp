@@ -60,7 +60,7 @@ void TestQuickSet::fillsThePages() {
     FormBench b({quelm()});
     ready(b);
     MainScreen& m = b.main;
-    m.Brushless->setChecked(false);
+    m.configuration().Brushless->setChecked(false);
     m.alarms().SeuilAlarmeBasse->setChecked(true);
     const QByteArray alarms = deviceBytes(b.screenBench.device(), 26, 5);
     const QByteArray stamp = deviceBytes(b.screenBench.device(), memmap::ModificationDate, 4);
@@ -80,7 +80,7 @@ void TestQuickSet::fillsThePages() {
             timeWrites << r.left(6);
     const QStringList zeroTimes{"ff3300", "ff3200", "ff3500", "ff3400", "ff521f"};
     QCOMPARE(timeWrites, zeroTimes + zeroTimes);
-    QVERIFY(m.Brushless->isChecked());
+    QVERIFY(m.configuration().Brushless->isChecked());
     QCOMPARE(m.ListeUnites->currentIndex(), 1);
     // The set range reached the device: leaving calibration mode read it back.
     QCOMPARE(m.ValeurEtalonnageHaut[1]->text(), QStringLiteral("200.0"));
@@ -94,10 +94,10 @@ void TestQuickSet::fillsThePages() {
     QVERIFY(requests.contains(request("0500960096 28c8")));
     QCOMPARE(m.ValeurEtalonnageTopBas->text(), QStringLiteral("1"));
     QCOMPARE(m.ValeurEtalonnageTopHaut->text(), QStringLiteral("1"));
-    QCOMPARE(m.ValeurAction->text(), QStringLiteral("0"));
-    QCOMPARE(m.ValeurRepos->text(), QStringLiteral("0"));
-    QCOMPARE(m.BandeMorte->text(), QStringLiteral("1"));
-    QVERIFY(m.PerteSignal[1]->isChecked());
+    QCOMPARE(m.configuration().ValeurAction->text(), QStringLiteral("0"));
+    QCOMPARE(m.configuration().ValeurRepos->text(), QStringLiteral("0"));
+    QCOMPARE(m.configuration().BandeMorte->text(), QStringLiteral("1"));
+    QVERIFY(m.configuration().PerteSignal[1]->isChecked());
     QCOMPARE(m.alarms().ValeurSeuilHaut->text(), QStringLiteral("90"));
     QCOMPARE(m.alarms().ValeurSeuilBas->text(), QStringLiteral("10"));
     QCOMPARE(m.alarms().ValeurHysHaut->text(), QStringLiteral("2"));

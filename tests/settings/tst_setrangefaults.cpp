@@ -46,9 +46,9 @@ struct SetRangeBench : ScreenBench {
         fill(screen.ValeurEtalonnageBas[1], "29.0");
         screen.ValeurEtalonnageTopBas->setText(QStringLiteral("1"));
         screen.ValeurEtalonnageTopHaut->setText(QStringLiteral("2"));
-        screen.ValeurAction->setText(QStringLiteral("20"));
-        screen.ValeurRepos->setText(QStringLiteral("30"));
-        screen.BandeMorte->setText(QStringLiteral("1.00"));
+        screen.configuration().ValeurAction->setText(QStringLiteral("20"));
+        screen.configuration().ValeurRepos->setText(QStringLiteral("30"));
+        screen.configuration().BandeMorte->setText(QStringLiteral("1.00"));
         takeRequests();
         desktop().boxes.clear();
         screen.DateModification->setText(QStringLiteral("date shown before"));
@@ -192,7 +192,7 @@ void TestSetRangeFaults::refusedBeforeSending() {
     else if (what == QLatin1String("high1"))
         b.fill(b.screen.ValeurEtalonnageHaut[1], text.constData());
     else if (what == QLatin1String("repos"))
-        b.screen.ValeurRepos->setText(QString::fromLatin1(text));
+        b.screen.configuration().ValeurRepos->setText(QString::fromLatin1(text));
     else {
         // No pair selected: the boxes hold their values still.
         const QStringList shown{b.screen.ValeurEtalonnageHaut[0]->text(),

@@ -374,9 +374,9 @@ void TestSetRangePage::timesAfterTheBlock() {
     b.fill(High, 1, QStringLiteral("98.4"));
     b.fill(Low, 0, QStringLiteral("3.00"));
     b.fill(Low, 1, QStringLiteral("9.8"));
-    b.screen.ValeurAction->setText(QStringLiteral("10"));
-    b.screen.ValeurRepos->setText(QStringLiteral("5"));
-    b.screen.BandeMorte->setText(QStringLiteral("0.5"));
+    b.screen.configuration().ValeurAction->setText(QStringLiteral("10"));
+    b.screen.configuration().ValeurRepos->setText(QStringLiteral("5"));
+    b.screen.configuration().BandeMorte->setText(QStringLiteral("0.5"));
     b.takeRequests();
     b.probe.ecritPlageReglage();
     QStringList writes;
@@ -526,7 +526,7 @@ void TestSetRangePage::writeSetRangeLeavesCalibration() {
     b.fill(High, 1, QStringLiteral("94.3"));
     b.fill(Low, 0, QStringLiteral("2.00"));
     b.fill(Low, 1, QStringLiteral("29.0"));
-    b.screen.BandeMorte->setText(QStringLiteral("1.00"));
+    b.screen.configuration().BandeMorte->setText(QStringLiteral("1.00"));
     b.desktop().boxes.clear();
     b.takeRequests();
 

@@ -141,10 +141,11 @@ void TestUnits::valveSize() {
     QFETCH(QStringList, values);
     ScreenBench b;
     const QStringList sizes = {"50", "65", "80", "100", "150", "200", "250", "300", "400"};
-    QCOMPARE(b.screen.ListeVanne->itemText(index), QStringLiteral("Saldane KQ ") + sizes[index]);
-    QVERIFY(units::assignListIndex(b.screen.ListeVanne, index));
+    QCOMPARE(b.screen.configuration().ListeVanne->itemText(index),
+             QStringLiteral("Saldane KQ ") + sizes[index]);
+    QVERIFY(units::assignListIndex(b.screen.configuration().ListeVanne, index));
     QStringList shown;
-    for (QLabel* label : b.screen.LabelvaleurQuelm)
+    for (QLabel* label : b.screen.configuration().LabelvaleurQuelm)
         shown << label->text();
     QCOMPARE(shown, values);
 }
@@ -159,31 +160,31 @@ void TestUnits::brushless() {
     QFETCH(bool, checked);
     ScreenBench b({emu::DeviceConfig{}}, {{QStringLiteral("Rapport"), QStringLiteral("864")}});
     MainScreen& s = b.screen;
-    s.Brushless->setChecked(!checked);
-    s.texteSpring->show();
-    s.TextChoice2->show();
+    s.configuration().Brushless->setChecked(!checked);
+    s.configuration().texteSpring->show();
+    s.configuration().TextChoice2->show();
     s.TexteGuidance->show();
-    s.choice[0]->show();
-    s.Brushless->setChecked(checked);
+    s.configuration().choice[0]->show();
+    s.configuration().Brushless->setChecked(checked);
 
     QCOMPARE(LitConfig(QStringLiteral("Rapport")).toString(),
              checked ? QStringLiteral("150") : QStringLiteral("272"));
     for (int i = 0; i < 4; ++i) {
-        QCOMPARE(s.LabelQuelm[std::size_t(i)]->isHidden(), !checked);
-        QCOMPARE(s.LabelvaleurQuelm[std::size_t(i)]->isHidden(), !checked);
+        QCOMPARE(s.configuration().LabelQuelm[std::size_t(i)]->isHidden(), !checked);
+        QCOMPARE(s.configuration().LabelvaleurQuelm[std::size_t(i)]->isHidden(), !checked);
     }
-    QCOMPARE(s.ListeVanne->isHidden(), !checked);
-    QVERIFY(s.texteSpring->isHidden());
-    QVERIFY(s.TextChoice2->isHidden());
+    QCOMPARE(s.configuration().ListeVanne->isHidden(), !checked);
+    QVERIFY(s.configuration().texteSpring->isHidden());
+    QVERIFY(s.configuration().TextChoice2->isHidden());
     QVERIFY(s.TexteGuidance->isHidden());
     if (checked)
-        QVERIFY(s.choice[0]->isHidden());
-    QCOMPARE(s.ConfigurationNotes[1]->isHidden(), !checked);
-    QCOMPARE(s.ConfigurationNotes[0]->isHidden(), checked);
+        QVERIFY(s.configuration().choice[0]->isHidden());
+    QCOMPARE(s.configuration().ConfigurationNotes[1]->isHidden(), !checked);
+    QCOMPARE(s.configuration().ConfigurationNotes[0]->isHidden(), checked);
     // The notes come from the catalogue (this one lacks them: the key is learned and shown).
     const QString key = checked ? QStringLiteral("ConfigurationNotes_Quelm")
                                 : QStringLiteral("ConfigurationNotes_TQV33");
-    QCOMPARE(s.ConfigurationNotes[checked ? 1 : 0]->toPlainText().trimmed(), key);
+    QCOMPARE(s.configuration().ConfigurationNotes[checked ? 1 : 0]->toPlainText().trimmed(), key);
 }
 
 void TestUnits::catalogueLines_data() {
@@ -232,13 +233,13 @@ void TestUnits::guidanceTables() {
 void TestUnits::loadAndActivation() {
     ScreenBench b({emu::DeviceConfig{}}, {{QStringLiteral("Splash"), QStringLiteral("False")}});
     // The designed texts before any catalogue text replaces them.
-    QVERIFY(b.screen.texteSpring->toPlainText().startsWith(
+    QVERIFY(b.screen.configuration().texteSpring->toPlainText().startsWith(
         QLatin1String("PSI change per turn\nTQV 15-75     per turn : 10.2\n")));
-    QVERIFY(b.screen.ConfigurationNotes[0]->toPlainText().contains(
+    QVERIFY(b.screen.configuration().ConfigurationNotes[0]->toPlainText().contains(
         QStringLiteral("Entering a \u20180\u2019 (zero)")));
     b.screen.Form_Load();
     QCOMPARE(b.probe.tablesGuidage(), units::guidanceTables());
-    QCOMPARE(b.screen.LabelvaleurQuelm[0]->text(), QStringLiteral("0.59/15"));
+    QCOMPARE(b.screen.configuration().LabelvaleurQuelm[0]->text(), QStringLiteral("0.59/15"));
     QCOMPARE(b.screen.Courbe->parentWidget(), b.screen.pages[0]);
     QVERIFY(!b.screen.Courbe->isHidden());
 

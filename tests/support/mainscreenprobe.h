@@ -71,7 +71,7 @@ public:
     }
     bool bandeMorteValidate() {
         bool cancel = false;
-        s.BandeMorte_Validate(cancel);
+        s.configuration().BandeMorte_Validate(cancel);
         return cancel;
     }
     bool alarmValidate(QLineEdit* box) {

@@ -16,12 +16,12 @@ sweep::Operation configurationWrite() {
     sweep::Operation op;
     op.prepare = [](sweep::SweepBench& b) {
         sweep::readAllFirst(b);
-        b.screen.PerteSignal[2]->setChecked(true);
-        b.screen.ValeurAction->setText(QStringLiteral("20"));
-        b.screen.ValeurRepos->setText(QStringLiteral("30"));
-        b.screen.BandeMorte->setText(QStringLiteral("0.5"));
+        b.screen.configuration().PerteSignal[2]->setChecked(true);
+        b.screen.configuration().ValeurAction->setText(QStringLiteral("20"));
+        b.screen.configuration().ValeurRepos->setText(QStringLiteral("30"));
+        b.screen.configuration().BandeMorte->setText(QStringLiteral("0.5"));
     };
-    op.run = [](sweep::SweepBench& b) { b.screen.Programmer->click(); };
+    op.run = [](sweep::SweepBench& b) { b.screen.configuration().Programmer->click(); };
     return op;
 }
 

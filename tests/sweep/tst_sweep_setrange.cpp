@@ -29,7 +29,7 @@ void chooseProduct(sweep::SweepBench& b) {
     b.screen.ValeurEtalonnageHaut[1]->setText(QStringLiteral("94.3"));
     b.screen.ValeurEtalonnageBas[0]->setText(QStringLiteral("2.00"));
     b.screen.ValeurEtalonnageBas[1]->setText(QStringLiteral("29.0"));
-    b.screen.BandeMorte->setText(QStringLiteral("1.00"));
+    b.screen.configuration().BandeMorte->setText(QStringLiteral("1.00"));
 }
 
 // In calibration mode (dynamic: no turns), "Write Set Range" writes the product code, leaves

@@ -1,6 +1,6 @@
 // The stored forms of the action and rest times and of the dead band, in both directions.
 
-#include "app/settings/configurationencoding.h"
+#include "app/configuration/configurationencoding.h"
 
 #include <QLocale>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "app/settings/configurationencoding.h"
+#include "app/configuration/configurationencoding.h"
 
 #include "app/numbers/numbers.h"
 

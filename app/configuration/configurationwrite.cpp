@@ -2,15 +2,19 @@
 // times, the dead band and the maximum motor current, the entry checks of their boxes, and
 // the dead-band conversions shared with the readers and the set-range write.
 
+#include "app/configuration/configurationpage.h"
+
+#include "app/configuration/configurationencoding.h"
+#include "app/decoders/firmwareversion.h"
+#include "app/decoders/memorymap.h"
 #include "app/link/general.h"
 #include "app/link/multiusb.h"
-#include "app/numbers/numbers.h"
 #include "app/link/xml.h"
-#include "app/decoders/firmwareversion.h"
-#include "app/mainwindow/mainscreen.h"
-#include "app/decoders/memorymap.h"
+#include "app/numbers/numbers.h"
+#include "app/pagekit/pagehost.h"
+#include "app/pagekit/sharedstate.h"
 #include "app/pagekit/validateevent.h"
-#include "app/settings/configurationencoding.h"
+#include "app/session/devicesession.h"
 #include "platform/ui/desktop.h"
 
 #include <QCheckBox>
@@ -79,12 +83,16 @@ TimePlan plannedTimes(const QString& action, const QString& repos, bool newEncod
 
 } // namespace
 
-void MainScreen::connectConfigurationAndAlarmsHandlers() {
-    connect(Programmer, &QPushButton::clicked, this, &MainScreen::Programmer_Click);
+DeviceSession& ConfigurationPage::device() {
+    return host.session();
+}
+
+void ConfigurationPage::connectHandlers() {
+    connect(Programmer, &QPushButton::clicked, this, &ConfigurationPage::Programmer_Click);
     connect(ProgrammerCourantMax, &QPushButton::clicked, this,
-            &MainScreen::ProgrammerCourantMax_Click);
-    connect(ValeurAction, &QLineEdit::textChanged, this, &MainScreen::ValeurAction_Change);
-    connect(ValeurRepos, &QLineEdit::textChanged, this, &MainScreen::ValeurRepos_Change);
+            &ConfigurationPage::ProgrammerCourantMax_Click);
+    connect(ValeurAction, &QLineEdit::textChanged, this, &ConfigurationPage::ValeurAction_Change);
+    connect(ValeurRepos, &QLineEdit::textChanged, this, &ConfigurationPage::ValeurRepos_Change);
     onValidate(BandeMorte, [this](bool& Cancel) { BandeMorte_Validate(Cancel); });
     for (int i = 0; i < int(PerteSignal.size()); ++i)
         connect(PerteSignal[std::size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
@@ -93,12 +101,12 @@ void MainScreen::connectConfigurationAndAlarmsHandlers() {
         });
 }
 
-bool MainScreen::Programmer_Click() {
+bool ConfigurationPage::Programmer_Click() {
     const LinkSequence sequence;
     // The version request shows no box of its own.
-    LitVersion();
-    if (!firmware::versionKnown(VersionSup160)) {
-        device.tellDeviceAbsent();
+    host.LitVersion();
+    if (!firmware::versionKnown(device().VersionSup160)) {
+        device().tellDeviceAbsent();
         return false;
     }
     int option = 0;
@@ -117,59 +125,61 @@ bool MainScreen::Programmer_Click() {
 
     // The other six bits of byte 23 belong to other settings: a byte that did not arrive
     // intact must not be written back.
-    const std::uint8_t byte23 = LitEEprom(memmap::LossOfSignal);
-    if (linkFailed())
+    const std::uint8_t byte23 = device().LitEEprom(memmap::LossOfSignal);
+    if (device().linkFailed())
         return false;
     // No option selected clears both bits, as the first option does.
-    EcritEEprom(memmap::LossOfSignal,
-                memmap::withLossOfSignalAction(byte23, option == memmap::NoAction ? 0 : option));
-    if (linkFailed())
+    device().EcritEEprom(
+        memmap::LossOfSignal,
+        memmap::withLossOfSignalAction(byte23, option == memmap::NoAction ? 0 : option));
+    if (device().linkFailed())
         return false;
 
     // A device that stops answering ends the write at the first failed exchange: one box,
     // no stamp and no confirmation for settings it did not take.
     if (!EcritTempsActionRepos() || !writeDeadBandBytes(*deadBand))
         return false;
-    EcritTraceEXT(memmap::StampConfiguration);
-    if (linkFailed())
+    device().EcritTraceEXT(memmap::StampConfiguration);
+    if (device().linkFailed())
         return false;
-    if (ReglageRapideEnCours)
+    if (host.sharedState().ReglageRapideEnCours)
         return true;
-    Lire_Click();
-    if (linkFailed())
+    host.Lire_Click();
+    if (device().linkFailed())
         return false;
-    platform::messageBox(translated(QStringLiteral("Configuration done")));
+    platform::messageBox(host.translated(QStringLiteral("Configuration done")));
     return true;
 }
 
-bool MainScreen::writeDeadBandBytes(std::int16_t raw) {
+bool ConfigurationPage::writeDeadBandBytes(std::int16_t raw) {
     const Octets deadBand = EntierVersOctets(raw);
     for (int i = 0; i < 2; ++i) {
-        EcritEEprom(memmap::DeadBand + i, deadBand[i]);
-        if (linkFailed())
+        device().EcritEEprom(memmap::DeadBand + i, deadBand[i]);
+        if (device().linkFailed())
             return false;
     }
     return true;
 }
 
-bool MainScreen::timesCanBeWritten() {
+bool ConfigurationPage::timesCanBeWritten() {
     const TimePlan plan = plannedTimes(ValeurAction->text(), ValeurRepos->text(),
-                                       firmware::newTimeEncoding(version_numerique));
+                                       firmware::newTimeEncoding(device().version_numerique));
     if (config::timeRawFits(plan.actionRaw) && config::timeRawFits(plan.reposRaw))
         return true;
     // From 3.01 a rest time just above 0 encodes below 0, which the device cannot hold.
     platform::messageBox(
-        translated(QStringLiteral("A rest time of %1 s is too short for this device: enter 0 or "
-                                  "a rest time of at least 0.6 s. Nothing was written."))
+        host.translated(
+                QStringLiteral("A rest time of %1 s is too short for this device: enter 0 or "
+                               "a rest time of at least 0.6 s. Nothing was written."))
             .arg(plan.repos),
         platform::Buttons::Ok, platform::Icon::Exclamation);
     return false;
 }
 
-bool MainScreen::EcritTempsActionRepos() {
+bool ConfigurationPage::EcritTempsActionRepos() {
     if (!timesCanBeWritten())
         return false;
-    const bool newEncoding = firmware::newTimeEncoding(version_numerique);
+    const bool newEncoding = firmware::newTimeEncoding(device().version_numerique);
     const TimePlan plan = plannedTimes(ValeurAction->text(), ValeurRepos->text(), newEncoding);
     ValeurAction->setText(plan.action);
     ValeurRepos->setText(plan.repos);
@@ -185,15 +195,15 @@ bool MainScreen::EcritTempsActionRepos() {
     if (newEncoding)
         writes.append({TimeEncodingMarker, TimeEncodingNew});
     for (const auto& [address, value] : std::as_const(writes)) {
-        EcritEEprom(address, int(value));
-        if (linkFailed())
+        device().EcritEEprom(address, int(value));
+        if (device().linkFailed())
             return false;
     }
     return true;
 }
 
-std::optional<std::int16_t> MainScreen::BandeMorteVersBrut(const QString& texte) {
-    const bool from300 = firmware::usesBlockReads(version_numerique);
+std::optional<std::int16_t> ConfigurationPage::BandeMorteVersBrut(const QString& texte) {
+    const bool from300 = firmware::usesBlockReads(device().version_numerique);
     float d = 0.1f;
     if (const std::optional<double> v = textToNumber(texte)) {
         const float f = float(*v);
@@ -201,17 +211,17 @@ std::optional<std::int16_t> MainScreen::BandeMorteVersBrut(const QString& texte)
             d = f;
     }
     d = d * config::deadBandCountsPerMilliamp(from300);
-    const float k0 = from300 ? LitCoefficientV3(0) : LitCoefficientV2(0);
-    if (linkFailed())
+    const float k0 = from300 ? device().LitCoefficientV3(0) : device().LitCoefficientV2(0);
+    if (device().linkFailed())
         return std::nullopt;
     // A blank coefficient cell (bytes FF) is not a number: every minimum below would pass it
     // by, and no dead band can be converted with it.
     if (!std::isfinite(k0)) {
         platform::messageBox(
-            translated(QStringLiteral("The gain coefficient of this device is not a number (a "
-                                      "blank calibration cell), so its dead band cannot be "
-                                      "converted. The write stops here: nothing more is sent "
-                                      "to the device.")),
+            host.translated(QStringLiteral("The gain coefficient of this device is not a number (a "
+                                           "blank calibration cell), so its dead band cannot be "
+                                           "converted. The write stops here: nothing more is sent "
+                                           "to the device.")),
             platform::Buttons::Ok, platform::Icon::Critical);
         return std::nullopt;
     }
@@ -242,32 +252,33 @@ std::optional<std::int16_t> MainScreen::BandeMorteVersBrut(const QString& texte)
     if (!replaced)
         return std::int16_t(raw);
     raw = *replaced;
-    if (!ReglageRapideEnCours) {
+    if (!host.sharedState().ReglageRapideEnCours) {
         const QString shown = BrutVersBandeMorte(raw, false);
-        if (linkFailed())
+        if (device().linkFailed())
             return std::nullopt;
-        platform::messageBox(translated(QStringLiteral("LabelBandeMorte")) + sign + shown);
+        platform::messageBox(host.translated(QStringLiteral("LabelBandeMorte")) + sign + shown);
     }
     return std::int16_t(raw);
 }
 
-QString MainScreen::BrutVersBandeMorte(double Brut, bool ModeOffset) {
-    const bool from300 = firmware::usesBlockReads(version_numerique);
-    const float k0 = from300 ? LitCoefficientV3(0) : LitCoefficientV2(0);
+QString ConfigurationPage::BrutVersBandeMorte(double Brut, bool ModeOffset) {
+    const bool from300 = firmware::usesBlockReads(device().version_numerique);
+    const float k0 = from300 ? device().LitCoefficientV3(0) : device().LitCoefficientV2(0);
     // After a failed read the device is not asked again: one box is enough, and the caller
     // learns the failure from the link flags.
-    if (linkFailed())
+    if (device().linkFailed())
         return config::deadBandText(0, 0, 0, false, from300);
-    const float k1 = from300 ? LitCoefficientV3(1) : LitCoefficientV2(1);
+    const float k1 = from300 ? device().LitCoefficientV3(1) : device().LitCoefficientV2(1);
     return config::deadBandText(Brut, k0, k1, ModeOffset, from300);
 }
 
-void MainScreen::ProgrammerCourantMax_Click() {
+void ConfigurationPage::ProgrammerCourantMax_Click() {
     const std::optional<double> milliamps = textToNumber(ValeurCourantMax->text());
-    const double raw = milliamps ? roundHalfEven(firmware::usesBlockReads(version_numerique)
-                                                     ? *milliamps * 10
-                                                     : *milliamps * 1024 / 2500)
-                                 : 0;
+    const double raw = milliamps
+                           ? roundHalfEven(firmware::usesBlockReads(device().version_numerique)
+                                               ? *milliamps * 10
+                                               : *milliamps * 1024 / 2500)
+                           : 0;
     // The device reads the field back as a signed 16-bit value: a current that does not fit
     // would come back as another one.
     if (!milliamps || raw < 0 || raw > std::numeric_limits<std::int16_t>::max()) {
@@ -277,39 +288,40 @@ void MainScreen::ProgrammerCourantMax_Click() {
     const LinkSequence sequence;
     const Octets bytes = EntierVersOctets(raw);
     for (int i = 0; i < 2; ++i) {
-        EcritEEprom(memmap::MaxMotorCurrent + i, bytes[i]);
-        if (linkFailed())
+        device().EcritEEprom(memmap::MaxMotorCurrent + i, bytes[i]);
+        if (device().linkFailed())
             return;
     }
 }
 
-bool MainScreen::timeBoxAccepted(QLineEdit* box, double least) {
-    if (!firmware::newTimeEncoding(version_numerique))
-        return ValideSaisie(box, 0, 3600);
-    if (!ValideSaisie(box, 0, 300))
+bool ConfigurationPage::timeBoxAccepted(QLineEdit* box, double least) {
+    if (!firmware::newTimeEncoding(device().version_numerique))
+        return host.ValideSaisie(box, 0, 3600);
+    if (!host.ValideSaisie(box, 0, 300))
         return false;
     // With no action time the motor never rests: any rest time up to 300 s passes.
-    return textToNumber(ValeurAction->text()).value_or(0) == 0 || ValideSaisie(box, least, 300);
+    return textToNumber(ValeurAction->text()).value_or(0) == 0 ||
+           host.ValideSaisie(box, least, 300);
 }
 
-void MainScreen::ValeurAction_Change() {
+void ConfigurationPage::ValeurAction_Change() {
     if (timeBoxAccepted(ValeurAction, LeastActionTime))
-        Donne_Resume();
+        host.Donne_Resume();
 }
 
-void MainScreen::ValeurRepos_Change() {
+void ConfigurationPage::ValeurRepos_Change() {
     if (timeBoxAccepted(ValeurRepos, LeastRestTime))
-        Donne_Resume();
+        host.Donne_Resume();
 }
 
-void MainScreen::BandeMorte_Validate(bool& Cancel) {
-    if (!ValideSaisie(BandeMorte, 0.1, 20)) {
+void ConfigurationPage::BandeMorte_Validate(bool& Cancel) {
+    if (!host.ValideSaisie(BandeMorte, 0.1, 20)) {
         Cancel = true;
         return;
     }
-    Donne_Resume();
+    host.Donne_Resume();
 }
 
-void MainScreen::PerteSignal_Click(int /*Index*/) {
-    Donne_Resume();
+void ConfigurationPage::PerteSignal_Click(int /*Index*/) {
+    host.Donne_Resume();
 }

@@ -35,13 +35,13 @@ struct WriteBench : ScreenBench {
         poke32(device(), memmap::Coefficient0, std::bit_cast<std::int32_t>(k0));
     }
     void selectLossOfSignal(int option) {
-        for (QRadioButton* o : screen.PerteSignal) {
+        for (QRadioButton* o : screen.configuration().PerteSignal) {
             o->setAutoExclusive(false);
             o->setChecked(false);
             o->setAutoExclusive(true);
         }
         if (option >= 0)
-            screen.PerteSignal[std::size_t(option)]->setChecked(true);
+            screen.configuration().PerteSignal[std::size_t(option)]->setChecked(true);
     }
 };
 
@@ -85,12 +85,12 @@ void TestConfigurationWrite::lossOfSignal() {
     QFETCH(int, after);
     WriteBench b(311);
     b.device().poke(memmap::LossOfSignal, std::uint8_t(before));
-    b.screen.ValeurAction->setText(QStringLiteral("0"));
-    b.screen.ValeurRepos->setText(QStringLiteral("0"));
-    b.screen.BandeMorte->setText(QStringLiteral("0.2"));
+    b.screen.configuration().ValeurAction->setText(QStringLiteral("0"));
+    b.screen.configuration().ValeurRepos->setText(QStringLiteral("0"));
+    b.screen.configuration().BandeMorte->setText(QStringLiteral("0.2"));
     b.selectLossOfSignal(option);
     b.probe.reglageRapideEnCours() = true;
-    b.screen.Programmer->click();
+    b.screen.configuration().Programmer->click();
     QCOMPARE(int(b.device().peek(memmap::LossOfSignal)), after);
     QVERIFY(b.desktop().boxes.isEmpty());
 }
@@ -146,11 +146,13 @@ void TestConfigurationWrite::times() {
     QFETCH(QByteArray, memory);
     WriteBench b(firmware);
     b.device().poke(memmap::TimeEncodingMarker, 0);
-    b.screen.ValeurAction->setText(action);
-    b.screen.ValeurRepos->setText(rest);
+    b.screen.configuration().ValeurAction->setText(action);
+    b.screen.configuration().ValeurRepos->setText(rest);
     b.takeRequests();
     QVERIFY(b.probe.ecritTempsActionRepos());
-    QCOMPARE((QStringList{b.screen.ValeurAction->text(), b.screen.ValeurRepos->text()}), shown);
+    QCOMPARE((QStringList{b.screen.configuration().ValeurAction->text(),
+                          b.screen.configuration().ValeurRepos->text()}),
+             shown);
     QCOMPARE(b.writes(), written);
     QCOMPARE(b.bytes(memmap::ActionTime, 4) + b.bytes(memmap::TimeEncodingMarker, 1), memory);
     QVERIFY(b.desktop().boxes.isEmpty());
@@ -160,9 +162,9 @@ void TestConfigurationWrite::restTooShortForTheEncoding() {
     // From 3.01 a rest time just above 0 encodes below 0: told, and nothing is written.
     WriteBench b(311);
     const QByteArray before = b.device().memory();
-    b.screen.ValeurAction->setText(QStringLiteral("0"));
-    b.screen.ValeurRepos->setText(QStringLiteral("0.3"));
-    b.screen.Programmer->click();
+    b.screen.configuration().ValeurAction->setText(QStringLiteral("0"));
+    b.screen.configuration().ValeurRepos->setText(QStringLiteral("0.3"));
+    b.screen.configuration().Programmer->click();
     QCOMPARE(b.desktop().boxes.size(), 1);
     QVERIFY(b.desktop().boxes[0].text.contains(QLatin1String("0.3 s is too short")));
     QCOMPARE(b.device().memory(), before);
@@ -218,12 +220,12 @@ void TestConfigurationWrite::refusedBeforeAnythingIsSent() {
     WriteBench b(firmware);
     if (blankGain)
         poke32(b.device(), memmap::Coefficient0, -1);
-    b.screen.ValeurAction->setText(action);
-    b.screen.ValeurRepos->setText(rest);
-    b.screen.BandeMorte->setText(QStringLiteral("0.5"));
+    b.screen.configuration().ValeurAction->setText(action);
+    b.screen.configuration().ValeurRepos->setText(rest);
+    b.screen.configuration().BandeMorte->setText(QStringLiteral("0.5"));
     const QByteArray before = b.device().memory();
     b.takeRequests();
-    b.screen.Programmer->click();
+    b.screen.configuration().Programmer->click();
 
     QVERIFY(b.writes().isEmpty());
     QCOMPARE(b.device().memory(), before);
@@ -237,8 +239,8 @@ void TestConfigurationWrite::refusedBeforeAnythingIsSent() {
     QCOMPARE(entryBackground(*box), SaisieRefusee);
     QCOMPARE(b.screen.Message->text(), message);
     // The boxes keep what was typed.
-    QCOMPARE(b.screen.ValeurAction->text(), action);
-    QCOMPARE(b.screen.ValeurRepos->text(), rest);
+    QCOMPARE(b.screen.configuration().ValeurAction->text(), action);
+    QCOMPARE(b.screen.configuration().ValeurRepos->text(), rest);
 }
 
 void TestConfigurationWrite::deadBand_data() {
@@ -288,7 +290,7 @@ void TestConfigurationWrite::deadBand() {
         keys.insert(QStringLiteral("DeadBand"), deadBandKey);
     WriteBench b(firmware, keys);
     b.setGain(gain);
-    b.screen.Brushless->setChecked(brushless);
+    b.screen.configuration().Brushless->setChecked(brushless);
     QCOMPARE(int(b.probe.bandeMorteVersBrut(text).value_or(-1)), raw);
     QCOMPARE(b.desktop().texts(), message.isEmpty() ? QStringList() : QStringList{message});
 
@@ -317,13 +319,13 @@ void TestConfigurationWrite::writeStampsAndReadsBack() {
     QFETCH(QString, shown);
     WriteBench b(firmware);
     b.selectLossOfSignal(2);
-    b.screen.ValeurAction->setText(QStringLiteral("20"));
-    b.screen.ValeurRepos->setText(QStringLiteral("30"));
-    b.screen.BandeMorte->setText(QStringLiteral("0.5"));
+    b.screen.configuration().ValeurAction->setText(QStringLiteral("20"));
+    b.screen.configuration().ValeurRepos->setText(QStringLiteral("30"));
+    b.screen.configuration().BandeMorte->setText(QStringLiteral("0.5"));
     b.probe.reglageRapideEnCours() = quickSet;
     b.takeRequests();
     const std::uint32_t clicked = b.deviceNow();
-    b.screen.Programmer->click();
+    b.screen.configuration().Programmer->click();
 
     QCOMPARE(b.bytes(memmap::DeadBand, 2), deadBand);
     QCOMPARE(int(b.device().peek(memmap::LossOfSignal)), 0x20);
@@ -339,9 +341,9 @@ void TestConfigurationWrite::writeStampsAndReadsBack() {
              quickSet ? QStringList() : QStringList{QStringLiteral("Configuration done")});
     if (!quickSet) {
         // The page shows what the device now holds.
-        QCOMPARE(b.screen.ValeurAction->text(), QStringLiteral("20"));
-        QCOMPARE(b.screen.BandeMorte->text(), shown);
-        QVERIFY(b.screen.PerteSignal[2]->isChecked());
+        QCOMPARE(b.screen.configuration().ValeurAction->text(), QStringLiteral("20"));
+        QCOMPARE(b.screen.configuration().BandeMorte->text(), shown);
+        QVERIFY(b.screen.configuration().PerteSignal[2]->isChecked());
     }
 }
 
@@ -373,11 +375,11 @@ void TestConfigurationWrite::deviceSilentMidWrite() {
     const QByteArray stampBefore = b.bytes(memmap::StampConfiguration, 32);
     poke16(b.device(), memmap::DeadBand, 0);
     b.selectLossOfSignal(2);
-    b.screen.ValeurAction->setText(QStringLiteral("20"));
-    b.screen.ValeurRepos->setText(QStringLiteral("30"));
-    b.screen.BandeMorte->setText(QStringLiteral("0.5"));
+    b.screen.configuration().ValeurAction->setText(QStringLiteral("20"));
+    b.screen.configuration().ValeurRepos->setText(QStringLiteral("30"));
+    b.screen.configuration().BandeMorte->setText(QStringLiteral("0.5"));
     b.device().silentAfter(answered);
-    b.screen.Programmer->click();
+    b.screen.configuration().Programmer->click();
     QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (Time Out)")});
 
     b.device().setSilent(false);
@@ -404,9 +406,9 @@ void TestConfigurationWrite::maxCurrent() {
     QFETCH(QByteArray, memory);
     WriteBench b(firmware);
     const QByteArray before = b.device().memory();
-    b.screen.ValeurCourantMax->setText(text);
+    b.screen.configuration().ValeurCourantMax->setText(text);
     b.takeRequests();
-    b.screen.ProgrammerCourantMax->click();
+    b.screen.configuration().ProgrammerCourantMax->click();
     if (memory.isEmpty()) {
         QCOMPARE(b.desktop().texts(),
                  QStringList{QStringLiteral("Le Courant Max n'est pas valide")});
@@ -474,7 +476,7 @@ void TestConfigurationWrite::entryChecks() {
     auto* edit = b.screen.findChild<QLineEdit*>(box);
     QVERIFY(edit);
     if (!action.isEmpty())
-        b.screen.ValeurAction->setText(action);
+        b.screen.configuration().ValeurAction->setText(action);
     b.screen.LeResume->clear();
     edit->setText(value);
     if (box == QLatin1String("BandeMorte"))

@@ -1,4 +1,4 @@
-#include "app/mainwindow/tabletextbox.h"
+#include "app/pagekit/tabletextbox.h"
 
 #include <QFontMetricsF>
 #include <QScopedValueRollback>

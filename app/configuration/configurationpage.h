@@ -1,0 +1,103 @@
+#pragma once
+// ConfigurationPage, the "Configuration" page: the loss-of-signal action, the motor's action
+// and rest times, the dead band, the maximum motor current and their writes to the device, the
+// brushless motor and its valve sizes, and the guidance texts and notes of the product. It is
+// the tab's page widget; the window reaches it through configuration().
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+class PageHost;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class DeviceSession;
+class TableTextBox;
+
+// Fixed catalogue keys, which are also the design captions of the valve data.
+inline constexpr std::array<const char*, 4> QuelmKeys{"Lift mm", "Number of turn", "RPM or t/min",
+                                                      "Stroke time"};
+
+class ConfigurationPage : public QWidget {
+public:
+    explicit ConfigurationPage(PageHost& host);
+
+    // Creates the page's controls, in their place of the window's control order.
+    void build();
+    // Connects the handlers of the page's controls.
+    void connectHandlers();
+    // The designed guidance texts, until the catalogue's translations replace them.
+    void showDesignedTexts(const QString& spring, const QString& notesTqv33,
+                           const QString& notesBrushless);
+
+    // ---- Controls ------------------------------------------------------------------------
+    QGroupBox* FramePerteDeSignal = nullptr;
+    std::array<QRadioButton*, 3> PerteSignal{};
+    QGroupBox* FramePWM = nullptr; // "Motor": the action and rest times
+    QLabel* LabeAction = nullptr;  // caption of ValeurAction, the action time
+    QLineEdit* ValeurAction = nullptr;
+    QLabel* LabelRepos = nullptr;
+    QLineEdit* ValeurRepos = nullptr;
+    std::array<QLabel*, 3> LabelRangeAction{}; // allowed ranges of the times and the dead band
+    QLabel* LabelBandeMorte = nullptr;
+    QLineEdit* BandeMorte = nullptr;
+    QLabel* LabelDeadBand = nullptr;   // the dead band as read, in mA
+    QLabel* Labelcourantmax = nullptr; // caption of ValeurCourantMax
+    QLineEdit* ValeurCourantMax = nullptr;
+    QPushButton* ProgrammerCourantMax = nullptr;
+    QPushButton* Programmer = nullptr;
+    QFrame* ShapeProgrammer = nullptr;
+    QCheckBox* Brushless = nullptr;
+    QComboBox* ListeVanne = nullptr;
+    std::array<QLabel*, 4> LabelQuelm{}; // captions of the Quelm valve data (lift, turns, ...)
+    std::array<QLabel*, 4> LabelvaleurQuelm{}; // the valve data of the ListeVanne choice
+    QFrame* Shape4 = nullptr;                  // placeholder whose place texteSpring takes
+    QPlainTextEdit* texteSpring = nullptr;
+    TableTextBox* TextChoice2 = nullptr; // valve guidance table
+    std::array<QRadioButton*, 2> choice{};
+    std::array<QPlainTextEdit*, 2> ConfigurationNotes{};
+
+    // ---- Handlers ------------------------------------------------------------------------
+    // Writes the loss-of-signal action, the action and rest times and the dead band, stamps
+    // the device and reads it back. A time its box refuses, or a gain that cannot convert
+    // the dead band, stops it before anything is sent; the first exchange that fails ends it
+    // after its one box. True once everything was written (and, outside the quick set, read
+    // back).
+    bool Programmer_Click();
+    void ProgrammerCourantMax_Click();
+    // Writes the action and rest times in the encoding of the firmware, after correcting the
+    // boxes; false when a time cannot be encoded (nothing written) or a write failed.
+    bool EcritTempsActionRepos();
+    // The raw dead band of a text in mA, with the device's gain and the minimum of the motor;
+    // a replaced value is told unless the quick set runs. nullopt when an exchange failed or
+    // the gain is not a number (told).
+    std::optional<std::int16_t> BandeMorteVersBrut(const QString& texte);
+    // The dead band in mA ("0.000") of a raw value; reads coefficients 0 and 1.
+    QString BrutVersBandeMorte(double Brut, bool ModeOffset);
+    // A raw dead band to bytes 0-1; false when an exchange failed.
+    bool writeDeadBandBytes(std::int16_t raw);
+    // A time that the firmware's encoding cannot hold is told; false then.
+    bool timesCanBeWritten();
+    void ValeurAction_Change();
+    void ValeurRepos_Change();
+    void BandeMorte_Validate(bool& Cancel);
+    void PerteSignal_Click(int Index);
+
+private:
+    // The entry check of a time box (ValideSaisie: a refused box shows why); least: the
+    // shortest time other than 0 from firmware 3.01, which applies while an action time is set.
+    bool timeBoxAccepted(QLineEdit* box, double least);
+    DeviceSession& device();
+    template <class T> T* make(const QString& name, QWidget* parent);
+
+    PageHost& host;
+};
