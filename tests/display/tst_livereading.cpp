@@ -70,6 +70,8 @@ private slots:
     void randomSetPoint_data();
     void randomSetPoint();
     void startAndStop();
+    void startReadsAsReadAll_data();
+    void startReadsAsReadAll();
     void liveRead_data();
     void liveRead();
     void setRangeNotNumeric();
@@ -201,6 +203,36 @@ void TestLiveReading::startAndStop() {
     b.start();
     s.display().LectureContinu->setCheckState(Qt::PartiallyChecked);
     QVERIFY(!s.display().TimerLecture->isActive());
+}
+
+void TestLiveReading::startReadsAsReadAll_data() {
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<QStringList>("coefficientRead"); // the gain, read after the serial number
+    QTest::newRow("3.11 blocks") << 311 << QStringList{request("f30e0004")};
+    QTest::newRow("2.70 bytes") << 270
+                                << QStringList{request("fe0e"), request("fe0f"), request("fe10"),
+                                               request("fe11")};
+}
+
+void TestLiveReading::startReadsAsReadAll() {
+    QFETCH(int, firmware);
+    QFETCH(QStringList, coefficientRead);
+    // Ticking the box reads what the read-all sequence reads, in its order, but the coefficient.
+    QStringList expected;
+    {
+        LiveBench b(firmware);
+        b.screen.Lire_Click();
+        expected = b.takeRequests();
+    }
+    const qsizetype at = expected.indexOf(coefficientRead.first());
+    QVERIFY(at > 0);
+    QCOMPARE(expected.mid(at, coefficientRead.size()), coefficientRead);
+    expected.remove(at, coefficientRead.size());
+
+    LiveBench b(firmware);
+    b.screen.display().LectureContinu->setChecked(true);
+    QCOMPARE(b.takeRequests(), expected);
+    QVERIFY(b.desktop().boxes.isEmpty());
 }
 
 void TestLiveReading::liveRead_data() {
