@@ -131,7 +131,7 @@ frmProduction::Shown reportQuotes(MainScreen& window) {
         return QStringList{
             window.LabelVersion->text() + QStringLiteral(" : ") + window.Version->text(),
             window.LabelDateActivation->text() + QStringLiteral(" : ") + window.NumeroSerie->text(),
-            window.LeResume->toPlainText()};
+            window.display().LeResume->toPlainText()};
     };
     shown.maintenance = [&window] {
         QStringList lines;

@@ -19,15 +19,8 @@
 
 #include <cmath>
 
-void MainScreen::showCommandCounts(std::int32_t count, std::int32_t total) {
-    NbCommandesMoteur->setText(QString::number(count));
-    DureeTotaleCommande->setText(QString::number(total));
-    DureeMoyenne->setText(reading::meanDurationText(count, total));
-}
-
 void MainScreen::showTemperatures(int rawMax, int rawMin, int rawCurrent, bool tenths) {
-    TempMax->setText(reading::temperatureText(reading::temperatureCelsius(rawMax, tenths)));
-    TempMin->setText(reading::temperatureText(reading::temperatureCelsius(rawMin, tenths)));
+    display().showTemperatures(rawMax, rawMin, tenths);
     configuration().ValeurCourantMax->setText(
         numberText(reading::maxCurrentMilliamps(rawCurrent, tenths)));
 }
@@ -136,11 +129,6 @@ void MainScreen::showLossOfSignal(std::uint8_t byte23) {
     }
 }
 
-void MainScreen::showEndOfCourse(std::int16_t low, std::int16_t high, std::int16_t extraTops) {
-    LabelNbFDC->setText(reading::endOfCourseText(low, high));
-    LabelExtraTops->setText(reading::extraTopsText(extraTops));
-}
-
 void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
     using namespace memmap;
     // Every field is decoded from a block that has just arrived; the first failed exchange
@@ -176,7 +164,7 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
     // Bytes 32-53 and 55-76; byte 54 is not read.
     if (!block(32, 22) || !block(55, 22))
         return;
-    showCommandCounts(i32(image, MotorCommands), i32(image, TotalCommandTime));
+    display().showCommandCounts(i32(image, MotorCommands), i32(image, TotalCommandTime));
     showTemperatures(i16(image, MaxTemperature), i16(image, MinTemperature),
                      i16(image, MaxMotorCurrent), true);
 
@@ -187,7 +175,7 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
     if (linkFailed())
         return;
 
-    LabelNbFDC->setVisible(VersionSup160 == 1);
+    display().showEndOfCourseCounts(VersionSup160 == 1);
     if (VersionSup160 != 1)
         return;
     // Bytes 0-19 and 21-30; byte 20 is not read. Bytes 0-1 are the dead band of the
@@ -203,7 +191,8 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
                             image[LowHysteresis]});
     if (!block(EndOfCourseLow, 6))
         return;
-    showEndOfCourse(i16(image, EndOfCourseLow), i16(image, EndOfCourseHigh), i16(image, ExtraTops));
+    display().showEndOfCourse(i16(image, EndOfCourseLow), i16(image, EndOfCourseHigh),
+                              i16(image, ExtraTops));
 }
 
 bool MainScreen::showStampsAndCpuCounters() {
@@ -235,7 +224,7 @@ void MainScreen::AfficheCompteursV2() {
     std::int32_t count = 0, total = 0;
     if (!readInt(MotorCommands, 4, false, count) || !readInt(TotalCommandTime, 4, false, total))
         return;
-    showCommandCounts(count, total);
+    display().showCommandCounts(count, total);
 
     std::int32_t tMax = 0, tMin = 0, current = 0, action = 0, repos = 0;
     if (!readInt(MaxTemperature, 2, false, tMax) || !readInt(MinTemperature, 2, false, tMin) ||
@@ -254,7 +243,7 @@ void MainScreen::AfficheCompteursV2() {
         return;
     showLossOfSignal(byte23[0]);
 
-    LabelNbFDC->setVisible(VersionSup160 == 1);
+    display().showEndOfCourseCounts(VersionSup160 == 1);
     if (VersionSup160 != 1)
         return;
     std::array<std::uint8_t, 5> alarms{};
@@ -269,5 +258,5 @@ void MainScreen::AfficheCompteursV2() {
     if (!readInt(EndOfCourseLow, 2, false, low) || !readInt(EndOfCourseHigh, 2, false, high) ||
         !readInt(ExtraTops, 2, false, extra))
         return;
-    showEndOfCourse(std::int16_t(low), std::int16_t(high), std::int16_t(extra));
+    display().showEndOfCourse(std::int16_t(low), std::int16_t(high), std::int16_t(extra));
 }

@@ -77,8 +77,8 @@ void MainScreen::AppliqueLangue(const QString& langue, bool remplit) {
     configuration().texteSpring->setPlainText(
         units::linesWithCrLf(translated(QStringLiteral("TexteSpring"))));
 
-    LabelPosition[0]->setText(Traduit(langue, QStringLiteral("Entrée"), QString()));
-    LabelPosition[2]->setText(Traduit(langue, QStringLiteral("Sortie"), QString()));
+    display().captionSignals(Traduit(langue, QStringLiteral("Entrée"), QString()),
+                             Traduit(langue, QStringLiteral("Sortie"), QString()));
 
     const auto fixedKeys = [this](const auto& labels, const auto& keys) {
         for (std::size_t i = 0; i < labels.size(); ++i)

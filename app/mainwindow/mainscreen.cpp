@@ -23,7 +23,7 @@
 #include <QTabWidget>
 
 namespace {
-constexpr int DisplayPage = 0;
+constexpr int DisplayPageIndex = 0;
 }
 
 MainScreen::MainScreen(QWidget* parent) : QMainWindow(parent) {
@@ -38,8 +38,7 @@ MainScreen::MainScreen(QWidget* parent) : QMainWindow(parent) {
     connectReadingHandlers();
     configurationPage->connectHandlers();
     connectSetRangeHandlers();
-    connectLiveHandlers();
-    connectOverrideHandlers();
+    displayPage->connectHandlers();
     connectMaintenanceHandlers();
     connectCalibrationHandlers();
     connectOutputCalibrationHandlers();
@@ -61,7 +60,7 @@ int MainScreen::CalculEquations() {
     if (result != 0 && !MessagesMasques) {
         // The "Display" page recomputes the curve as it opens: the user has been told once.
         const QScopedValueRollback told(MessagesMasques, true);
-        Tabulations->setCurrentIndex(DisplayPage);
+        Tabulations->setCurrentIndex(DisplayPageIndex);
     }
     return 0;
 }
@@ -192,8 +191,7 @@ void MainScreen::Form_Activate() {
     units::assignListIndex(ListeUnites, 1);
 
     // 5-6.
-    ModeTestRandom = configBoolean(LitConfig(QStringLiteral("TestRandom")), false);
-    CompteurTestRandom = 0;
+    display().setRandomTest(configBoolean(LitConfig(QStringLiteral("TestRandom")), false));
 
     // 7. Maintenance mode: the factory frame and the "Maintenance" page.
     const bool maintenance = LitMaintenance();

@@ -1,13 +1,14 @@
 #pragma once
 // MainScreen, the main window: it owns the device session (DeviceSession), whose state and
 // operations it names as the behaviour does, the page state, and the controls of the pages
-// that have no class of their own yet; the "Configuration" page is ConfigurationPage
-// (configuration()), the "Alarms" page AlarmsPage (alarms()) and the "Maintenance" page
-// MaintenancePage (maintenance()), which reach the window through PageHost. Its handlers are
-// spread over files by topic.
+// that have no class of their own yet; the "Display" page is DisplayPage (display()), the
+// "Configuration" page ConfigurationPage (configuration()), the "Alarms" page AlarmsPage
+// (alarms()) and the "Maintenance" page MaintenancePage (maintenance()), which reach the
+// window through PageHost. Its handlers are spread over files by topic.
 
 #include "app/alarms/alarmspage.h"
 #include "app/configuration/configurationpage.h"
+#include "app/display/displaypage.h"
 #include "app/maintenancepage/maintenancepage.h"
 #include "app/pagekit/pagehost.h"
 #include "app/pagekit/sharedstate.h"
@@ -24,14 +25,12 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <random>
 
 class ActivationTracker;
 class frmDump;
 class frmProduction;
 class Courbe;
 class QAction;
-class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -59,6 +58,9 @@ public:
     DeviceSession& session() override { return device; }
     SharedState& sharedState() override { return *this; }
     ::Courbe& curve() override { return *Courbe; }
+    // The "Display" page (page 0).
+    DisplayPage& display() { return *displayPage; }
+    const DisplayPage& display() const { return *displayPage; }
     // The "Configuration" page (page 2).
     ConfigurationPage& configuration() { return *configurationPage; }
     const ConfigurationPage& configuration() const { return *configurationPage; }
@@ -77,7 +79,6 @@ public:
     std::uint32_t& UsbId = device.UsbId;
     bool& bUsbConnected = device.bUsbConnected;
     int& etype = device.etype;
-    double Position = 0;    // last live signal value, mA
     bool PointHaut = false; // high point taught in the calibration procedure
     bool PointBas = false;  // low point taught
 
@@ -169,38 +170,7 @@ public:
     // The curve, at Left 270, Top 1100 twips of the "Display" and "Alarms" pages in turn.
     ::Courbe* Courbe = nullptr;
 
-    // Page 0, "Display".
-    QGroupBox* Frame4 = nullptr;            // "Position": the live input and output values
-    std::array<QLabel*, 4> LabelPosition{}; // captions in Frame4 (input, output, units)
-    std::array<QLineEdit*, 3> ValeurPosition{};
-    std::array<QLineEdit*, 2> ValeurSortie{};
-    std::array<QLabel*, 2> LabelUniteSortie{};
-    QCheckBox* LectureContinu = nullptr;
-    QCheckBox* CheckOveride = nullptr;
-    QLineEdit* ValeurSetPoint = nullptr;
-    QLabel* LabelWarning = nullptr;
-    QPushButton* EndOfCourseOn = nullptr;
-    QPushButton* EndOfCourseOff = nullptr;
-    std::array<QFrame*, 3> Shapecourbe{}; // colour swatches of the legend below the curve
-    // Captions of the legend beside the swatches.
-    QLabel* Labelalarmebasse = nullptr;
-    QLabel* Labelhysteresis = nullptr;
-    QLabel* Labelalarmehaute = nullptr;
-    QPlainTextEdit* LeResume = nullptr;
-    QGroupBox* Frame6 = nullptr; // "Statistics": motor commands, temperatures, ends of course
-    QLabel* Label17 = nullptr;   // caption of NbCommandesMoteur
-    QLabel* NbCommandesMoteur = nullptr;
-    QLabel* LabelDureeCommande = nullptr; // caption of DureeTotaleCommande
-    QLabel* DureeTotaleCommande = nullptr;
-    QLabel* Labeldureemoyenne = nullptr; // caption of DureeMoyenne
-    QLabel* DureeMoyenne = nullptr;
-    QLabel* Label8 = nullptr; // caption of TempMax ("°C Max")
-    QLabel* TempMax = nullptr;
-    QLabel* labelTempMin = nullptr; // caption of TempMin ("°C Min")
-    QLabel* TempMin = nullptr;
-    QLabel* LabelFinDeCourse = nullptr; // caption of LabelNbFDC, the end-of-course counts
-    QLabel* LabelNbFDC = nullptr;
-    QLabel* LabelExtraTops = nullptr;
+    // Page 0, "Display": its controls are DisplayPage's (display()).
 
     // Page 1, "Set Range".
     QLabel* LabelMode = nullptr; // caption of ModeCalibration
@@ -243,10 +213,8 @@ public:
 
     // Page 4, "Maintenance": its controls are MaintenancePage's (maintenance()).
 
-    // Timers.
-    QTimer* TimerLecture = nullptr;  // live reading, 1000 ms
-    QTimer* TimerOverRide = nullptr; // override re-send, 1000 ms
-    QTimer* Timeur = nullptr;        // no interval, never started
+    // Timers (the live reading's and the override's are DisplayPage's).
+    QTimer* Timeur = nullptr; // no interval, never started
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -290,7 +258,7 @@ private:
     void LitNumeroSerie();
     void LitNumeroSerieFast();
     // The dead band in mA ("0.000") of a raw value (ConfigurationPage).
-    QString BrutVersBandeMorte(double Brut, bool ModeOffset) {
+    QString BrutVersBandeMorte(double Brut, bool ModeOffset) override {
         return configurationPage->BrutVersBandeMorte(Brut, ModeOffset);
     }
     void ListeUnites_Click();
@@ -308,13 +276,12 @@ private:
     void showCurveScales();
     void showSetRangeBox(QLineEdit* box, int stored, int divisor, const QString& format);
     void showDeadBand(std::int16_t raw);
-    void showCommandCounts(std::int32_t count, std::int32_t total);
+    // The temperatures (DisplayPage) and the maximum motor current (ConfigurationPage).
     void showTemperatures(int rawMax, int rawMin, int rawCurrent, bool tenths);
     void showTimeCaptions(bool newEncoding);
     void showTimes(std::int16_t rawAction, std::int16_t rawRepos, std::uint8_t marker);
     void migrateTimes(std::int16_t rawAction, std::int16_t rawRepos);
     void showLossOfSignal(std::uint8_t byte23);
-    void showEndOfCourse(std::int16_t low, std::int16_t high, std::int16_t extraTops);
     bool readBytes(int address, int count, bool external, std::array<std::uint8_t, 4>& out) {
         return device.readBytes(address, count, external, out);
     }
@@ -340,15 +307,12 @@ private:
     std::array<QString, 4> TablesGuidage{};
     QVector<QStringList> TableIdProduits;
     bool SplashAffiche = false;
-    bool ModeTestRandom = false;
-    int CompteurTestRandom = 0;
     bool ChangementOngletIgnore = false;
 
     // ---- Implementation --------------------------------------------------------------------
     void buildForm();
     void buildMenus();
     void buildHeader(QWidget* central);
-    void buildDisplayPage(QWidget* page);
     void buildSetRangePage(QWidget* page);
     template <class T> T* make(const QString& name, QWidget* parent);
     void registerControl(QObject* control, const QString& name) override;
@@ -359,6 +323,7 @@ private:
     void setBrushless(bool checked);
 
     QList<QObject*> controlOrder;
+    DisplayPage* displayPage = nullptr;             // pages[0]
     ConfigurationPage* configurationPage = nullptr; // pages[2]
     AlarmsPage* alarmsPage = nullptr;               // pages[3]
     MaintenancePage* maintenancePage = nullptr;     // pages[4]
@@ -393,7 +358,7 @@ private:
     void placeCurveOnPage(int page);
     int ongletPrecedent = 0; // the current tab, for the next change
 
-    // ---- Live reading, signal conversions, override set point and end of course ----------------
+    // ---- Signal conversions; what the "Display" page asks of the window -------------------------
 public:
     // The set-range value of a signal in mA, on the line through (4 mA, Min) and (20 mA, Max);
     // not clamped.
@@ -405,29 +370,11 @@ public:
     std::int16_t MAVersPourMille(double Ma, bool ZeroVingt = false);
 
 private:
-    void connectLiveHandlers();
-    bool LitBlocTempsReel() { return device.LitBlocTempsReel(); }
-    // One live read: the input signal, the position output and the position in the set range
-    // on the "Display" page and on the curve.
-    void LitMesures();
-    void LectureContinu_Click();
-    void TimerLecture_Timer();
-    // Clears LectureContinu, whose handler stops the polling; stops the timer itself when the
-    // box was clear already.
-    void stopLiveReading();
-    std::mt19937 randomSetPoints;
-
-    void connectOverrideHandlers();
-    void EnvoieForcage(int n, int v) { device.EnvoieForcage(n, v); }
-    void CheckOveride_Click();
-    void TimerOverRide_Timer();
-    void ValeurSetPoint_Change();
-    void EndOfCourseOff_Click();
-    void EndOfCourseOn_Click();
-    // Sends the set point of ValeurSetPoint when it is a number (clamped to 0..20 mA, the box
-    // showing the clamped value); false with the box red when it is not.
-    bool sendSetPoint();
-    // ---- end of live reading
+    // Reads into every page: the read-all sequence and the start of the live reading.
+    void readPages(bool withCoefficient) override;
+    std::optional<SetRangeShown> setRangeShown(int index) override;
+    void showMessage(const QString& text) override;
+    // ---- end of signal conversions
 
     // ---- Calibration mode, calibration points, input calibration and motor jog -----------------
 public:

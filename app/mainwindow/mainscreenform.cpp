@@ -28,14 +28,6 @@ using pagekit::place;
 using pagekit::styleShape;
 using pagekit::surround;
 
-void swatch(QFrame* shape, const QColor& colour) {
-    shape->setFrameShape(QFrame::Box);
-    shape->setAutoFillBackground(true);
-    QPalette palette = shape->palette();
-    palette.setColor(QPalette::Window, colour);
-    shape->setPalette(palette);
-}
-
 } // namespace
 
 void MainScreen::registerControl(QObject* control, const QString& name) {
@@ -59,7 +51,9 @@ void MainScreen::buildForm() {
 
     Tabulations = place(make<QTabWidget>(QStringLiteral("Tabulations"), central), 5, 66, 1030, 612);
     for (int i = 0; i < 5; ++i) {
-        if (i == 2)
+        if (i == 0)
+            pages[i] = displayPage = new DisplayPage(*this);
+        else if (i == 2)
             pages[i] = configurationPage = new ConfigurationPage(*this);
         else if (i == 3)
             pages[i] = alarmsPage = new AlarmsPage(*this);
@@ -70,7 +64,11 @@ void MainScreen::buildForm() {
         pages[i]->setObjectName(QStringLiteral("TabulationsPage%1").arg(i));
         Tabulations->addTab(pages[i], QString::fromLatin1(PageKeys[std::size_t(i)]));
     }
-    buildDisplayPage(pages[0]);
+    displayPage->buildPositionFrame();
+    // The curve lies on the "Display" page first, between its position frame and its legend.
+    Courbe = make<::Courbe>(QStringLiteral("Courbe"), displayPage);
+    Courbe->moveTwips(270, 1100);
+    displayPage->build();
     buildSetRangePage(pages[1]);
     configurationPage->build();
     configurationPage->showDesignedTexts(units::springGuidanceText(),
@@ -79,12 +77,7 @@ void MainScreen::buildForm() {
     alarmsPage->build();
     maintenancePage->build();
 
-    TimerLecture = new QTimer(this);
-    registerControl(TimerLecture, QStringLiteral("TimerLecture"));
-    TimerLecture->setInterval(1000);
-    TimerOverRide = new QTimer(this);
-    registerControl(TimerOverRide, QStringLiteral("TimerOverRide"));
-    TimerOverRide->setInterval(1000);
+    displayPage->buildTimers();
     Timeur = new QTimer(this);
     registerControl(Timeur, QStringLiteral("Timeur"));
 }
@@ -147,95 +140,6 @@ void MainScreen::buildHeader(QWidget* c) {
     Rapport->setText(QStringLiteral("Rapport"));
     Sortir = place(make<QPushButton>(QStringLiteral("Sortir"), c), 976, 32, 59, 28);
     Sortir->setText(QStringLiteral("Exit"));
-}
-
-void MainScreen::buildDisplayPage(QWidget* p) {
-    Frame4 = place(make<QGroupBox>(QStringLiteral("Frame4"), p), 10, 2, 548, 68);
-    Frame4->setTitle(QStringLiteral("Position"));
-    const int positionX[4] = {8, 0, 76, 140};
-    const char* positionCaption[4] = {"Input (mA)", "", "Output ", "mA"};
-    for (int i = 0; i < 4; ++i) {
-        LabelPosition[i] = make<QLabel>(QStringLiteral("LabelPosition"), Frame4);
-        LabelPosition[i]->setText(QString::fromLatin1(positionCaption[i]));
-        place(LabelPosition[i], positionX[i], i == 3 ? 44 : 20, i == 3 ? 24 : 66, 18);
-    }
-    const int valueX[3] = {8, 0, 76};
-    for (int i = 0; i < 3; ++i)
-        ValeurPosition[i] =
-            place(make<QLineEdit>(QStringLiteral("ValeurPosition"), Frame4), valueX[i], 40, 60, 22);
-    // Index 1 of the position arrays has no role.
-    LabelPosition[1]->hide();
-    ValeurPosition[1]->hide();
-    for (int i : {1, 0}) {
-        const int x = i == 1 ? 200 : 350;
-        ValeurSortie[i] =
-            place(make<QLineEdit>(QStringLiteral("ValeurSortie"), Frame4), x, 40, 80, 22);
-        LabelUniteSortie[i] =
-            place(make<QLabel>(QStringLiteral("LabelUniteSortie"), Frame4), x + 84, 44, 60, 18);
-    }
-
-    Courbe = make<::Courbe>(QStringLiteral("Courbe"), p);
-    Courbe->moveTwips(270, 1100);
-    // The legend of the curve's bands lies below it.
-    const QColor legend[3] = {QColor(0, 192, 192), QColor(255, 128, 0), QColor(0, 0, 255)};
-    for (int i = 0; i < 3; ++i) {
-        Shapecourbe[i] =
-            place(make<QFrame>(QStringLiteral("Shapecourbe"), p), 20 + 175 * i, 395, 16, 12);
-        swatch(Shapecourbe[i], legend[i]);
-    }
-    Labelalarmebasse = place(make<QLabel>(QStringLiteral("Labelalarmebasse"), p), 40, 392, 150, 18);
-    Labelalarmebasse->setText(QStringLiteral("Low alarm span"));
-    Labelhysteresis = place(make<QLabel>(QStringLiteral("Labelhysteresis"), p), 215, 392, 150, 18);
-    Labelhysteresis->setText(QStringLiteral("Hysteresys"));
-    Labelalarmehaute =
-        place(make<QLabel>(QStringLiteral("Labelalarmehaute"), p), 390, 392, 160, 18);
-    Labelalarmehaute->setText(QStringLiteral("High alarm span"));
-
-    LeResume = place(make<QPlainTextEdit>(QStringLiteral("LeResume"), p), 10, 416, 548, 165);
-    LeResume->setReadOnly(true);
-
-    LectureContinu = place(make<QCheckBox>(QStringLiteral("LectureContinu"), p), 575, 8, 250, 22);
-    LectureContinu->setText(QStringLiteral("Lecture en continu"));
-    CheckOveride = place(make<QCheckBox>(QStringLiteral("CheckOveride"), p), 575, 36, 280, 22);
-    CheckOveride->setText(QStringLiteral("Override Setpoint Activated (mA)"));
-    ValeurSetPoint = place(make<QLineEdit>(QStringLiteral("ValeurSetPoint"), p), 860, 36, 70, 22);
-    LabelWarning = place(make<QLabel>(QStringLiteral("LabelWarning"), p), 575, 62, 440, 36);
-    LabelWarning->setWordWrap(true);
-    LabelWarning->setText(
-        QStringLiteral("Warning: the override set point replaces the command signal."));
-    EndOfCourseOn = place(make<QPushButton>(QStringLiteral("EndOfCourseOn"), p), 575, 102, 205, 28);
-    EndOfCourseOn->setText(QStringLiteral("End of Course Enabled"));
-    EndOfCourseOff =
-        place(make<QPushButton>(QStringLiteral("EndOfCourseOff"), p), 790, 102, 205, 28);
-    EndOfCourseOff->setText(QStringLiteral("End of Course Disabled"));
-
-    Frame6 = place(make<QGroupBox>(QStringLiteral("Frame6"), p), 575, 140, 440, 182);
-    Frame6->setTitle(QStringLiteral("Statistics"));
-    const auto row = [this](QLabel*& caption, const QString& captionName, const QString& text,
-                            QLabel*& value, const QString& valueName, int y) {
-        caption = place(make<QLabel>(captionName, Frame6), 10, y, 225, 18);
-        caption->setText(text);
-        value = place(make<QLabel>(valueName, Frame6), 240, y, 190, 18);
-        value->setText(QStringLiteral("0"));
-    };
-    row(Label17, QStringLiteral("Label17"), QStringLiteral("Nbr de commande moteur"),
-        NbCommandesMoteur, QStringLiteral("NbCommandesMoteur"), 22);
-    row(LabelDureeCommande, QStringLiteral("LabelDureeCommande"),
-        QStringLiteral("Durée totale de commande"), DureeTotaleCommande,
-        QStringLiteral("DureeTotaleCommande"), 44);
-    row(Labeldureemoyenne, QStringLiteral("Labeldureemoyenne"),
-        QStringLiteral("Durée moyenne de commande"), DureeMoyenne, QStringLiteral("DureeMoyenne"),
-        66);
-    row(Label8, QStringLiteral("Label8"), QStringLiteral("°C Max"), TempMax,
-        QStringLiteral("TempMax"), 88);
-    row(labelTempMin, QStringLiteral("labelTempMin"), QStringLiteral("°C Min"), TempMin,
-        QStringLiteral("TempMin"), 110);
-    row(LabelFinDeCourse, QStringLiteral("LabelFinDeCourse"), QStringLiteral("Nb. EoC (L/H)"),
-        LabelNbFDC, QStringLiteral("LabelNbFDC"), 132);
-    LabelNbFDC->setText(QStringLiteral("0 / 0"));
-    LabelExtraTops =
-        place(make<QLabel>(QStringLiteral("LabelExtraTops"), Frame6), 10, 154, 420, 18);
-    LabelExtraTops->setText(QStringLiteral("extra tops = 0"));
 }
 
 void MainScreen::buildSetRangePage(QWidget* p) {

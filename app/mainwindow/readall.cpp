@@ -63,7 +63,12 @@ void MainScreen::Lire_Click() {
         pagesDevice = UsbId;
     }
 
-    const bool blocks = firmware::usesBlockReads(version_numerique);
+    readPages(true);
+
+    Donne_Resume(true);
+}
+
+void MainScreen::readPages(bool withCoefficient) {
     const std::function<void()> byteSteps[] = {
         [this] { LitNumeroSerie(); },
         [this] { LitCoefficientV2(0); },
@@ -85,24 +90,25 @@ void MainScreen::Lire_Click() {
         [this] { LitDateModificationFast(); }, [this] { LitPlageReglageFast(); },
         [this] { LitPointHautFast(); },
     };
+    // The coefficient read is the second step of either list.
+    constexpr std::size_t CoefficientStep = 1;
     // A device that stops answering ends the sequence at its first failed exchange: one
     // box, and no field takes a value that did not come from the device.
     const std::span<const std::function<void()>> steps =
-        blocks ? std::span(blockSteps) : std::span(byteSteps);
-    for (const auto& step : steps) {
-        step();
+        firmware::usesBlockReads(version_numerique) ? std::span(blockSteps) : std::span(byteSteps);
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        if (k == CoefficientStep && !withCoefficient)
+            continue;
+        steps[k]();
         if (linkFailed())
             break;
     }
-
-    Donne_Resume(true);
 }
 
 void MainScreen::clearDeviceFields() {
-    for (QLabel* label : {Version, NumeroSerie, DateModification, NbCommandesMoteur,
-                          DureeTotaleCommande, DureeMoyenne, TempMax, TempMin, LabelNbFDC,
-                          LabelExtraTops, configuration().LabelDeadBand})
+    for (QLabel* label : {Version, NumeroSerie, DateModification, configuration().LabelDeadBand})
         label->clear();
+    display().clearStatistics();
     for (QLabel* label : maintenancePage->Labelvaldatemod)
         label->clear();
     for (QLineEdit* box : maintenancePage->ctn_text)
@@ -283,7 +289,7 @@ void MainScreen::LitPointHautFast() {
         // Only a device that does not answer stops the live reading; a damaged reply does
         // not, here as in every earlier read.
         if (TimeOut)
-            stopLiveReading();
+            display().stopLiveReading();
         return;
     }
     const std::int32_t count = memmap::i32(ImageEEprom, memmap::HighPointCount);
@@ -297,7 +303,7 @@ void MainScreen::LitPointHaut() {
     std::int32_t count = 0;
     if (!readInt(memmap::HighPointCount, 4, false, count)) {
         if (TimeOut)
-            stopLiveReading();
+            display().stopLiveReading();
         return;
     }
     ValeurPointHaut->setText(reading::highPointTurns(

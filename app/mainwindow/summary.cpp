@@ -26,15 +26,15 @@ void MainScreen::Donne_Resume(bool ValeurTarvix) {
     const auto yesNo = [&T](bool yes) {
         return T(yes ? QStringLiteral("Yes") : QStringLiteral("No"));
     };
+    const auto pageLines = [&](const QList<std::pair<QString, QString>>& lines) {
+        for (const auto& [caption, value] : lines)
+            line(T(caption), value);
+    };
 
     line(T(QStringLiteral("Selected Language")), ListeLangues->currentText());
 
     section(0);
-    line(T(LectureContinu->text()), yesNo(LectureContinu->checkState() != Qt::Unchecked));
-    const bool forced = CheckOveride->checkState() == Qt::Checked;
-    line(T(CheckOveride->text()), yesNo(forced));
-    if (forced)
-        line(T(QStringLiteral("Override Setpoint (mA)")), ValeurSetPoint->text());
+    pageLines(display().summaryLines());
 
     section(1);
     line(T(configuration().Brushless->text()),
@@ -66,11 +66,7 @@ void MainScreen::Donne_Resume(bool ValeurTarvix) {
             line(T(configuration().FramePerteDeSignal->title()), option->text());
 
     section(3);
-    for (const auto& [caption, value] : alarmsPage->summaryLines())
-        line(T(caption), value);
+    pageLines(alarmsPage->summaryLines());
 
-    QPalette palette = LeResume->palette();
-    palette.setColor(QPalette::Text, ValeurTarvix ? QColor(0, 0, 255) : QColor(0, 0, 0));
-    LeResume->setPalette(palette);
-    LeResume->setPlainText(text);
+    display().showSummary(text, ValeurTarvix);
 }

@@ -16,7 +16,7 @@
 #include <QTabWidget>
 
 namespace {
-constexpr int DisplayPage = 0;
+constexpr int DisplayPageIndex = 0;
 constexpr int SetRangePage = 1;
 constexpr int ConfigurationPageIndex = 2;
 constexpr int AlarmsPageIndex = 3;
@@ -56,25 +56,17 @@ void MainScreen::Tabulations_Click(int PreviousTab) {
     }
 
     Courbe->hide();
-    for (QFrame* swatch : Shapecourbe)
-        swatch->hide();
-    Labelalarmebasse->hide();
-    Labelalarmehaute->hide();
-    Labelhysteresis->hide();
+    display().showLegend(false);
 
     const auto captionCurrentTab = [this](const char* key) {
         Tabulations->setTabText(Tabulations->currentIndex(), translated(QString::fromLatin1(key)));
     };
 
     switch (t) {
-    case DisplayPage:
+    case DisplayPageIndex:
         captionCurrentTab("Display");
-        placeCurveOnPage(DisplayPage);
-        for (QFrame* swatch : Shapecourbe)
-            swatch->show();
-        Labelalarmebasse->show();
-        Labelalarmehaute->show();
-        Labelhysteresis->show();
+        placeCurveOnPage(DisplayPageIndex);
+        display().showLegend(true);
         CalculEquations();
         PositionneSeuil();
         Courbe->show();
@@ -85,20 +77,20 @@ void MainScreen::Tabulations_Click(int PreviousTab) {
         Etalonnage_Click();
         if (ModeEtalonnage) {
             captionCurrentTab("Set Range");
-            LectureContinu->setChecked(false);
+            display().stopLiveReading();
         } else {
             Tabulations->setCurrentIndex(p);
         }
         break;
     case ConfigurationPageIndex:
         captionCurrentTab("Configuration");
-        LectureContinu->setChecked(false);
+        display().stopLiveReading();
         return;
     case AlarmsPageIndex:
         captionCurrentTab("Alarms");
         placeCurveOnPage(AlarmsPageIndex);
         Courbe->show();
-        LectureContinu->setChecked(false);
+        display().stopLiveReading();
         break;
     case MaintenancePageIndex: {
         const bool v3 = version_numerique >= 300;
@@ -114,7 +106,7 @@ void MainScreen::Tabulations_Click(int PreviousTab) {
         break;
     }
 
-    if (p != DisplayPage)
+    if (p != DisplayPageIndex)
         return;
     const std::optional<double> high = textToNumber(ValeurEtalonnageHaut[0]->text());
     const std::optional<double> low = textToNumber(ValeurEtalonnageBas[0]->text());
@@ -130,6 +122,6 @@ void MainScreen::Tabulations_Click(int PreviousTab) {
     } else {
         platform::messageBox(translated(QStringLiteral("La valeur haute est < à la valeur basse")),
                              platform::Buttons::Ok, platform::Icon::Critical);
-        Tabulations->setCurrentIndex(DisplayPage);
+        Tabulations->setCurrentIndex(DisplayPageIndex);
     }
 }

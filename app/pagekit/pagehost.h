@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class Courbe;
 class DeviceSession;
 class QLineEdit;
@@ -31,6 +33,22 @@ public:
     virtual void encadrement(QWidget* objet, QWidget* shape) = 0;
     // Reads the version and shows it, with the layout and the motor type that follow from it.
     virtual void LitVersion() = 0;
+    // The read-all sequence's reads into every page, which stop at the first failed exchange;
+    // withCoefficient: with the coefficient read (the live reading starts without it).
+    virtual void readPages(bool withCoefficient) = 0;
+    // The dead band in mA ("0.000") of a raw value, with the device's coefficients.
+    virtual QString BrutVersBandeMorte(double Brut, bool ModeOffset) = 0;
+    // The set range as the "Set Range" page shows it in one unit of the chosen pair (index 1
+    // the first unit, 0 the second), with that unit's display format; nothing when a box holds
+    // no number or no pair is chosen.
+    struct SetRangeShown {
+        double low = 0;
+        double high = 0;
+        QString format;
+    };
+    virtual std::optional<SetRangeShown> setRangeShown(int index) = 0;
+    // The window's message line (an entry refused, or nothing).
+    virtual void showMessage(const QString& text) = 0;
 
 protected:
     ~PageHost() = default;

@@ -174,8 +174,7 @@ void MainScreen::ListeUnites_Click() {
 
     LabelUnitePoint[0]->setText(names.second);
     LabelUnitePoint[1]->setText(names.first);
-    LabelUniteSortie[0]->setText(names.second);
-    LabelUniteSortie[1]->setText(names.first);
+    display().showUnitNames(names.first, names.second);
 
     // Each box runs its change handler (set range page).
     ValeurEtalonnageHaut[1]->setText(formatNumber(0, firstFormat));

@@ -477,14 +477,14 @@ void TestConfigurationWrite::entryChecks() {
     QVERIFY(edit);
     if (!action.isEmpty())
         b.screen.configuration().ValeurAction->setText(action);
-    b.screen.LeResume->clear();
+    b.screen.display().LeResume->clear();
     edit->setText(value);
     if (box == QLatin1String("BandeMorte"))
         QCOMPARE(b.probe.bandeMorteValidate(), !accepted);
     QCOMPARE(entryBackground(*edit), accepted ? SaisieAcceptee : SaisieRefusee);
     QCOMPARE(b.screen.Message->text().isEmpty(), accepted);
     // Only an accepted value rebuilds the summary.
-    QCOMPARE(!b.screen.LeResume->toPlainText().isEmpty(), accepted);
+    QCOMPARE(!b.screen.display().LeResume->toPlainText().isEmpty(), accepted);
     QVERIFY(b.takeRequests().isEmpty());
 }
 

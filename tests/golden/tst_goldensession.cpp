@@ -295,10 +295,10 @@ void TestGoldenSession::session() {
     m.ExitEtalonnage->click();
 
     t.step(QStringLiteral("Display page: override at 12 mA on, then off"));
-    m.Tabulations->setCurrentIndex(DisplayPage);
-    m.ValeurSetPoint->setText(QStringLiteral("12"));
-    m.CheckOveride->setChecked(true);
-    m.CheckOveride->setChecked(false);
+    m.Tabulations->setCurrentIndex(Page::DisplayPage);
+    m.display().ValeurSetPoint->setText(QStringLiteral("12"));
+    m.display().CheckOveride->setChecked(true);
+    m.display().CheckOveride->setChecked(false);
 
     t.step(QStringLiteral("Maintenance page: the counters read"));
     m.Tabulations->setCurrentIndex(Page::MaintenancePage);

@@ -23,7 +23,7 @@ struct CounterBench : ScreenBench {
             box->setText(Before);
         for (QLabel* label : screen.maintenance().Labelvaldatemod)
             label->setText(Before);
-        screen.NbCommandesMoteur->setText(Before);
+        screen.display().NbCommandesMoteur->setText(Before);
     }
     QPushButton* button(bool cpu) {
         return cpu ? screen.maintenance().RazCtn : screen.maintenance().RazCompteurs;
@@ -118,7 +118,7 @@ void TestCounterResetFaults::deviceFails() {
                  i < zeros ? QStringLiteral("0") : Before);
     for (QLabel* label : b.screen.maintenance().Labelvaldatemod)
         QCOMPARE(label->text() == Before, !stamps);
-    QCOMPARE(b.screen.NbCommandesMoteur->text(), Before);
+    QCOMPARE(b.screen.display().NbCommandesMoteur->text(), Before);
 }
 
 QTEST_MAIN(TestCounterResetFaults)

@@ -36,7 +36,7 @@ struct ReportBench : ScreenBench {
         screen.ListeLangues->addItem(QStringLiteral("English"));
         screen.Version->setText(QStringLiteral("3.11"));
         screen.NumeroSerie->setText(QStringLiteral("12345"));
-        screen.LeResume->setPlainText(QStringLiteral("Range 4-20 mA\nUnits %"));
+        screen.display().LeResume->setPlainText(QStringLiteral("Range 4-20 mA\nUnits %"));
         for (std::size_t i = 0; i < 10; ++i)
             screen.maintenance().ctn_text[i]->setText(QString::number(i * 3));
         for (std::size_t k = 0; k < 5; ++k)

@@ -192,7 +192,7 @@ void TestMaintenanceCommands::resetCounters() {
     // The page shows the counters again: the maintenance data from 3.00, everything below.
     QCOMPARE(b.screen.maintenance().ctn_text[0]->text(), QStringLiteral("77"));
     if (firmware < 300)
-        QCOMPARE(b.screen.NbCommandesMoteur->text(), QStringLiteral("0"));
+        QCOMPARE(b.screen.display().NbCommandesMoteur->text(), QStringLiteral("0"));
 }
 
 void TestMaintenanceCommands::resetCountersDeviceStops_data() {

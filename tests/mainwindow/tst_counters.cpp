@@ -91,11 +91,11 @@ void TestCounters::statistics() {
     poke16(d, 48, rawCurrent);
     b.readCounters();
     QVERIFY(b.desktop().boxes.isEmpty());
-    QCOMPARE(b.screen.NbCommandesMoteur->text(), QString::number(count));
-    QCOMPARE(b.screen.DureeTotaleCommande->text(), QString::number(total));
-    const QStringList actual = {b.screen.DureeMoyenne->text(), b.screen.TempMax->text(),
-                                b.screen.TempMin->text(),
-                                b.screen.configuration().ValeurCourantMax->text()};
+    QCOMPARE(b.screen.display().NbCommandesMoteur->text(), QString::number(count));
+    QCOMPARE(b.screen.display().DureeTotaleCommande->text(), QString::number(total));
+    const QStringList actual = {
+        b.screen.display().DureeMoyenne->text(), b.screen.display().TempMax->text(),
+        b.screen.display().TempMin->text(), b.screen.configuration().ValeurCourantMax->text()};
     QCOMPARE(actual, shown);
 }
 
@@ -299,7 +299,7 @@ void TestCounters::settings() {
     b.screen.alarms().SeuilAlarmeHaute->setChecked(true);
     b.screen.alarms().SeuilAlarmeBasse->setChecked(true);
     b.screen.alarms().ValeurSeuilHaut->setText(QStringLiteral("x"));
-    b.screen.LabelNbFDC->setText(QStringLiteral("x"));
+    b.screen.display().LabelNbFDC->setText(QStringLiteral("x"));
     b.readCounters();
 
     for (int i = 0; i < 3; ++i)
@@ -313,10 +313,10 @@ void TestCounters::settings() {
         QCOMPARE(alarms.first(), QStringLiteral("x"));
     QCOMPARE(b.screen.alarms().SeuilAlarmeHaute->isChecked(), highChecked);
     QCOMPARE(b.screen.alarms().SeuilAlarmeBasse->isChecked(), lowChecked);
-    QCOMPARE(b.screen.LabelNbFDC->isHidden(), !alarmsRead);
-    QCOMPARE(b.screen.LabelNbFDC->text(), alarmsRead ? QStringLiteral("3 / 5") : "x");
+    QCOMPARE(b.screen.display().LabelNbFDC->isHidden(), !alarmsRead);
+    QCOMPARE(b.screen.display().LabelNbFDC->text(), alarmsRead ? QStringLiteral("3 / 5") : "x");
     if (alarmsRead)
-        QCOMPARE(b.screen.LabelExtraTops->text(), QStringLiteral("extra tops = 2"));
+        QCOMPARE(b.screen.display().LabelExtraTops->text(), QStringLiteral("extra tops = 2"));
 }
 
 void TestCounters::maintenance_data() {
@@ -332,7 +332,7 @@ void TestCounters::maintenance() {
     for (int i = 0; i < 4; ++i)
         d.poke(608 + i, 0xFF); // an erased stamp
     poke32(d, 516, -2);
-    b.screen.NbCommandesMoteur->setText(QStringLiteral("x"));
+    b.screen.display().NbCommandesMoteur->setText(QStringLiteral("x"));
     if (firmware >= 300)
         b.probe.afficheCompteursV3(true);
     else
@@ -363,11 +363,11 @@ void TestCounters::maintenance() {
         }
         expected << request("f3fe0202") << request("f3000210") << request("f3100210");
         QCOMPARE(requests, expected);
-        QCOMPARE(b.screen.NbCommandesMoteur->text(), QStringLiteral("x"));
+        QCOMPARE(b.screen.display().NbCommandesMoteur->text(), QStringLiteral("x"));
         QVERIFY(b.screen.maintenance().ctn_text[8]->text().isEmpty());
     } else {
         // The byte reader reads everything on every call.
-        QCOMPARE(b.screen.NbCommandesMoteur->text(), QStringLiteral("15234"));
+        QCOMPARE(b.screen.display().NbCommandesMoteur->text(), QStringLiteral("15234"));
         QCOMPARE(b.screen.maintenance().ctn_text[8]->text(), QStringLiteral("2"));
         QCOMPARE(b.screen.maintenance().ctn_text[9]->text(), QStringLiteral("1"));
     }

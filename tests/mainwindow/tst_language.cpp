@@ -83,7 +83,7 @@ void TestLanguage::freshCatalogueLearnsCaptions() {
     const QString folder = b.dataDir.path();
     QCOMPARE(s.Lire->text(), QStringLiteral("Read From Tarvix"));
     QCOMPARE(catalogueText(folder, "English", "Lire"), QStringLiteral("Read From Tarvix"));
-    QCOMPARE(s.Frame6->title(), QStringLiteral("Statistics"));
+    QCOMPARE(s.display().Frame6->title(), QStringLiteral("Statistics"));
     QCOMPARE(catalogueText(folder, "English", "Frame6"), QStringLiteral("Statistics"));
     QCOMPARE(s.nmuparametres->title(), QStringLiteral("Settings"));
     QCOMPARE(s.MnuModeAide->text(), QStringLiteral("Help mode"));
@@ -95,8 +95,8 @@ void TestLanguage::freshCatalogueLearnsCaptions() {
     QCOMPARE(s.configuration().LabelRangeAction[1]->text(), QStringLiteral("0-3600 secs"));
     QCOMPARE(s.configuration().LabelRangeAction[2]->text(), QStringLiteral("(0.1-20 mA)"));
     QCOMPARE(s.configuration().LabelQuelm[3]->text(), QStringLiteral("Stroke time"));
-    QCOMPARE(s.LabelPosition[0]->text(), QStringLiteral("Entrée"));
-    QCOMPARE(s.LabelPosition[2]->text(), QStringLiteral("Sortie"));
+    QCOMPARE(s.display().LabelPosition[0]->text(), QStringLiteral("Entrée"));
+    QCOMPARE(s.display().LabelPosition[2]->text(), QStringLiteral("Sortie"));
     // The controls whose texts come from elsewhere are not looked up.
     for (const char* name : {"Tabulations", "PerteSignal", "LabelPosition", "LabelvaleurQuelm",
                              "choice", "Version", "Labelvaldatemod", "Message"})
@@ -130,7 +130,7 @@ void TestLanguage::languageChange() {
     s.ListeLangues->setCurrentIndex(1);
     QCOMPARE(LitConfig(QStringLiteral("Langue")).toString(), QStringLiteral("Français"));
     QCOMPARE(s.Lire->text(), QStringLiteral("Lire le Tarvix"));
-    QCOMPARE(s.Frame6->title(), QStringLiteral("Statistiques"));
+    QCOMPARE(s.display().Frame6->title(), QStringLiteral("Statistiques"));
     QCOMPARE(s.nmuparametres->title(), QStringLiteral("Paramètres"));
     QCOMPARE(s.MnuModeAide->text(), QStringLiteral("Mode aide"));
     QCOMPARE(s.maintenance().Labelctn[0]->text(), QStringLiteral("Mises sous tension"));
@@ -140,8 +140,9 @@ void TestLanguage::languageChange() {
     QCOMPARE(s.Tabulations->tabText(0), QStringLiteral("Affichage"));
     QCOMPARE(s.Tabulations->tabText(1), QStringLiteral("Plage de réglage"));
     // A text that looks like markup shows as it is written.
-    QCOMPARE(s.LabelWarning->text(), QStringLiteral("Attention <b>forçage</b> & consigne"));
-    QCOMPARE(s.LabelWarning->textFormat(), Qt::PlainText);
+    QCOMPARE(s.display().LabelWarning->text(),
+             QStringLiteral("Attention <b>forçage</b> & consigne"));
+    QCOMPARE(s.display().LabelWarning->textFormat(), Qt::PlainText);
     // Line feeds become separate lines, the last one empty.
     QCOMPARE(s.configuration().texteSpring->toPlainText(),
              QStringLiteral("Ressort\nPar tour : 10,2\n\n"));
@@ -152,13 +153,15 @@ void TestLanguage::languageChange() {
     QCOMPARE(s.ListeUnites->currentIndex(), 3);
     QCOMPARE(s.LabelUnitePoint[1]->text(), QStringLiteral("Feet"));
     QVERIFY(s.configuration().ValeurAction->toolTip().isEmpty());
-    QVERIFY(s.LeResume->toPlainText().startsWith(QStringLiteral("Langue choisie-->Français\n")));
+    QVERIFY(s.display().LeResume->toPlainText().startsWith(
+        QStringLiteral("Langue choisie-->Français\n")));
 
     // And back.
     s.ListeLangues->setCurrentIndex(0);
     QCOMPARE(s.Lire->text(), QStringLiteral("Read From Tarvix"));
     QCOMPARE(s.Tabulations->tabText(0), QStringLiteral("Display"));
-    QVERIFY(s.LeResume->toPlainText().startsWith(QStringLiteral("Selected Language-->English\n")));
+    QVERIFY(s.display().LeResume->toPlainText().startsWith(
+        QStringLiteral("Selected Language-->English\n")));
 }
 
 // A language change keeps the set range shown (boxes, curve, summary), so that a set-range
@@ -200,8 +203,8 @@ void TestLanguage::languageChangeKeepsTheSetRange() {
     s.ListeLangues->setCurrentIndex(1);
     QCOMPARE(s.currentLanguage(), QStringLiteral("Français"));
     QCOMPARE(shown(), read);
-    QVERIFY(s.LeResume->toPlainText().contains(QStringLiteral("-->164.0")));
-    QVERIFY(s.LeResume->toPlainText().contains(QStringLiteral("-->50.00")));
+    QVERIFY(s.display().LeResume->toPlainText().contains(QStringLiteral("-->164.0")));
+    QVERIFY(s.display().LeResume->toPlainText().contains(QStringLiteral("-->50.00")));
     QVERIFY(b.takeRequests().isEmpty());
     QVERIFY(b.desktop().boxes.isEmpty());
 
@@ -220,7 +223,7 @@ void TestLanguage::valueLabelsKeepTheirValues() {
     // What a device read shows.
     s.Version->setText(QStringLiteral("3.11"));
     s.NumeroSerie->setText(QStringLiteral("123456"));
-    s.TempMax->setText(QStringLiteral("41"));
+    s.display().TempMax->setText(QStringLiteral("41"));
     s.maintenance().Labelvaldatemod[0]->setText(QStringLiteral("01/02/2026 BENCH-PC_technician"));
     s.maintenance().Labelvaldatemod[3]->setText(QStringLiteral(".."));
     s.Message->setText(QStringLiteral("La saisie n'est pas numérique"));
@@ -228,7 +231,7 @@ void TestLanguage::valueLabelsKeepTheirValues() {
         s.ListeLangues->setCurrentIndex(language);
         QCOMPARE(s.Version->text(), QStringLiteral("3.11"));
         QCOMPARE(s.NumeroSerie->text(), QStringLiteral("123456"));
-        QCOMPARE(s.TempMax->text(), QStringLiteral("41"));
+        QCOMPARE(s.display().TempMax->text(), QStringLiteral("41"));
         QCOMPARE(s.maintenance().Labelvaldatemod[0]->text(),
                  QStringLiteral("01/02/2026 BENCH-PC_technician"));
         QCOMPARE(s.maintenance().Labelvaldatemod[3]->text(), QStringLiteral(".."));
@@ -261,13 +264,14 @@ void TestLanguage::englishMissing() {
     QCOMPARE(s.ListeLangues->count(), 1);
     QCOMPARE(s.ListeLangues->currentIndex(), -1);
     QCOMPARE(s.Lire->text(), QStringLiteral("Lire"));
-    QCOMPARE(s.Frame6->title(), QStringLiteral("Frame6"));
+    QCOMPARE(s.display().Frame6->title(), QStringLiteral("Frame6"));
     QCOMPARE(s.maintenance().Labelctn[0]->text(), QStringLiteral("Power on reset"));
     QCOMPARE(s.Tabulations->tabText(0), QStringLiteral("Display"));
     QCOMPARE(s.configuration().texteSpring->toPlainText(), QStringLiteral("TexteSpring\n"));
     // The summary comes from the loss-of-signal option selected at load (its click handler),
     // not from a language change: it names no language.
-    QVERIFY(s.LeResume->toPlainText().startsWith(QLatin1String("Selected Language-->\n")));
+    QVERIFY(
+        s.display().LeResume->toPlainText().startsWith(QLatin1String("Selected Language-->\n")));
     QVERIFY(catalogueText(b.dataDir.path(), "Français", "Lire").isEmpty() == false);
     QVERIFY(catalogueText(b.dataDir.path(), "Français", "Frame4").isNull());
 }
@@ -280,10 +284,11 @@ void TestLanguage::helpMode() {
     const QList<QWidget*> entries{s.Lire,
                                   s.ListeUnites,
                                   s.configuration().ValeurAction,
-                                  s.LeResume,
+                                  s.display().LeResume,
                                   s.configuration().PerteSignal[1],
                                   s.configuration().Brushless};
-    const QList<QWidget*> others{s.Label17, s.Frame6, s.Shapecourbe[0], s.Courbe};
+    const QList<QWidget*> others{s.display().Label17, s.display().Frame6,
+                                 s.display().Shapecourbe[0], s.Courbe};
     const auto giveTips = [&] {
         for (QWidget* w : entries + others)
             w->setToolTip(QStringLiteral("tip"));

@@ -245,8 +245,9 @@ void TestMainScreen::controlsByName() {
     QCOMPARE(countNamed(b.screen, QStringLiteral("LabelRangeAction")), 3);
     QCOMPARE(b.screen.configuration().ListeVanne->count(), 9);
     QCOMPARE(b.screen.configuration().ListeVanne->itemText(8), QStringLiteral("Saldane KQ 400"));
-    QCOMPARE(b.screen.TimerLecture->interval(), 1000);
-    QVERIFY(!b.screen.TimerLecture->isActive() && !b.screen.TimerOverRide->isActive());
+    QCOMPARE(b.screen.display().TimerLecture->interval(), 1000);
+    QVERIFY(!b.screen.display().TimerLecture->isActive() &&
+            !b.screen.display().TimerOverRide->isActive());
 }
 
 void TestMainScreen::pages() {
@@ -257,7 +258,7 @@ void TestMainScreen::pages() {
     for (int i = 0; i < 5; ++i)
         QCOMPARE(b.screen.Tabulations->tabText(i), captions[i]);
     // The controls of each page live on it.
-    QVERIFY(b.screen.pages[0]->isAncestorOf(b.screen.LeResume));
+    QVERIFY(b.screen.pages[0]->isAncestorOf(b.screen.display().LeResume));
     QVERIFY(b.screen.pages[1]->isAncestorOf(b.screen.ValeurEtalonnageHaut[1]));
     QVERIFY(b.screen.pages[2]->isAncestorOf(b.screen.configuration().PerteSignal[0]));
     QVERIFY(b.screen.pages[3]->isAncestorOf(b.screen.alarms().ValeurSeuilHaut));
@@ -265,7 +266,9 @@ void TestMainScreen::pages() {
     // In the window's control order, which captions, tooltips and tests follow, each page's
     // controls come page after page, whichever class builds them.
     int lastPage = -1;
-    for (QObject* control : b.screen.controls()) {
+    qsizetype lastPageControl = -1;
+    const QList<QObject*>& order = b.screen.controls();
+    for (QObject* control : order) {
         const auto* widget = qobject_cast<QWidget*>(control);
         int page = -1;
         for (int i = 0; widget && i < 5; ++i)
@@ -275,8 +278,18 @@ void TestMainScreen::pages() {
             continue;
         QVERIFY2(page >= lastPage, qPrintable(control->objectName()));
         lastPage = page;
+        lastPageControl = order.indexOf(control);
     }
     QCOMPARE(lastPage, 4);
+    // The window's curve lies on the "Display" page between the page's position frame and its
+    // legend; the page's timers come after the last page's controls, before the window's.
+    const DisplayPage& display = b.screen.display();
+    QCOMPARE(b.screen.pages[0], &display);
+    QCOMPARE(order.indexOf(b.screen.Courbe), order.indexOf(display.LabelUniteSortie[0]) + 1);
+    QCOMPARE(order.indexOf(display.Shapecourbe[0]), order.indexOf(b.screen.Courbe) + 1);
+    QCOMPARE(order.indexOf(display.TimerLecture), lastPageControl + 1);
+    QCOMPARE(order.indexOf(display.TimerOverRide), lastPageControl + 2);
+    QCOMPARE(order.indexOf(b.screen.Timeur), lastPageControl + 3);
     QCOMPARE(b.screen.SetRange->text(), QStringLiteral("Write Set Range"));
     QCOMPARE(b.screen.Etalonnage->text(), QStringLiteral("Enter Calibration mode"));
     QCOMPARE(b.screen.ExitEtalonnage->text(), QStringLiteral("Cancel Calibration"));

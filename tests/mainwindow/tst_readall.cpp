@@ -149,10 +149,10 @@ void TestReadAll::pagesOfTheDevice() {
     QCOMPARE(b.screen.maintenance().ValeurNumeroSerie->text(), QStringLiteral("12345"));
     QCOMPARE(b.screen.maintenance().TextModbusAddress->text(), QStringLiteral("1"));
     QCOMPARE(b.screen.Version->text(), QStringLiteral("(24) 3.11"));
-    QCOMPARE(b.screen.NbCommandesMoteur->text(), QStringLiteral("15234"));
-    QCOMPARE(b.screen.DureeMoyenne->text(), QStringLiteral("160"));
-    QCOMPARE(b.screen.TempMax->text(), QStringLiteral("45 / 113"));
-    QCOMPARE(b.screen.TempMin->text(), QStringLiteral("-5 / 23"));
+    QCOMPARE(b.screen.display().NbCommandesMoteur->text(), QStringLiteral("15234"));
+    QCOMPARE(b.screen.display().DureeMoyenne->text(), QStringLiteral("160"));
+    QCOMPARE(b.screen.display().TempMax->text(), QStringLiteral("45 / 113"));
+    QCOMPARE(b.screen.display().TempMin->text(), QStringLiteral("-5 / 23"));
     QCOMPARE(b.screen.configuration().ValeurCourantMax->text(), QStringLiteral("800"));
     QCOMPARE(b.screen.configuration().ValeurAction->text(), QStringLiteral("10"));
     QCOMPARE(b.screen.configuration().ValeurRepos->text(), QStringLiteral("5"));
@@ -161,8 +161,8 @@ void TestReadAll::pagesOfTheDevice() {
     QCOMPARE(b.screen.alarms().ValeurSeuilBas->text(), QStringLiteral("10"));
     QVERIFY(b.screen.alarms().SeuilAlarmeHaute->isChecked());
     QVERIFY(!b.screen.alarms().SeuilAlarmeBasse->isChecked());
-    QCOMPARE(b.screen.LabelNbFDC->text(), QStringLiteral("3 / 5"));
-    QCOMPARE(b.screen.LabelExtraTops->text(), QStringLiteral("extra tops = 2"));
+    QCOMPARE(b.screen.display().LabelNbFDC->text(), QStringLiteral("3 / 5"));
+    QCOMPARE(b.screen.display().LabelExtraTops->text(), QStringLiteral("extra tops = 2"));
     QCOMPARE(b.screen.maintenance().ctn_text[8]->text(), QStringLiteral("2"));
     QCOMPARE(b.screen.ListeUnites->currentText(), QStringLiteral("PSI-bar"));
     QCOMPARE(b.screen.ValeurEtalonnageHaut[0]->text(), QStringLiteral("10.00"));
@@ -335,8 +335,8 @@ void TestReadAll::highPointReadFails() {
     ScreenBench b(
         {EmulatedDevice().type(firmware >= 300 ? 24 : 6).firmware(firmware / 100, firmware % 100)});
     b.screen.version_numerique = firmware;
-    b.screen.LectureContinu->setChecked(true); // reads the device and starts the polling
-    QVERIFY(b.screen.TimerLecture->isActive());
+    b.screen.display().LectureContinu->setChecked(true); // reads the device and starts the polling
+    QVERIFY(b.screen.display().TimerLecture->isActive());
     b.screen.ValeurPointHaut->setText(QStringLiteral("4.000"));
     b.desktop().boxes.clear();
     if (silent)
@@ -352,8 +352,8 @@ void TestReadAll::highPointReadFails() {
              QStringList{silent ? QStringLiteral("Tarvix Absent (Time Out)")
                                 : QStringLiteral("Tarvix Absent (CRC error)")});
     QCOMPARE(b.screen.ValeurPointHaut->text(), QStringLiteral("4.000"));
-    QCOMPARE(b.screen.LectureContinu->isChecked(), !silent);
-    QCOMPARE(b.screen.TimerLecture->isActive(), !silent);
+    QCOMPARE(b.screen.display().LectureContinu->isChecked(), !silent);
+    QCOMPARE(b.screen.display().TimerLecture->isActive(), !silent);
 }
 
 void TestReadAll::serialNumber_data() {
@@ -438,12 +438,12 @@ void TestReadAll::silentHalfWay() {
     QCOMPARE(b.screen.NumeroSerie->text(),
              answered >= (blocks ? 1 : 4) ? QStringLiteral("999") : QStringLiteral("12345"));
     if (blocks) {
-        QCOMPARE(b.screen.NbCommandesMoteur->text(),
+        QCOMPARE(b.screen.display().NbCommandesMoteur->text(),
                  answered >= 7 ? QStringLiteral("20") : QStringLiteral("15234"));
         QCOMPARE(b.screen.ValeurPointHaut->text(),
                  failed ? QStringLiteral("5.000") : QStringLiteral("2.000"));
     } else {
-        QCOMPARE(b.screen.NbCommandesMoteur->text(), QStringLiteral("15234"));
+        QCOMPARE(b.screen.display().NbCommandesMoteur->text(), QStringLiteral("15234"));
         QCOMPARE(b.screen.ValeurPointHaut->text(), QStringLiteral("5"));
     }
     QVERIFY(!b.probe.messagesMasques());
@@ -465,8 +465,8 @@ void TestReadAll::anotherDeviceGoesSilent() {
     QCOMPARE(b.screen.NumeroSerie->text(), QStringLiteral("888"));
     // Nothing of device 7 stays beside it.
     for (QWidget* field : std::initializer_list<QWidget*>{
-             b.screen.Version, b.screen.NbCommandesMoteur, b.screen.TempMax, b.screen.LabelNbFDC,
-             b.screen.maintenance().Labelvaldatemod[0]})
+             b.screen.Version, b.screen.display().NbCommandesMoteur, b.screen.display().TempMax,
+             b.screen.display().LabelNbFDC, b.screen.maintenance().Labelvaldatemod[0]})
         QVERIFY2(qobject_cast<QLabel*>(field)->text().isEmpty(), qPrintable(field->objectName()));
     for (QLineEdit* box :
          {b.screen.configuration().ValeurAction, b.screen.configuration().ValeurRepos,

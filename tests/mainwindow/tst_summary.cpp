@@ -41,11 +41,11 @@ void fillPages(MainScreen& s) {
     s.alarms().ValeurHysHaut->setText(QStringLiteral("2"));
     s.alarms().ValeurSeuilBas->setText(QStringLiteral("10"));
     s.alarms().ValeurHysBas->setText(QStringLiteral("3"));
-    s.ValeurSetPoint->setText(QStringLiteral("12.5"));
+    s.display().ValeurSetPoint->setText(QStringLiteral("12.5"));
 }
 
 QStringList summaryLines(const MainScreen& s) {
-    return s.LeResume->toPlainText().split(QLatin1Char('\n'));
+    return s.display().LeResume->toPlainText().split(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -94,20 +94,20 @@ void TestSummary::wholeText() {
                                             "High Alarm Hysteresys (%)-->2\n"
                                             "Low Alarm Active Below(%)-->10\n"
                                             "Low Alarm Hysteresys (%)-->3\n");
-    QCOMPARE(s.LeResume->toPlainText(), expected);
-    QCOMPARE(s.LeResume->palette().color(QPalette::Text), QColor(0, 0, 0));
+    QCOMPARE(s.display().LeResume->toPlainText(), expected);
+    QCOMPARE(s.display().LeResume->palette().color(QPalette::Text), QColor(0, 0, 0));
     // The labels passed through the catalogue, which learned them.
     QCOMPARE(catalogueText(b.dataDir.path(), "English", "4 mA Output in PSI"),
              QStringLiteral("4 mA Output in PSI"));
 
     // Read from the device: blue, without the calibration lines.
     s.Donne_Resume(true);
-    QCOMPARE(s.LeResume->palette().color(QPalette::Text), QColor(0, 0, 255));
+    QCOMPARE(s.display().LeResume->palette().color(QPalette::Text), QColor(0, 0, 255));
     QString read = expected;
     read.remove(QStringLiteral("Calibration Mode-->Static Calibration\n"
                                "Turns to Low Point-->2\n"
                                "Turns to High Point-->12\n"));
-    QCOMPARE(s.LeResume->toPlainText(), read);
+    QCOMPARE(s.display().LeResume->toPlainText(), read);
 }
 
 void TestSummary::conditionalLines_data() {
@@ -169,11 +169,11 @@ void TestSummary::conditionalLines() {
     s.Form_Load();
     fillPages(s);
     s.ModeCalibration->setCurrentIndex(calibrationMode);
-    for (QCheckBox* box : {s.LectureContinu, s.CheckOveride, s.alarms().SeuilAlarmeHaute,
-                           s.alarms().SeuilAlarmeBasse})
+    for (QCheckBox* box : {s.display().LectureContinu, s.display().CheckOveride,
+                           s.alarms().SeuilAlarmeHaute, s.alarms().SeuilAlarmeBasse})
         box->setTristate(true);
-    s.LectureContinu->setCheckState(Qt::CheckState(live));
-    s.CheckOveride->setCheckState(Qt::CheckState(override));
+    s.display().LectureContinu->setCheckState(Qt::CheckState(live));
+    s.display().CheckOveride->setCheckState(Qt::CheckState(override));
     s.alarms().SeuilAlarmeHaute->setCheckState(Qt::CheckState(highAbove));
     s.alarms().SeuilAlarmeBasse->setCheckState(Qt::CheckState(lowAbove));
     for (QRadioButton* option : s.configuration().PerteSignal) {

@@ -55,7 +55,7 @@ void TestTabChange::calibrationLock() {
     TabBench b;
     MainScreen& s = b.screen;
     b.go(3);
-    s.LectureContinu->setChecked(true);
+    s.display().LectureContinu->setChecked(true);
     s.ExitEtalonnage->hide();
     b.probe.modeEtalonnage() = true;
 
@@ -67,7 +67,7 @@ void TestTabChange::calibrationLock() {
     QCOMPARE(b.desktop().boxes[0].buttons, platform::Buttons::Ok);
     QVERIFY(!s.ExitEtalonnage->isHidden());
     // The page was left as it was.
-    QVERIFY(s.LectureContinu->isChecked());
+    QVERIFY(s.display().LectureContinu->isChecked());
     QCOMPARE(s.Courbe->parentWidget(), s.pages[3]);
     QVERIFY(!s.Courbe->isHidden());
 
@@ -76,7 +76,7 @@ void TestTabChange::calibrationLock() {
     b.go(2);
     QCOMPARE(s.Tabulations->currentIndex(), 2);
     QCOMPARE(b.desktop().boxes.size(), 1);
-    QVERIFY(!s.LectureContinu->isChecked());
+    QVERIFY(!s.display().LectureContinu->isChecked());
 }
 
 void TestTabChange::pages() {
@@ -84,15 +84,16 @@ void TestTabChange::pages() {
     MainScreen& s = b.screen;
     s.ListeLangues->setCurrentIndex(1);
     const auto legendShown = [&s] {
-        return !s.Shapecourbe[0]->isHidden() && !s.Shapecourbe[2]->isHidden() &&
-               !s.Labelalarmebasse->isHidden() && !s.Labelhysteresis->isHidden() &&
-               !s.Labelalarmehaute->isHidden();
+        return !s.display().Shapecourbe[0]->isHidden() && !s.display().Shapecourbe[2]->isHidden() &&
+               !s.display().Labelalarmebasse->isHidden() &&
+               !s.display().Labelhysteresis->isHidden() &&
+               !s.display().Labelalarmehaute->isHidden();
     };
     const TwipScale scale(*s.Courbe);
     const QPoint place(scale.pixelsX(270), scale.pixelsY(1100));
 
     // "Alarms": the curve without its legend; live reading stops.
-    s.LectureContinu->setChecked(true);
+    s.display().LectureContinu->setChecked(true);
     s.Tabulations->setTabText(3, QStringLiteral("stale"));
     b.go(3);
     QCOMPARE(s.Tabulations->tabText(3), QStringLiteral("Alarmes"));
@@ -100,24 +101,24 @@ void TestTabChange::pages() {
     QCOMPARE(s.Courbe->pos(), place);
     QVERIFY(!s.Courbe->isHidden());
     QVERIFY(!legendShown());
-    QVERIFY(!s.LectureContinu->isChecked());
+    QVERIFY(!s.display().LectureContinu->isChecked());
 
     // "Configuration": no curve; live reading stops.
-    s.LectureContinu->setChecked(true);
+    s.display().LectureContinu->setChecked(true);
     b.go(2);
     QCOMPARE(s.Tabulations->tabText(2), QStringLiteral("Configuration FR"));
     QVERIFY(s.Courbe->isHidden());
-    QVERIFY(!s.LectureContinu->isChecked());
+    QVERIFY(!s.display().LectureContinu->isChecked());
 
     // "Display": the curve with its legend; live reading goes on.
-    s.LectureContinu->setChecked(true);
+    s.display().LectureContinu->setChecked(true);
     b.go(0);
     QCOMPARE(s.Tabulations->tabText(0), QStringLiteral("Affichage"));
     QCOMPARE(s.Courbe->parentWidget(), s.pages[0]);
     QCOMPARE(s.Courbe->pos(), place);
     QVERIFY(!s.Courbe->isHidden());
     QVERIFY(legendShown());
-    QVERIFY(s.LectureContinu->isChecked());
+    QVERIFY(s.display().LectureContinu->isChecked());
 
     // "Maintenance" keeps its caption.
     s.Tabulations->setTabText(4, QStringLiteral("as it was"));

@@ -117,11 +117,11 @@ void TestValidation::messagesInTheCurrentLanguage() {
                         {" et ", "and"},
                         {"La saisie n'est pas numérique", "Not a <number>"}});
     MainScreen& s = b.screen;
-    s.ValeurSetPoint->setText(QStringLiteral("21"));
-    QVERIFY(!s.ValideSaisie(s.ValeurSetPoint, 4, 20));
+    s.display().ValeurSetPoint->setText(QStringLiteral("21"));
+    QVERIFY(!s.ValideSaisie(s.display().ValeurSetPoint, 4, 20));
     QCOMPARE(s.Message->text(), QStringLiteral("Value must lie between 4 and 20"));
-    s.ValeurSetPoint->setText(QStringLiteral("x"));
-    QVERIFY(!s.ValideSaisie(s.ValeurSetPoint, 4, 20));
+    s.display().ValeurSetPoint->setText(QStringLiteral("x"));
+    QVERIFY(!s.ValideSaisie(s.display().ValeurSetPoint, 4, 20));
     QCOMPARE(s.Message->text(), QStringLiteral("Not a <number>"));
     QCOMPARE(s.Message->textFormat(), Qt::PlainText);
 }

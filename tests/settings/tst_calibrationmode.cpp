@@ -486,7 +486,7 @@ void TestCalibrationMode::modeCalibration() {
     writeCatalogue(b.dataDir.path(),
                    {{"English", withWindowTexts({{"LabelGuidanceStatic", "turn\nand turn"},
                                                  {"LabelGuidanceDynamic", "one\ntwo\nthree"}})}});
-    s.LeResume->clear();
+    s.display().LeResume->clear();
     units::assignListIndex(s.ModeCalibration, index);
 
     QCOMPARE(s.ShapeLabelEtalonnagePointBas->isHidden(), dynamic);
@@ -508,17 +508,17 @@ void TestCalibrationMode::modeCalibration() {
     QCOMPARE(s.TexteGuidance->toPlainText(),
              dynamic ? QStringLiteral("one\ntwo\nthree\n") : QStringLiteral("turn\nand turn\n"));
     // The summary is rebuilt.
-    QVERIFY(!s.LeResume->toPlainText().isEmpty());
+    QVERIFY(!s.display().LeResume->toPlainText().isEmpty());
 }
 
 void TestCalibrationMode::setRangePageEntersCalibration() {
     CalibBench b;
     MainScreen& s = b.screen;
-    s.LectureContinu->setChecked(true);
+    s.display().LectureContinu->setChecked(true);
     s.Tabulations->setCurrentIndex(1);
     QCOMPARE(s.Tabulations->currentIndex(), 1);
     QVERIFY(b.probe.modeEtalonnage());
-    QVERIFY(!s.LectureContinu->isChecked());
+    QVERIFY(!s.display().LectureContinu->isChecked());
     QCOMPARE(calibrationRequests(b.takeRequests()), requests({"0101"}));
     QCOMPARE(b.desktop().texts(), QStringList{Confirm});
 }

@@ -96,8 +96,8 @@ void TestUnits::unitChoice() {
 
     QCOMPARE(b.screen.LabelUnitePoint[1]->text(), first);
     QCOMPARE(b.screen.LabelUnitePoint[0]->text(), second);
-    QCOMPARE(b.screen.LabelUniteSortie[1]->text(), first);
-    QCOMPARE(b.screen.LabelUniteSortie[0]->text(), second);
+    QCOMPARE(b.screen.display().LabelUniteSortie[1]->text(), first);
+    QCOMPARE(b.screen.display().LabelUniteSortie[0]->text(), second);
     QCOMPARE(b.screen.ValeurEtalonnageHaut[1]->text(), firstZero);
     QCOMPARE(b.screen.ValeurEtalonnageBas[1]->text(), firstZero);
     QCOMPARE(b.screen.ValeurEtalonnageHaut[0]->text(), secondZero);

@@ -21,8 +21,8 @@ public:
     bool& messagesMasques() { return s.MessagesMasques; }
     bool& controleSaisie() { return s.ControleSaisie; }
     bool& splashAffiche() { return s.SplashAffiche; }
-    bool& modeTestRandom() { return s.ModeTestRandom; }
-    int& compteurTestRandom() { return s.CompteurTestRandom; }
+    bool& modeTestRandom() { return s.display().ModeTestRandom; }
+    int& compteurTestRandom() { return s.display().CompteurTestRandom; }
     bool& etatSortie1() { return s.alarms().EtatSortie1; }
     bool& modeAide() { return s.ModeAide; }
     double& penteEchelle() { return s.PenteEchelle; }

@@ -4,9 +4,9 @@
 // that stops answering or answers damaged replies.
 
 #include "app/curve/courbe.h"
+#include "app/decoders/livevalues.h"
 #include "app/link/multiusb.h"
 #include "app/numbers/numbers.h"
-#include "app/decoders/livevalues.h"
 #include "tests/support/devicepokes.h"
 #include "tests/support/screenbench.h"
 
@@ -47,12 +47,12 @@ struct LiveBench : ScreenBench {
     // Ticks the box (which reads the device and starts the polling), then forgets what the
     // device received and the boxes shown so far.
     void start() {
-        screen.LectureContinu->setChecked(true);
+        screen.display().LectureContinu->setChecked(true);
         takeRequests();
         desktop().boxes.clear();
     }
     // One tick of the live-reading timer, through its connection.
-    void tick() { QMetaObject::invokeMethod(screen.TimerLecture, "timeout"); }
+    void tick() { QMetaObject::invokeMethod(screen.display().TimerLecture, "timeout"); }
 };
 
 } // namespace
@@ -70,6 +70,8 @@ private slots:
     void randomSetPoint_data();
     void randomSetPoint();
     void startAndStop();
+    void startReadsAsReadAll_data();
+    void startReadsAsReadAll();
     void liveRead_data();
     void liveRead();
     void setRangeNotNumeric();
@@ -178,7 +180,7 @@ void TestLiveReading::startAndStop() {
     LiveBench b;
     MainScreen& s = b.screen;
     s.NumeroSerie->clear();
-    s.LectureContinu->setChecked(true);
+    s.display().LectureContinu->setChecked(true);
     // The read-all sequence without the coefficient: serial number first, no box.
     const QStringList requests = b.takeRequests();
     QVERIFY(!requests.isEmpty());
@@ -187,18 +189,50 @@ void TestLiveReading::startAndStop() {
              (QStringList{request("f3400004"), request("f3640001"), request("f3200004")}));
     QCOMPARE(s.NumeroSerie->text(), QStringLiteral("12345"));
     QVERIFY(b.desktop().boxes.isEmpty());
-    QVERIFY(s.TimerLecture->isActive());
-    QVERIFY(s.LeResume->toPlainText().contains(QStringLiteral("Lecture en continu-->Yes")));
+    QVERIFY(s.display().TimerLecture->isActive());
+    QVERIFY(
+        s.display().LeResume->toPlainText().contains(QStringLiteral("Lecture en continu-->Yes")));
 
-    s.LectureContinu->setChecked(false);
-    QVERIFY(!s.TimerLecture->isActive());
-    QVERIFY(s.LeResume->toPlainText().contains(QStringLiteral("Lecture en continu-->No")));
+    s.display().LectureContinu->setChecked(false);
+    QVERIFY(!s.display().TimerLecture->isActive());
+    QVERIFY(
+        s.display().LeResume->toPlainText().contains(QStringLiteral("Lecture en continu-->No")));
     QVERIFY(b.takeRequests().isEmpty());
 
     // Grayed stops it too.
     b.start();
-    s.LectureContinu->setCheckState(Qt::PartiallyChecked);
-    QVERIFY(!s.TimerLecture->isActive());
+    s.display().LectureContinu->setCheckState(Qt::PartiallyChecked);
+    QVERIFY(!s.display().TimerLecture->isActive());
+}
+
+void TestLiveReading::startReadsAsReadAll_data() {
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<QStringList>("coefficientRead"); // the gain, read after the serial number
+    QTest::newRow("3.11 blocks") << 311 << QStringList{request("f30e0004")};
+    QTest::newRow("2.70 bytes") << 270
+                                << QStringList{request("fe0e"), request("fe0f"), request("fe10"),
+                                               request("fe11")};
+}
+
+void TestLiveReading::startReadsAsReadAll() {
+    QFETCH(int, firmware);
+    QFETCH(QStringList, coefficientRead);
+    // Ticking the box reads what the read-all sequence reads, in its order, but the coefficient.
+    QStringList expected;
+    {
+        LiveBench b(firmware);
+        b.screen.Lire_Click();
+        expected = b.takeRequests();
+    }
+    const qsizetype at = expected.indexOf(coefficientRead.first());
+    QVERIFY(at > 0);
+    QCOMPARE(expected.mid(at, coefficientRead.size()), coefficientRead);
+    expected.remove(at, coefficientRead.size());
+
+    LiveBench b(firmware);
+    b.screen.display().LectureContinu->setChecked(true);
+    QCOMPARE(b.takeRequests(), expected);
+    QVERIFY(b.desktop().boxes.isEmpty());
 }
 
 void TestLiveReading::liveRead_data() {
@@ -247,18 +281,19 @@ void TestLiveReading::liveRead() {
     b.tick();
     QCOMPARE(b.takeRequests().mid(0, requests.size()), requests);
     QVERIFY(b.desktop().boxes.isEmpty());
-    QCOMPARE(s.ValeurPosition[0]->text(), inputText);
-    QCOMPARE(s.ValeurPosition[2]->text(), positionText);
-    QCOMPARE(formatNumber(s.Position, QStringLiteral("0.00")), positionText);
-    QVERIFY(s.TimerLecture->isActive());
+    QCOMPARE(s.display().ValeurPosition[0]->text(), inputText);
+    QCOMPARE(s.display().ValeurPosition[2]->text(), positionText);
+    QCOMPARE(formatNumber(s.display().Position, QStringLiteral("0.00")), positionText);
+    QVERIFY(s.display().TimerLecture->isActive());
 
     // The device's set range 0-10 bar / 0-145 PSI: the position in both units, each in the
     // format of its unit, and the curve marker at the position in bar as shown.
-    const double bar = s.PositionVersPression(10, 0, s.Position);
-    QCOMPARE(s.ValeurSortie[0]->text(), formatNumber(bar, b.probe.unitFormat(1, 1)));
-    QCOMPARE(s.ValeurSortie[1]->text(),
-             formatNumber(s.PositionVersPression(145, 0, s.Position), b.probe.unitFormat(1, 0)));
-    const double shown = s.ValeurSortie[0]->text().toDouble();
+    const double bar = s.PositionVersPression(10, 0, s.display().Position);
+    QCOMPARE(s.display().ValeurSortie[0]->text(), formatNumber(bar, b.probe.unitFormat(1, 1)));
+    QCOMPARE(s.display().ValeurSortie[1]->text(),
+             formatNumber(s.PositionVersPression(145, 0, s.display().Position),
+                          b.probe.unitFormat(1, 0)));
+    const double shown = s.display().ValeurSortie[0]->text().toDouble();
     const bool onScale = shown >= 0 && shown <= 10;
     QCOMPARE(s.Courbe->elements().ValeurPosition.Visible, onScale);
     if (onScale)
@@ -270,16 +305,16 @@ void TestLiveReading::setRangeNotNumeric() {
     MainScreen& s = b.screen;
     b.start();
     b.device().setLiveBlock(liveBlock(600, 600));
-    s.ValeurSortie[0]->setText(QStringLiteral("as it was"));
-    s.ValeurSortie[1]->setText(QStringLiteral("as it was too"));
+    s.display().ValeurSortie[0]->setText(QStringLiteral("as it was"));
+    s.display().ValeurSortie[1]->setText(QStringLiteral("as it was too"));
     s.ValeurEtalonnageBas[0]->setText(QStringLiteral("x"));
     s.ValeurEtalonnageHaut[1]->clear();
     const double markerLeft = s.Courbe->elements().ValeurPosition.Left;
 
     b.tick();
-    QCOMPARE(s.ValeurPosition[2]->text(), QStringLiteral("12.00"));
-    QCOMPARE(s.ValeurSortie[0]->text(), QStringLiteral("as it was"));
-    QCOMPARE(s.ValeurSortie[1]->text(), QStringLiteral("as it was too"));
+    QCOMPARE(s.display().ValeurPosition[2]->text(), QStringLiteral("12.00"));
+    QCOMPARE(s.display().ValeurSortie[0]->text(), QStringLiteral("as it was"));
+    QCOMPARE(s.display().ValeurSortie[1]->text(), QStringLiteral("as it was too"));
     // No number in the second unit: the marker stays where it was.
     QCOMPARE(s.Courbe->elements().ValeurPosition.Left, markerLeft);
 }
@@ -290,33 +325,33 @@ void TestLiveReading::randomTest() {
     b.start();
     b.probe.modeTestRandom() = true;
     b.probe.compteurTestRandom() = 0;
-    s.LectureContinu->setChecked(false);
-    s.LectureContinu->setChecked(true); // seeds the generator
+    s.display().LectureContinu->setChecked(false);
+    s.display().LectureContinu->setChecked(true); // seeds the generator
 
     // Without the override box the counter stays.
     for (int k = 0; k < 12; ++k)
         b.tick();
     QCOMPARE(b.probe.compteurTestRandom(), 0);
 
-    s.CheckOveride->setCheckState(Qt::PartiallyChecked); // grayed counts as ticked
+    s.display().CheckOveride->setCheckState(Qt::PartiallyChecked); // grayed counts as ticked
     for (int round = 0; round < 3; ++round) {
-        s.ValeurSetPoint->clear();
+        s.display().ValeurSetPoint->clear();
         for (int k = 0; k < 10; ++k)
             b.tick();
-        QCOMPARE(s.ValeurSetPoint->text(), QString());
+        QCOMPARE(s.display().ValeurSetPoint->text(), QString());
         QCOMPARE(b.probe.compteurTestRandom(), 10);
         b.tick(); // the 11th
         QCOMPARE(b.probe.compteurTestRandom(), 0);
         bool numeric = false;
-        const int setPoint = s.ValeurSetPoint->text().toInt(&numeric);
+        const int setPoint = s.display().ValeurSetPoint->text().toInt(&numeric);
         QVERIFY(numeric);
-        QVERIFY2(setPoint >= 5 && setPoint <= 20, qPrintable(s.ValeurSetPoint->text()));
+        QVERIFY2(setPoint >= 5 && setPoint <= 20, qPrintable(s.display().ValeurSetPoint->text()));
     }
 
     // The counter keeps its value over ticks without the override box.
     for (int k = 0; k < 4; ++k)
         b.tick();
-    s.CheckOveride->setCheckState(Qt::Unchecked);
+    s.display().CheckOveride->setCheckState(Qt::Unchecked);
     for (int k = 0; k < 20; ++k)
         b.tick();
     QCOMPARE(b.probe.compteurTestRandom(), 4);
@@ -326,22 +361,22 @@ void TestLiveReading::tickSkippedWhileLinkBusy() {
     LiveBench b;
     MainScreen& s = b.screen;
     b.start();
-    s.ValeurPosition[0]->setText(QStringLiteral("before"));
+    s.display().ValeurPosition[0]->setText(QStringLiteral("before"));
     {
         const LinkSequence running;
         b.tick();
         QVERIFY(b.takeRequests().isEmpty());
-        QCOMPARE(s.ValeurPosition[0]->text(), QStringLiteral("before"));
-        QVERIFY(s.TimerLecture->isActive());
+        QCOMPARE(s.display().ValeurPosition[0]->text(), QStringLiteral("before"));
+        QVERIFY(s.display().TimerLecture->isActive());
         // Ticking the box meanwhile starts the polling without reading.
-        s.LectureContinu->setChecked(false);
-        s.LectureContinu->setChecked(true);
+        s.display().LectureContinu->setChecked(false);
+        s.display().LectureContinu->setChecked(true);
         QVERIFY(b.takeRequests().isEmpty());
-        QVERIFY(s.TimerLecture->isActive());
+        QVERIFY(s.display().TimerLecture->isActive());
     }
     b.tick();
     QCOMPARE(b.takeRequests(), QStringList{request("f2")});
-    QCOMPARE(s.ValeurPosition[0]->text(), QStringLiteral("12.00"));
+    QCOMPARE(s.display().ValeurPosition[0]->text(), QStringLiteral("12.00"));
 }
 
 void TestLiveReading::tickSkippedInsideErrorBox() {
@@ -362,8 +397,8 @@ void TestLiveReading::tickSkippedInsideErrorBox() {
     b.tick();
     QCOMPARE(requestsInBox, 0);
     QCOMPARE(desktop.texts(), QStringList{QStringLiteral("Tarvix Absent (Time Out)")});
-    QVERIFY(!s.LectureContinu->isChecked());
-    QVERIFY(!s.TimerLecture->isActive());
+    QVERIFY(!s.display().LectureContinu->isChecked());
+    QVERIFY(!s.display().TimerLecture->isActive());
 }
 
 void TestLiveReading::silentDevice_data() {
@@ -382,18 +417,19 @@ void TestLiveReading::silentDevice() {
     LiveBench b(firmware);
     MainScreen& s = b.screen;
     b.start();
-    s.ValeurPosition[2]->setText(QStringLiteral("as it was"));
-    s.ValeurSortie[0]->setText(QStringLiteral("as it was"));
+    s.display().ValeurPosition[2]->setText(QStringLiteral("as it was"));
+    s.display().ValeurSortie[0]->setText(QStringLiteral("as it was"));
     b.device().silentAfter(answered);
 
     b.tick();
     // One box; polling stops and the values stay as they were.
     QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (Time Out)")});
-    QVERIFY(!s.LectureContinu->isChecked());
-    QVERIFY(!s.TimerLecture->isActive());
-    QCOMPARE(s.ValeurPosition[2]->text(), QStringLiteral("as it was"));
-    QCOMPARE(s.ValeurSortie[0]->text(), QStringLiteral("as it was"));
-    QVERIFY(s.LeResume->toPlainText().contains(QStringLiteral("Lecture en continu-->No")));
+    QVERIFY(!s.display().LectureContinu->isChecked());
+    QVERIFY(!s.display().TimerLecture->isActive());
+    QCOMPARE(s.display().ValeurPosition[2]->text(), QStringLiteral("as it was"));
+    QCOMPARE(s.display().ValeurSortie[0]->text(), QStringLiteral("as it was"));
+    QVERIFY(
+        s.display().LeResume->toPlainText().contains(QStringLiteral("Lecture en continu-->No")));
 
     // A tick already queued makes no exchange.
     b.takeRequests();
@@ -406,14 +442,14 @@ void TestLiveReading::silentAtStart() {
     LiveBench b;
     MainScreen& s = b.screen;
     b.device().setSilent(true);
-    s.LectureContinu->setChecked(true);
+    s.display().LectureContinu->setChecked(true);
     // The reads stop at the first exchange that fails: one box.
     QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (Time Out)")});
     QCOMPARE(b.takeRequests().size(), 3); // one request, three attempts
     // The first tick finds the time-out and stops the polling without an exchange.
     b.tick();
-    QVERIFY(!s.LectureContinu->isChecked());
-    QVERIFY(!s.TimerLecture->isActive());
+    QVERIFY(!s.display().LectureContinu->isChecked());
+    QVERIFY(!s.display().TimerLecture->isActive());
     QVERIFY(b.takeRequests().isEmpty());
     QCOMPARE(b.desktop().boxes.size(), 1);
 }
@@ -425,8 +461,8 @@ void TestLiveReading::timeOutAlreadySet() {
     s.TimeOut = true;
     b.tick();
     QVERIFY(b.takeRequests().isEmpty());
-    QVERIFY(!s.LectureContinu->isChecked());
-    QVERIFY(!s.TimerLecture->isActive());
+    QVERIFY(!s.display().LectureContinu->isChecked());
+    QVERIFY(!s.display().TimerLecture->isActive());
     QVERIFY(b.desktop().boxes.isEmpty());
 }
 
@@ -436,7 +472,7 @@ void TestLiveReading::damagedReply() {
     b.start();
     b.device().setLiveBlock(liveBlock(600, 600));
     b.tick();
-    QCOMPARE(s.ValeurPosition[2]->text(), QStringLiteral("12.00"));
+    QCOMPARE(s.display().ValeurPosition[2]->text(), QStringLiteral("12.00"));
 
     // Damaged replies: one box per tick, the polling goes on, the input keeps its value and the
     // position is that of the last block that arrived.
@@ -444,14 +480,14 @@ void TestLiveReading::damagedReply() {
     b.device().corruptNextReplies(3);
     b.tick();
     QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (CRC error)")});
-    QVERIFY(s.LectureContinu->isChecked());
-    QVERIFY(s.TimerLecture->isActive());
-    QCOMPARE(s.ValeurPosition[0]->text(), QStringLiteral("12.00"));
-    QCOMPARE(s.ValeurPosition[2]->text(), QStringLiteral("12.00"));
+    QVERIFY(s.display().LectureContinu->isChecked());
+    QVERIFY(s.display().TimerLecture->isActive());
+    QCOMPARE(s.display().ValeurPosition[0]->text(), QStringLiteral("12.00"));
+    QCOMPARE(s.display().ValeurPosition[2]->text(), QStringLiteral("12.00"));
 
     b.tick();
-    QCOMPARE(s.ValeurPosition[0]->text(), QStringLiteral("20.00"));
-    QCOMPARE(s.ValeurPosition[2]->text(), QStringLiteral("20.00"));
+    QCOMPARE(s.display().ValeurPosition[0]->text(), QStringLiteral("20.00"));
+    QCOMPARE(s.display().ValeurPosition[2]->text(), QStringLiteral("20.00"));
 }
 
 QTEST_MAIN(TestLiveReading)

@@ -4,7 +4,7 @@
 // the relay tests that share the forcing request, and the end-of-course switch.
 
 #include "app/link/multiusb.h"
-#include "app/mainwindow/inputcheck.h"
+#include "app/pagekit/pagecontrols.h"
 #include "tests/support/screenbench.h"
 
 #include <QCheckBox>
@@ -97,61 +97,61 @@ void TestOverride::check() {
     QFETCH(bool, red);
     OverrideBench b;
     MainScreen& s = b.screen;
-    s.ValeurSetPoint->setText(setPoint);
+    s.display().ValeurSetPoint->setText(setPoint);
     b.takeRequests();
 
-    s.CheckOveride->setChecked(true);
+    s.display().CheckOveride->setChecked(true);
     bool stamped = false;
     QCOMPARE(b.takeForcing(&stamped), QStringList{request(sent.toLatin1())});
     QVERIFY(stamped);
-    QCOMPARE(s.ValeurSetPoint->text(), shown);
-    QVERIFY(s.TimerOverRide->isActive());
+    QCOMPARE(s.display().ValeurSetPoint->text(), shown);
+    QVERIFY(s.display().TimerOverRide->isActive());
     QCOMPARE(b.device().forcing().setPoint, std::optional<int>(perMille));
     QVERIFY(b.desktop().boxes.isEmpty());
-    QVERIFY(s.LeResume->toPlainText().contains(
+    QVERIFY(s.display().LeResume->toPlainText().contains(
         QStringLiteral("Override Setpoint Activated (mA)-->Yes")));
-    QVERIFY(
-        s.LeResume->toPlainText().contains(QStringLiteral("Override Setpoint (mA)-->") + shown));
+    QVERIFY(s.display().LeResume->toPlainText().contains(
+        QStringLiteral("Override Setpoint (mA)-->") + shown));
     // The stamp of the override: the date of now and this computer.
     QCOMPARE(b.device().peek(544 + 4), std::uint8_t('B'));
-    QCOMPARE(b.red(s.ValeurSetPoint), red);
+    QCOMPARE(b.red(s.display().ValeurSetPoint), red);
 }
 
 void TestOverride::resentEveryTick() {
     OverrideBench b;
     MainScreen& s = b.screen;
-    s.ValeurSetPoint->setText(QStringLiteral("12"));
-    s.CheckOveride->setChecked(true);
+    s.display().ValeurSetPoint->setText(QStringLiteral("12"));
+    s.display().CheckOveride->setChecked(true);
     b.takeRequests();
 
-    b.tick(s.TimerOverRide);
-    b.tick(s.TimerOverRide);
+    b.tick(s.display().TimerOverRide);
+    b.tick(s.display().TimerOverRide);
     bool stamped = true;
     QCOMPARE(b.takeForcing(&stamped), QStringList(2, request("fc025802")));
     QVERIFY(!stamped);
     // A change sends nothing; the next tick sends the new value.
-    s.ValeurSetPoint->setText(QStringLiteral("15"));
+    s.display().ValeurSetPoint->setText(QStringLiteral("15"));
     QVERIFY(b.takeRequests().isEmpty());
-    b.tick(s.TimerOverRide);
+    b.tick(s.display().TimerOverRide);
     QCOMPARE(b.takeForcing(), QStringList{request("fc02ee02")});
-    QVERIFY(s.TimerOverRide->isActive());
+    QVERIFY(s.display().TimerOverRide->isActive());
     QCOMPARE(b.device().forcing().setPoint, std::optional<int>(750));
 }
 
 void TestOverride::uncheck() {
     OverrideBench b;
     MainScreen& s = b.screen;
-    s.ValeurSetPoint->setText(QStringLiteral("12"));
-    s.CheckOveride->setChecked(true);
+    s.display().ValeurSetPoint->setText(QStringLiteral("12"));
+    s.display().CheckOveride->setChecked(true);
     b.takeRequests();
 
-    s.CheckOveride->setChecked(false);
+    s.display().CheckOveride->setChecked(false);
     bool stamped = false;
     QCOMPARE(b.takeForcing(&stamped), QStringList{request("fc02ffff")});
     QVERIFY(stamped);
-    QVERIFY(!s.TimerOverRide->isActive());
+    QVERIFY(!s.display().TimerOverRide->isActive());
     QCOMPARE(b.device().forcing().setPoint, std::nullopt);
-    QVERIFY(s.LeResume->toPlainText().contains(
+    QVERIFY(s.display().LeResume->toPlainText().contains(
         QStringLiteral("Override Setpoint Activated (mA)-->No")));
     QVERIFY(b.desktop().boxes.isEmpty());
 }
@@ -170,36 +170,36 @@ void TestOverride::notNumeric() {
     OverrideBench b;
     MainScreen& s = b.screen;
     if (whileRunning) {
-        s.ValeurSetPoint->setText(QStringLiteral("12"));
-        s.CheckOveride->setChecked(true);
-        s.ValeurSetPoint->clear();
+        s.display().ValeurSetPoint->setText(QStringLiteral("12"));
+        s.display().CheckOveride->setChecked(true);
+        s.display().ValeurSetPoint->clear();
     } else {
-        s.ValeurSetPoint->setText(QStringLiteral("abc"));
+        s.display().ValeurSetPoint->setText(QStringLiteral("abc"));
     }
     s.Message->clear();
     b.takeRequests();
 
     if (whileRunning)
-        b.tick(s.TimerOverRide);
+        b.tick(s.display().TimerOverRide);
     else
-        s.CheckOveride->setChecked(true);
+        s.display().CheckOveride->setChecked(true);
     bool stamped = false;
     QCOMPARE(b.takeForcing(&stamped), QStringList{request("fc02ffff")});
     QVERIFY(stamped);
-    QVERIFY(!s.CheckOveride->isChecked());
-    QVERIFY(!s.TimerOverRide->isActive());
-    QVERIFY(b.red(s.ValeurSetPoint));
+    QVERIFY(!s.display().CheckOveride->isChecked());
+    QVERIFY(!s.display().TimerOverRide->isActive());
+    QVERIFY(b.red(s.display().ValeurSetPoint));
     QCOMPARE(s.Message->text(), QStringLiteral("La saisie n'est pas numérique"));
     QCOMPARE(b.device().forcing().setPoint, std::nullopt);
     QVERIFY(b.desktop().boxes.isEmpty());
 
     // A good value typed afterwards sends nothing, and the summary says no override runs.
-    s.ValeurSetPoint->setText(QStringLiteral("12"));
-    QVERIFY(!b.red(s.ValeurSetPoint));
-    QVERIFY(s.LeResume->toPlainText().contains(
+    s.display().ValeurSetPoint->setText(QStringLiteral("12"));
+    QVERIFY(!b.red(s.display().ValeurSetPoint));
+    QVERIFY(s.display().LeResume->toPlainText().contains(
         QStringLiteral("Override Setpoint Activated (mA)-->No")));
     QVERIFY(b.takeRequests().isEmpty());
-    QVERIFY(!s.TimerOverRide->isActive());
+    QVERIFY(!s.display().TimerOverRide->isActive());
 }
 
 void TestOverride::setPointChange_data() {
@@ -218,53 +218,53 @@ void TestOverride::setPointChange() {
     QFETCH(bool, accepted);
     OverrideBench b;
     MainScreen& s = b.screen;
-    s.LeResume->clear();
+    s.display().LeResume->clear();
     b.takeRequests();
-    s.ValeurSetPoint->setText(text);
+    s.display().ValeurSetPoint->setText(text);
     QVERIFY(b.takeRequests().isEmpty());
-    QCOMPARE(b.red(s.ValeurSetPoint), !accepted);
+    QCOMPARE(b.red(s.display().ValeurSetPoint), !accepted);
     QCOMPARE(s.Message->text().isEmpty(), accepted);
-    QCOMPARE(s.LeResume->toPlainText().isEmpty(), !accepted);
+    QCOMPARE(s.display().LeResume->toPlainText().isEmpty(), !accepted);
 }
 
 void TestOverride::silentDevice() {
     OverrideBench b;
     MainScreen& s = b.screen;
-    s.ValeurSetPoint->setText(QStringLiteral("12"));
+    s.display().ValeurSetPoint->setText(QStringLiteral("12"));
     b.device().setSilent(true);
 
     // One box; no stamp is asked of a device that did not answer.
-    s.CheckOveride->setChecked(true);
+    s.display().CheckOveride->setChecked(true);
     QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (Time Out)")});
     QCOMPARE(b.takeRequests(), QStringList(3, request("fc025802")));
     // The next tick stops the timer and sends nothing; the box stays checked.
-    b.tick(s.TimerOverRide);
-    QVERIFY(!s.TimerOverRide->isActive());
-    QVERIFY(s.CheckOveride->isChecked());
+    b.tick(s.display().TimerOverRide);
+    QVERIFY(!s.display().TimerOverRide->isActive());
+    QVERIFY(s.display().CheckOveride->isChecked());
     QVERIFY(b.takeRequests().isEmpty());
 
-    s.CheckOveride->setChecked(false);
+    s.display().CheckOveride->setChecked(false);
     QCOMPARE(b.desktop().boxes.size(), 2);
     QCOMPARE(b.takeRequests(), QStringList(3, request("fc02ffff")));
-    QVERIFY(!s.TimerOverRide->isActive());
+    QVERIFY(!s.display().TimerOverRide->isActive());
 }
 
 void TestOverride::tickSkippedWhileLinkBusy() {
     OverrideBench b;
     MainScreen& s = b.screen;
-    s.ValeurSetPoint->setText(QStringLiteral("12"));
-    s.CheckOveride->setChecked(true);
+    s.display().ValeurSetPoint->setText(QStringLiteral("12"));
+    s.display().CheckOveride->setChecked(true);
     b.takeRequests();
     {
         const LinkSequence running;
-        s.ValeurSetPoint->clear();
-        b.tick(s.TimerOverRide);
+        s.display().ValeurSetPoint->clear();
+        b.tick(s.display().TimerOverRide);
         QVERIFY(b.takeRequests().isEmpty());
-        QVERIFY(s.CheckOveride->isChecked());
-        QVERIFY(s.TimerOverRide->isActive());
+        QVERIFY(s.display().CheckOveride->isChecked());
+        QVERIFY(s.display().TimerOverRide->isActive());
     }
-    s.ValeurSetPoint->setText(QStringLiteral("8"));
-    b.tick(s.TimerOverRide);
+    s.display().ValeurSetPoint->setText(QStringLiteral("8"));
+    b.tick(s.display().TimerOverRide);
     QCOMPARE(b.takeForcing(), QStringList{request("fc029001")});
 }
 
@@ -278,25 +278,25 @@ void TestOverride::positionFollowsOverride() {
     QFETCH(int, firmware);
     OverrideBench b(firmware);
     MainScreen& s = b.screen;
-    s.LectureContinu->setChecked(true);
+    s.display().LectureContinu->setChecked(true);
     // The position output in mA; old firmware counts 40.96 raw steps to the mA.
     const auto liveTick = [&] {
-        b.tick(s.TimerLecture);
-        return s.Position;
+        b.tick(s.display().TimerLecture);
+        return s.display().Position;
     };
     const auto near = [](double a, double b) { return qAbs(a - b) < 0.02; };
     const double following = liveTick();
     QVERIFY(near(following, 12));
 
-    s.ValeurSetPoint->setText(QStringLiteral("8"));
-    s.CheckOveride->setChecked(true);
+    s.display().ValeurSetPoint->setText(QStringLiteral("8"));
+    s.display().CheckOveride->setChecked(true);
     QVERIFY(near(liveTick(), 8));
-    s.ValeurSetPoint->setText(QStringLiteral("20"));
-    b.tick(s.TimerOverRide);
+    s.display().ValeurSetPoint->setText(QStringLiteral("20"));
+    b.tick(s.display().TimerOverRide);
     QVERIFY(near(liveTick(), 20));
 
     // Cancelled, the actuator follows the command signal again.
-    s.CheckOveride->setChecked(false);
+    s.display().CheckOveride->setChecked(false);
     QCOMPARE(liveTick(), following);
     QVERIFY(b.desktop().boxes.isEmpty());
 }
@@ -320,16 +320,16 @@ void TestOverride::endOfCourse() {
     OverrideBench b;
     MainScreen& s = b.screen;
     b.takeRequests();
-    s.EndOfCourseOff->click();
+    s.display().EndOfCourseOff->click();
     QCOMPARE(b.takeRequests(), QStringList{request("060700")});
     QVERIFY(!b.device().forcing().endOfCourseDetection);
-    s.EndOfCourseOn->click();
+    s.display().EndOfCourseOn->click();
     QCOMPARE(b.takeRequests(), QStringList{request("060701")});
     QVERIFY(b.device().forcing().endOfCourseDetection);
     QVERIFY(b.desktop().boxes.isEmpty());
 
     b.device().setSilent(true);
-    s.EndOfCourseOff->click();
+    s.display().EndOfCourseOff->click();
     QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (Time Out)")});
 }
 
