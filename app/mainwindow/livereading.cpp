@@ -167,11 +167,11 @@ void MainScreen::LitMesures() {
 
     // The position in both units of the pair; a set range that holds no numbers leaves its
     // box as it was.
-    const int pair = ListeUnites->currentIndex();
+    const int pair = setRange().ListeUnites->currentIndex();
     for (int index : {1, 0}) {
         const auto i = std::size_t(index);
-        const std::optional<double> high = textToNumber(ValeurEtalonnageHaut[i]->text());
-        const std::optional<double> low = textToNumber(ValeurEtalonnageBas[i]->text());
+        const std::optional<double> high = textToNumber(setRange().ValeurEtalonnageHaut[i]->text());
+        const std::optional<double> low = textToNumber(setRange().ValeurEtalonnageBas[i]->text());
         if (!high || !low || pair < 0 || pair >= int(TableUnites.format.size()))
             continue;
         // Format column 0 is the first unit (index 1), column 1 the second (index 0).

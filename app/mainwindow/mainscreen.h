@@ -11,8 +11,8 @@
 #include "app/maintenancepage/maintenancepage.h"
 #include "app/pagekit/pagehost.h"
 #include "app/pagekit/sharedstate.h"
-#include "app/pagekit/tabletextbox.h"
 #include "app/session/devicesession.h"
+#include "app/setrange/setrangepage.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -59,6 +59,9 @@ public:
     DeviceSession& session() override { return device; }
     SharedState& sharedState() override { return *this; }
     ::Courbe& curve() override { return *Courbe; }
+    // The "Set Range" page (page 1).
+    SetRangePage& setRange() { return *setRangePage; }
+    const SetRangePage& setRange() const { return *setRangePage; }
     // The "Configuration" page (page 2).
     ConfigurationPage& configuration() { return *configurationPage; }
     const ConfigurationPage& configuration() const { return *configurationPage; }
@@ -202,40 +205,7 @@ public:
     QLabel* LabelNbFDC = nullptr;
     QLabel* LabelExtraTops = nullptr;
 
-    // Page 1, "Set Range".
-    QLabel* LabelMode = nullptr; // caption of ModeCalibration
-    QComboBox* ModeCalibration = nullptr;
-    QLabel* LabelUnites = nullptr;
-    QComboBox* ListeUnites = nullptr;
-    QLabel* LabelValue4 = nullptr; // caption of ValeurEtalonnageBas, the value at 4 mA
-    std::array<QLineEdit*, 2> ValeurEtalonnageBas{};
-    std::array<QLabel*, 2> LabelUnitePoint{}; // unit captions of the set-range boxes
-    QLabel* LabelEtalonnagePointBas = nullptr;
-    QLineEdit* ValeurEtalonnageTopBas = nullptr;
-    QPushButton* EtalonnagePointBas = nullptr;
-    QLabel* LabelValue20 = nullptr; // caption of ValeurEtalonnageHaut, the value at 20 mA
-    std::array<QLineEdit*, 2> ValeurEtalonnageHaut{};
-    QLabel* LabelEtalonnagePointHaut = nullptr;
-    QLineEdit* ValeurEtalonnageTopHaut = nullptr;
-    QPushButton* EtalonnagepointHaut = nullptr;
-    QLabel* LabelValue20Reel = nullptr; // caption of ValeurEtalonnageHautReel
-    std::array<QLineEdit*, 2> ValeurEtalonnageHautReel{};
-    QPushButton* MoteurPlus = nullptr;
-    QPushButton* MoteurMoins = nullptr;
-    QPushButton* ArretMoteur = nullptr;
-    QPushButton* Etalonnage = nullptr;
-    QPushButton* ExitEtalonnage = nullptr;
-    QPushButton* SetRange = nullptr;
-    QLabel* LabelValeurPointHaut = nullptr;
-    QLineEdit* ValeurPointHaut = nullptr;
-    QComboBox* ListID = nullptr;
-    TableTextBox* TextIdProduit = nullptr;
-    QPlainTextEdit* TexteGuidance = nullptr;
-    QFrame* ShapeSetRange = nullptr;
-    QFrame* ShapeMoteurMoins = nullptr;
-    QFrame* ShapeMoteurPlus = nullptr;
-    QFrame* ShapeLabelEtalonnagePointBas = nullptr;
-    QFrame* ShapeLabelEtalonnagePointHaut = nullptr;
+    // Page 1, "Set Range": its controls are SetRangePage's (setRange()).
 
     // Page 2, "Configuration": its controls are ConfigurationPage's (configuration()).
 
@@ -349,7 +319,6 @@ private:
     void buildMenus();
     void buildHeader(QWidget* central);
     void buildDisplayPage(QWidget* page);
-    void buildSetRangePage(QWidget* page);
     template <class T> T* make(const QString& name, QWidget* parent);
     void registerControl(QObject* control, const QString& name) override;
 
@@ -359,6 +328,7 @@ private:
     void setBrushless(bool checked);
 
     QList<QObject*> controlOrder;
+    SetRangePage* setRangePage = nullptr;           // pages[1]
     ConfigurationPage* configurationPage = nullptr; // pages[2]
     AlarmsPage* alarmsPage = nullptr;               // pages[3]
     MaintenancePage* maintenancePage = nullptr;     // pages[4]

@@ -2,13 +2,14 @@
 // static calibration and the calibration-mode list that switches the page between the
 // static and the dynamic calibration.
 
-#include "app/link/multiusb.h"
-#include "app/numbers/numbers.h"
-#include "app/link/xml.h"
 #include "app/decoders/firmwareversion.h"
-#include "app/mainwindow/mainscreen.h"
 #include "app/decoders/memorymap.h"
 #include "app/decoders/readingfields.h"
+#include "app/link/multiusb.h"
+#include "app/link/xml.h"
+#include "app/mainwindow/mainscreen.h"
+#include "app/numbers/numbers.h"
+#include "app/pagekit/tabletextbox.h"
 #include "app/settings/units.h"
 #include "platform/ui/desktop.h"
 
@@ -35,27 +36,28 @@ constexpr double FewestTurnUnits = -32768;
 } // namespace
 
 void MainScreen::connectCalibrationHandlers() {
-    connect(Etalonnage, &QPushButton::clicked, this, &MainScreen::Etalonnage_Click);
-    connect(ExitEtalonnage, &QPushButton::clicked, this, &MainScreen::ExitEtalonnage_Click);
-    connect(ModeCalibration, &QComboBox::currentIndexChanged, this,
+    connect(setRange().Etalonnage, &QPushButton::clicked, this, &MainScreen::Etalonnage_Click);
+    connect(setRange().ExitEtalonnage, &QPushButton::clicked, this,
+            &MainScreen::ExitEtalonnage_Click);
+    connect(setRange().ModeCalibration, &QComboBox::currentIndexChanged, this,
             &MainScreen::ModeCalibration_Click);
     connectCalibrationPointHandlers();
 }
 
 void MainScreen::showCalibrationButtons(bool inCalibration) {
-    Etalonnage->setVisible(!inCalibration);
-    ExitEtalonnage->setVisible(inCalibration);
-    SetRange->setVisible(inCalibration);
-    ShapeSetRange->setVisible(!SetRange->isHidden());
+    setRange().Etalonnage->setVisible(!inCalibration);
+    setRange().ExitEtalonnage->setVisible(inCalibration);
+    setRange().SetRange->setVisible(inCalibration);
+    setRange().ShapeSetRange->setVisible(!setRange().SetRange->isHidden());
 }
 
 bool MainScreen::VerifiePointsEtalonnage() {
-    if (!IsNumeric(ValeurEtalonnageHaut[0]->text())) {
+    if (!IsNumeric(setRange().ValeurEtalonnageHaut[0]->text())) {
         platform::messageBox(translated(QStringLiteral("Le point haut n'est pas valide")),
                              platform::Buttons::Ok, platform::Icon::Critical);
         return false;
     }
-    if (!IsNumeric(ValeurEtalonnageBas[0]->text())) {
+    if (!IsNumeric(setRange().ValeurEtalonnageBas[0]->text())) {
         platform::messageBox(translated(QStringLiteral("Le point bas n'est pas valide")),
                              platform::Buttons::Ok, platform::Icon::Critical);
         return false;
@@ -88,17 +90,17 @@ bool MainScreen::calibrationStep(bool stampSetRange) {
             ModeEtalonnage = false;
             return false;
         }
-        ValeurEtalonnageTopBas->setText(QStringLiteral("0"));
-        ValeurEtalonnageTopHaut->setText(QStringLiteral("0"));
-        const int mode = ModeCalibration->currentIndex();
+        setRange().ValeurEtalonnageTopBas->setText(QStringLiteral("0"));
+        setRange().ValeurEtalonnageTopHaut->setText(QStringLiteral("0"));
+        const int mode = setRange().ModeCalibration->currentIndex();
         if (mode == StaticCalibration || mode == DynamicCalibration) {
-            ShapeLabelEtalonnagePointBas->setVisible(mode == StaticCalibration);
-            ShapeLabelEtalonnagePointHaut->setVisible(mode == StaticCalibration);
+            setRange().ShapeLabelEtalonnagePointBas->setVisible(mode == StaticCalibration);
+            setRange().ShapeLabelEtalonnagePointHaut->setVisible(mode == StaticCalibration);
         }
         LitVersion();
         EtalonnageAnnule = false;
-        ExitEtalonnage->show();
-        Etalonnage->hide();
+        setRange().ExitEtalonnage->show();
+        setRange().Etalonnage->hide();
         if (linkFailed()) {
             // The version request shows no box of its own. The device was never asked to
             // enter, so the page goes back to where it was rather than wait for a cancel.
@@ -109,8 +111,8 @@ bool MainScreen::calibrationStep(bool stampSetRange) {
         }
         PointHaut = false;
         PointBas = false;
-        SetRange->show();
-        ShapeSetRange->setVisible(!SetRange->isHidden());
+        setRange().SetRange->show();
+        setRange().ShapeSetRange->setVisible(!setRange().SetRange->isHidden());
         if (!device.enterCalibration()) {
             // The device did not enter: nothing of calibration mode stays on the page.
             ModeEtalonnage = false;
@@ -129,7 +131,7 @@ bool MainScreen::calibrationStep(bool stampSetRange) {
     // The flags say from here on what this sequence's own exchanges did.
     TimeOut = false;
     CrcError = false;
-    if (ModeCalibration->currentIndex() == StaticCalibration && !EtalonnageAnnule) {
+    if (setRange().ModeCalibration->currentIndex() == StaticCalibration && !EtalonnageAnnule) {
         EcritToursPoints();
         if (linkFailed()) {
             // The new turns did not reach the device: it must not leave with its old points
@@ -165,11 +167,13 @@ bool MainScreen::calibrationStep(bool stampSetRange) {
         PointHaut = false;
         PointBas = false;
         for (QWidget* control : std::initializer_list<QWidget*>{
-                 ExitEtalonnage, MoteurPlus, MoteurMoins, configuration().Brushless,
-                 EtalonnagepointHaut, EtalonnagePointBas, ValeurEtalonnageTopHaut,
-                 ValeurEtalonnageTopBas, LabelEtalonnagePointHaut, LabelEtalonnagePointBas})
+                 setRange().ExitEtalonnage, setRange().MoteurPlus, setRange().MoteurMoins,
+                 configuration().Brushless, setRange().EtalonnagepointHaut,
+                 setRange().EtalonnagePointBas, setRange().ValeurEtalonnageTopHaut,
+                 setRange().ValeurEtalonnageTopBas, setRange().LabelEtalonnagePointHaut,
+                 setRange().LabelEtalonnagePointBas})
             control->show();
-        ArretMoteur->hide();
+        setRange().ArretMoteur->hide();
         platform::messageBox(translated(QStringLiteral("Error quitting calibration, please retry")),
                              platform::Buttons::Ok, platform::Icon::Critical);
     } else if (cancelled) {
@@ -198,11 +202,11 @@ void MainScreen::ExitEtalonnage_Click() {
         return;
     EtalonnageAnnule = true;
     ModeEtalonnage = true;
-    ShapeLabelEtalonnagePointBas->hide();
-    ShapeLabelEtalonnagePointHaut->hide();
-    if (ModeCalibration->currentIndex() == StaticCalibration) {
-        ShapeLabelEtalonnagePointBas->show();
-        ShapeLabelEtalonnagePointHaut->show();
+    setRange().ShapeLabelEtalonnagePointBas->hide();
+    setRange().ShapeLabelEtalonnagePointHaut->hide();
+    if (setRange().ModeCalibration->currentIndex() == StaticCalibration) {
+        setRange().ShapeLabelEtalonnagePointBas->show();
+        setRange().ShapeLabelEtalonnagePointHaut->show();
     }
     Etalonnage_Click();
 }
@@ -211,16 +215,17 @@ void MainScreen::EcritToursPoints() {
     const auto refuse = [](const QString& text) {
         platform::messageBox(text, platform::Buttons::Ok, platform::Icon::Critical);
     };
-    const std::optional<double> turnsHigh = textToNumber(ValeurEtalonnageTopHaut->text());
-    const std::optional<double> turnsLow = textToNumber(ValeurEtalonnageTopBas->text());
+    const std::optional<double> turnsHigh =
+        textToNumber(setRange().ValeurEtalonnageTopHaut->text());
+    const std::optional<double> turnsLow = textToNumber(setRange().ValeurEtalonnageTopBas->text());
     if (!turnsHigh || !turnsLow) {
         refuse(translated(QStringLiteral("Number of turns not numeric")));
         return;
     }
     // The set range was checked on entry; a box emptied since then is refused here as it is
     // there.
-    const std::optional<double> high = textToNumber(ValeurEtalonnageHaut[0]->text());
-    const std::optional<double> low = textToNumber(ValeurEtalonnageBas[0]->text());
+    const std::optional<double> high = textToNumber(setRange().ValeurEtalonnageHaut[0]->text());
+    const std::optional<double> low = textToNumber(setRange().ValeurEtalonnageBas[0]->text());
     if (!high) {
         refuse(translated(QStringLiteral("Le point haut n'est pas valide")));
         return;
@@ -260,34 +265,34 @@ void MainScreen::EcritToursPoints() {
 void MainScreen::Donne_ListeCalibration() {
     {
         // The list is filled quietly; the selection below runs the click handler once.
-        const QSignalBlocker quiet(ModeCalibration);
-        ModeCalibration->clear();
-        ModeCalibration->addItem(translated(QStringLiteral("Static Calibration")));
-        ModeCalibration->addItem(translated(QStringLiteral("Dynamic Calibration")));
+        const QSignalBlocker quiet(setRange().ModeCalibration);
+        setRange().ModeCalibration->clear();
+        setRange().ModeCalibration->addItem(translated(QStringLiteral("Static Calibration")));
+        setRange().ModeCalibration->addItem(translated(QStringLiteral("Dynamic Calibration")));
     }
-    units::assignListIndex(ModeCalibration, StaticCalibration);
+    units::assignListIndex(setRange().ModeCalibration, StaticCalibration);
 }
 
 void MainScreen::ModeCalibration_Click() {
-    const int mode = ModeCalibration->currentIndex();
+    const int mode = setRange().ModeCalibration->currentIndex();
     if (mode == StaticCalibration || mode == DynamicCalibration) {
         const bool dynamic = mode == DynamicCalibration;
-        ShapeLabelEtalonnagePointBas->setVisible(!dynamic);
-        ShapeLabelEtalonnagePointHaut->setVisible(!dynamic);
-        EtalonnagepointHaut->setVisible(dynamic);
-        EtalonnagePointBas->setVisible(dynamic);
-        ValeurEtalonnageTopHaut->setVisible(!dynamic);
-        ValeurEtalonnageTopBas->setVisible(!dynamic);
-        for (QLineEdit* box : ValeurEtalonnageHautReel)
+        setRange().ShapeLabelEtalonnagePointBas->setVisible(!dynamic);
+        setRange().ShapeLabelEtalonnagePointHaut->setVisible(!dynamic);
+        setRange().EtalonnagepointHaut->setVisible(dynamic);
+        setRange().EtalonnagePointBas->setVisible(dynamic);
+        setRange().ValeurEtalonnageTopHaut->setVisible(!dynamic);
+        setRange().ValeurEtalonnageTopBas->setVisible(!dynamic);
+        for (QLineEdit* box : setRange().ValeurEtalonnageHautReel)
             box->setVisible(dynamic);
-        LabelValue20Reel->setVisible(dynamic);
-        LabelEtalonnagePointBas->setText(
+        setRange().LabelValue20Reel->setVisible(dynamic);
+        setRange().LabelEtalonnagePointBas->setText(
             translated(dynamic ? QStringLiteral("4 - Adjust valve to 4 mA pressure")
                                : QStringLiteral("4 - Turns to Low Point")));
-        LabelEtalonnagePointHaut->setText(
+        setRange().LabelEtalonnagePointHaut->setText(
             translated(dynamic ? QStringLiteral("5 - Adjust valve to 20 mA pressure")
                                : QStringLiteral("5 - Turns to High Point")));
-        TexteGuidance->setPlainText(
+        setRange().TexteGuidance->setPlainText(
             units::linesWithCrLf(translated(dynamic ? QStringLiteral("LabelGuidanceDynamic")
                                                     : QStringLiteral("LabelGuidanceStatic"))));
     }

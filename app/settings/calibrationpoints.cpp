@@ -14,12 +14,13 @@
 #include <cmath>
 
 void MainScreen::connectCalibrationPointHandlers() {
-    connect(EtalonnagePointBas, &QPushButton::clicked, this, &MainScreen::EtalonnagePointBas_Click);
-    connect(EtalonnagepointHaut, &QPushButton::clicked, this,
+    connect(setRange().EtalonnagePointBas, &QPushButton::clicked, this,
+            &MainScreen::EtalonnagePointBas_Click);
+    connect(setRange().EtalonnagepointHaut, &QPushButton::clicked, this,
             &MainScreen::EtalonnagepointHaut_Click);
-    connect(MoteurPlus, &QPushButton::clicked, this, &MainScreen::MoteurPlus_Click);
-    connect(MoteurMoins, &QPushButton::clicked, this, &MainScreen::MoteurMoins_Click);
-    connect(ArretMoteur, &QPushButton::clicked, this, &MainScreen::ArretMoteur_Click);
+    connect(setRange().MoteurPlus, &QPushButton::clicked, this, &MainScreen::MoteurPlus_Click);
+    connect(setRange().MoteurMoins, &QPushButton::clicked, this, &MainScreen::MoteurMoins_Click);
+    connect(setRange().ArretMoteur, &QPushButton::clicked, this, &MainScreen::ArretMoteur_Click);
     connect(maintenancePage->LowPoint, &QPushButton::clicked, this, &MainScreen::LowPoint_Click);
     connect(maintenancePage->HighPoint, &QPushButton::clicked, this, &MainScreen::HighPoint_Click);
     connect(maintenancePage->EtalonnerEntrees, &QPushButton::clicked, this,
@@ -29,8 +30,8 @@ void MainScreen::connectCalibrationPointHandlers() {
 int MainScreen::teachSignal(const QString& value, int end) {
     // Tenths of a mA from firmware 1.97, whole mA before.
     const bool tenths = VersionSup197 == 1;
-    const std::optional<double> low = textToNumber(ValeurEtalonnageBas[0]->text());
-    const std::optional<double> high = textToNumber(ValeurEtalonnageHaut[0]->text());
+    const std::optional<double> low = textToNumber(setRange().ValeurEtalonnageBas[0]->text());
+    const std::optional<double> high = textToNumber(setRange().ValeurEtalonnageHaut[0]->text());
     const std::optional<double> x = textToNumber(value);
     if (!low || !high || !x)
         return tenths ? end * 10 : end;
@@ -46,58 +47,58 @@ int MainScreen::teachSignal(const QString& value, int end) {
 }
 
 void MainScreen::EtalonnagepointHaut_Click() {
-    const std::optional<double> low = textToNumber(ValeurEtalonnageBas[0]->text());
-    const std::optional<double> high = textToNumber(ValeurEtalonnageHaut[0]->text());
+    const std::optional<double> low = textToNumber(setRange().ValeurEtalonnageBas[0]->text());
+    const std::optional<double> high = textToNumber(setRange().ValeurEtalonnageHaut[0]->text());
     if (low && high && *low > *high) {
         platform::messageBox(translated(QStringLiteral("Le point haut est < au point bas")),
                              platform::Buttons::Ok, platform::Icon::Critical);
         return;
     }
-    const int v = teachSignal(ValeurEtalonnageHautReel[0]->text(), 20);
+    const int v = teachSignal(setRange().ValeurEtalonnageHautReel[0]->text(), 20);
     if (device.teachHighPoint(v)) {
         PointHaut = true;
-        ShapeLabelEtalonnagePointHaut->setVisible(PointHaut);
+        setRange().ShapeLabelEtalonnagePointHaut->setVisible(PointHaut);
     }
 }
 
 void MainScreen::EtalonnagePointBas_Click() {
-    const std::optional<double> low = textToNumber(ValeurEtalonnageBas[0]->text());
-    const std::optional<double> high = textToNumber(ValeurEtalonnageHaut[0]->text());
+    const std::optional<double> low = textToNumber(setRange().ValeurEtalonnageBas[0]->text());
+    const std::optional<double> high = textToNumber(setRange().ValeurEtalonnageHaut[0]->text());
     if (low && high && *high < *low) {
         platform::messageBox(translated(QStringLiteral("Le Point bas est > au point haut)")),
                              platform::Buttons::Ok, platform::Icon::Critical);
         return;
     }
-    const int v = teachSignal(ValeurEtalonnageBas[0]->text(), 4);
+    const int v = teachSignal(setRange().ValeurEtalonnageBas[0]->text(), 4);
     if (device.teachLowPoint(v)) {
         PointBas = true;
-        ShapeLabelEtalonnagePointBas->setVisible(PointBas);
+        setRange().ShapeLabelEtalonnagePointBas->setVisible(PointBas);
     }
 }
 
 void MainScreen::jog(int direction, QPushButton* pressed) {
-    EtalonnagepointHaut->setEnabled(false);
-    EtalonnagePointBas->setEnabled(false);
+    setRange().EtalonnagepointHaut->setEnabled(false);
+    setRange().EtalonnagePointBas->setEnabled(false);
     device.driveMotor(direction);
-    ArretMoteur->show();
-    ArretMoteur->move(ArretMoteur->x(), pressed->y());
-    ArretMoteur->move(pressed->x(), ArretMoteur->y());
-    ArretMoteur->raise();
+    setRange().ArretMoteur->show();
+    setRange().ArretMoteur->move(setRange().ArretMoteur->x(), pressed->y());
+    setRange().ArretMoteur->move(pressed->x(), setRange().ArretMoteur->y());
+    setRange().ArretMoteur->raise();
 }
 
 void MainScreen::MoteurPlus_Click() {
-    jog(MOTEUR_PLUS, MoteurPlus);
+    jog(MOTEUR_PLUS, setRange().MoteurPlus);
 }
 
 void MainScreen::MoteurMoins_Click() {
-    jog(MOTEUR_MOINS, MoteurMoins);
+    jog(MOTEUR_MOINS, setRange().MoteurMoins);
 }
 
 void MainScreen::ArretMoteur_Click() {
-    EtalonnagepointHaut->setEnabled(true);
-    EtalonnagePointBas->setEnabled(true);
+    setRange().EtalonnagepointHaut->setEnabled(true);
+    setRange().EtalonnagePointBas->setEnabled(true);
     device.driveMotor(MOTEUR_ARRET);
-    ArretMoteur->hide();
+    setRange().ArretMoteur->hide();
 }
 
 void MainScreen::sendInputPoint(int subCode, QLineEdit* box) {

@@ -3,6 +3,7 @@
 
 #include "app/link/general.h"
 #include "app/mainwindow/mainscreen.h"
+#include "app/pagekit/tabletextbox.h"
 #include "app/settings/producttable.h"
 #include "app/settings/units.h"
 #include "platform/ui/desktop.h"
@@ -38,15 +39,15 @@ void MainScreen::ChargeTableIdProduits() {
 
     const products::Table table = products::parseTable(text, separator);
     if (!table.titleLine.isNull())
-        TextIdProduit->setPlainText(table.titleLine);
+        setRange().TextIdProduit->setPlainText(table.titleLine);
     if (!table.rows.isEmpty()) {
         TableIdProduits = table.rows;
         // Filling the list chooses nothing: no product is applied until one is chosen.
-        const QSignalBlocker quiet(ListID);
-        ListID->clear();
+        const QSignalBlocker quiet(setRange().ListID);
+        setRange().ListID->clear();
         for (qsizetype i = 1; i + 1 < TableIdProduits.size(); ++i)
-            ListID->addItem(products::itemText(TableIdProduits[i]));
-        ListID->setCurrentIndex(-1);
+            setRange().ListID->addItem(products::itemText(TableIdProduits[i]));
+        setRange().ListID->setCurrentIndex(-1);
     }
 
     QStringList told;
@@ -86,7 +87,7 @@ std::optional<int> MainScreen::IndexIdProduit(int Code) const {
 }
 
 int MainScreen::chosenProductRow() const {
-    return ListID->currentIndex() + 1;
+    return setRange().ListID->currentIndex() + 1;
 }
 
 void MainScreen::ListID_Click() {
@@ -100,23 +101,23 @@ void MainScreen::ListID_Click() {
     if (TableIdProduits.isEmpty() || r >= TableIdProduits.size())
         return;
     const QStringList row = TableIdProduits[r];
-    TextIdProduit->setPlainText(products::description(TableIdProduits[0], row));
+    setRange().TextIdProduit->setPlainText(products::description(TableIdProduits[0], row));
 
     const std::optional<products::UnitChoice> unit = products::unitChoice(row.value(8));
     if (!unit)
         return;
-    units::assignListIndex(ListeUnites, unit->pair);
+    units::assignListIndex(setRange().ListeUnites, unit->pair);
     IndexFocus = unit->column;
     // Each box converts its value into the other unit's box.
-    ValeurEtalonnageHaut[std::size_t(unit->column)]->setText(row.value(6));
-    ValeurEtalonnageBas[std::size_t(unit->column)]->setText(row.value(5));
+    setRange().ValeurEtalonnageHaut[std::size_t(unit->column)]->setText(row.value(6));
+    setRange().ValeurEtalonnageBas[std::size_t(unit->column)]->setText(row.value(5));
 }
 
 void MainScreen::AdapteChoixProduit() {
     const bool quelm = etype == TYPE_QUELM || etype == TYPE_QUELM_PB;
     const bool tarvix34 = etype == TYPE_TARVIX_34;
 
-    ListID->setVisible(tarvix34);
+    setRange().ListID->setVisible(tarvix34);
     // Brushless_Click runs here when the box changes; what follows overrides its layout.
     setBrushless(quelm);
     configuration().texteSpring->setVisible(!quelm && !tarvix34);
@@ -131,8 +132,8 @@ void MainScreen::AdapteChoixProduit() {
     if (!tarvix34)
         return;
 
-    TextIdProduit->show();
-    TexteGuidance->hide();
+    setRange().TextIdProduit->show();
+    setRange().TexteGuidance->hide();
     const int r = chosenProductRow();
     // Without a product table there is no product to guide: no guidance table.
     const std::optional<int> block =
@@ -146,11 +147,11 @@ void MainScreen::AdapteChoixProduit() {
         configuration().TextChoice2->hide();
     }
     configuration().texteSpring->hide();
-    TexteGuidance->hide();
+    setRange().TexteGuidance->hide();
 }
 
 void MainScreen::choice_Click(int Index) {
     configuration().TextChoice2->setVisible(Index == 1);
     configuration().texteSpring->setVisible(Index != 1);
-    TexteGuidance->setVisible(Index != 1);
+    setRange().TexteGuidance->setVisible(Index != 1);
 }

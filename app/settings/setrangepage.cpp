@@ -67,23 +67,23 @@ private:
 void MainScreen::connectSetRangeHandlers() {
     for (int i : {0, 1}) {
         const auto k = std::size_t(i);
-        connect(ValeurEtalonnageBas[k], &QLineEdit::textChanged, this,
+        connect(setRange().ValeurEtalonnageBas[k], &QLineEdit::textChanged, this,
                 [this, i] { ValeurEtalonnageBas_Change(i); });
-        connect(ValeurEtalonnageHaut[k], &QLineEdit::textChanged, this,
+        connect(setRange().ValeurEtalonnageHaut[k], &QLineEdit::textChanged, this,
                 [this, i] { ValeurEtalonnageHaut_Change(i); });
-        connect(ValeurEtalonnageHautReel[k], &QLineEdit::textChanged, this,
+        connect(setRange().ValeurEtalonnageHautReel[k], &QLineEdit::textChanged, this,
                 [this, i] { ValeurEtalonnageHautReel_Change(i); });
     }
-    connect(ValeurEtalonnageTopBas, &QLineEdit::textChanged, this,
+    connect(setRange().ValeurEtalonnageTopBas, &QLineEdit::textChanged, this,
             &MainScreen::ValeurEtalonnageTopBas_Change);
-    connect(ValeurEtalonnageTopHaut, &QLineEdit::textChanged, this,
+    connect(setRange().ValeurEtalonnageTopHaut, &QLineEdit::textChanged, this,
             &MainScreen::ValeurEtalonnageTopHaut_Change);
-    connect(ValeurEtalonnageTopBas, &QLineEdit::returnPressed, this,
+    connect(setRange().ValeurEtalonnageTopBas, &QLineEdit::returnPressed, this,
             [this] { ValeurEtalonnageTopBas_KeyPress(13); });
-    connect(ValeurEtalonnageTopHaut, &QLineEdit::returnPressed, this,
+    connect(setRange().ValeurEtalonnageTopHaut, &QLineEdit::returnPressed, this,
             [this] { ValeurEtalonnageTopHaut_KeyPress(13); });
-    connect(SetRange, &QPushButton::clicked, this, &MainScreen::SetRange_Click);
-    connect(ListID, &QComboBox::currentIndexChanged, this, &MainScreen::ListID_Click);
+    connect(setRange().SetRange, &QPushButton::clicked, this, &MainScreen::SetRange_Click);
+    connect(setRange().ListID, &QComboBox::currentIndexChanged, this, &MainScreen::ListID_Click);
     for (int i : {0, 1})
         connect(configuration().choice[std::size_t(i)], &QRadioButton::toggled, this,
                 [this, i](bool on) {
@@ -96,19 +96,19 @@ void MainScreen::connectSetRangeHandlers() {
         [this](QObject* box) {
             for (int i : {0, 1}) {
                 const auto k = std::size_t(i);
-                if (box == ValeurEtalonnageBas[k])
+                if (box == setRange().ValeurEtalonnageBas[k])
                     ValeurEtalonnageBas_GotFocus(i);
-                else if (box == ValeurEtalonnageHaut[k])
+                else if (box == setRange().ValeurEtalonnageHaut[k])
                     ValeurEtalonnageHaut_GotFocus(i);
-                else if (box == ValeurEtalonnageHautReel[k])
+                else if (box == setRange().ValeurEtalonnageHautReel[k])
                     ValeurEtalonnageHautReel_GotFocus(i);
             }
         },
         [this](QObject* box) {
             bool cancel = false;
-            if (box == ValeurEtalonnageTopBas)
+            if (box == setRange().ValeurEtalonnageTopBas)
                 ValeurEtalonnageTopBas_Validate(cancel);
-            else if (box == ValeurEtalonnageTopHaut)
+            else if (box == setRange().ValeurEtalonnageTopHaut)
                 ValeurEtalonnageTopHaut_Validate(cancel);
             // A refused box keeps the focus; it is given back once the move has ended.
             auto* line = qobject_cast<QLineEdit*>(box);
@@ -116,12 +116,12 @@ void MainScreen::connectSetRangeHandlers() {
                 QMetaObject::invokeMethod(
                     line, [line] { line->setFocus(); }, Qt::QueuedConnection);
         });
-    for (const auto* boxes :
-         {&ValeurEtalonnageBas, &ValeurEtalonnageHaut, &ValeurEtalonnageHautReel})
+    for (const auto* boxes : {&setRange().ValeurEtalonnageBas, &setRange().ValeurEtalonnageHaut,
+                              &setRange().ValeurEtalonnageHautReel})
         for (QLineEdit* box : *boxes)
             box->installEventFilter(watch);
-    ValeurEtalonnageTopBas->installEventFilter(watch);
-    ValeurEtalonnageTopHaut->installEventFilter(watch);
+    setRange().ValeurEtalonnageTopBas->installEventFilter(watch);
+    setRange().ValeurEtalonnageTopHaut->installEventFilter(watch);
 }
 
 // ---- The paired boxes -----------------------------------------------------------------------
@@ -172,7 +172,7 @@ void MainScreen::VerifieSaisie(int Index, const std::array<QLineEdit*, 2>& Boite
         edited->setText(BoxMaxText);
 
     // Without a unit pair there is no factor: nothing to convert.
-    const int u = ListeUnites->currentIndex();
+    const int u = setRange().ListeUnites->currentIndex();
     if (u < 0 || u >= int(TableUnites.factor.size()))
         return;
     const double factor = TableUnites.factor[std::size_t(u)];
@@ -196,8 +196,8 @@ void MainScreen::VerifieSaisie(int Index, const std::array<QLineEdit*, 2>& Boite
 void MainScreen::ValeurEtalonnageBas_Change(int Index) {
     if ((Index != 0 && Index != 1) || IndexFocus != Index)
         return;
-    QLineEdit* box = ValeurEtalonnageBas[std::size_t(Index)];
-    VerifieSaisie(Index, ValeurEtalonnageBas);
+    QLineEdit* box = setRange().ValeurEtalonnageBas[std::size_t(Index)];
+    VerifieSaisie(Index, setRange().ValeurEtalonnageBas);
 
     const std::optional<double> low = textToNumber(box->text());
     if (ControleSaisie && !low) {
@@ -206,7 +206,7 @@ void MainScreen::ValeurEtalonnageBas_Change(int Index) {
     }
     markAccepted(box, Message);
     const std::optional<double> high =
-        textToNumber(ValeurEtalonnageHaut[std::size_t(Index)]->text());
+        textToNumber(setRange().ValeurEtalonnageHaut[std::size_t(Index)]->text());
     // Equal ends are accepted.
     if (ControleSaisie && low && high && *high < *low) {
         markRefused(box, Message, translated(QStringLiteral("Min > Max")));
@@ -224,8 +224,8 @@ void MainScreen::ValeurEtalonnageBas_Change(int Index) {
 void MainScreen::ValeurEtalonnageHaut_Change(int Index) {
     if ((Index != 0 && Index != 1) || IndexFocus != Index)
         return;
-    QLineEdit* box = ValeurEtalonnageHaut[std::size_t(Index)];
-    QLineEdit* lowBox = ValeurEtalonnageBas[std::size_t(Index)];
+    QLineEdit* box = setRange().ValeurEtalonnageHaut[std::size_t(Index)];
+    QLineEdit* lowBox = setRange().ValeurEtalonnageBas[std::size_t(Index)];
     // A high end that is not a number becomes 0 (this runs the handler again with "0").
     if (!textToNumber(box->text()))
         box->setText(QStringLiteral("0"));
@@ -242,33 +242,33 @@ void MainScreen::ValeurEtalonnageHaut_Change(int Index) {
     }
     // A "Min > Max" mark on the low end goes with the order restored.
     markAccepted(lowBox, Message);
-    VerifieSaisie(Index, ValeurEtalonnageHaut);
+    VerifieSaisie(Index, setRange().ValeurEtalonnageHaut);
     if (textToNumber(box->text())) {
         Courbe->setIndexUnite(Index);
         Courbe->setValeurMax(box->text());
         CalculEquations();
         PositionneSeuil();
-        ValeurEtalonnageHautReel[0]->setText(ValeurEtalonnageHaut[0]->text());
-        ValeurEtalonnageHautReel[1]->setText(ValeurEtalonnageHaut[1]->text());
+        setRange().ValeurEtalonnageHautReel[0]->setText(setRange().ValeurEtalonnageHaut[0]->text());
+        setRange().ValeurEtalonnageHautReel[1]->setText(setRange().ValeurEtalonnageHaut[1]->text());
     }
 }
 
 void MainScreen::ValeurEtalonnageHautReel_Change(int Index) {
     if ((Index != 0 && Index != 1) || IndexFocus != Index)
         return;
-    QLineEdit* box = ValeurEtalonnageHautReel[std::size_t(Index)];
+    QLineEdit* box = setRange().ValeurEtalonnageHautReel[std::size_t(Index)];
     if (!textToNumber(box->text()))
         box->setText(QStringLiteral("0"));
     markAccepted(box, Message);
     const std::optional<double> reachable = textToNumber(box->text());
     const std::optional<double> high =
-        textToNumber(ValeurEtalonnageHaut[std::size_t(Index)]->text());
+        textToNumber(setRange().ValeurEtalonnageHaut[std::size_t(Index)]->text());
     if (reachable && high && *reachable > *high) {
         markRefused(box, Message, translated(QStringLiteral("Max < Min")));
         return;
     }
     markAccepted(box, Message);
-    VerifieSaisie(Index, ValeurEtalonnageHautReel);
+    VerifieSaisie(Index, setRange().ValeurEtalonnageHautReel);
     Donne_Resume(false);
 }
 
@@ -289,35 +289,35 @@ void MainScreen::turnsBoxChange(QLineEdit* box) {
 }
 
 void MainScreen::ValeurEtalonnageTopBas_Change() {
-    turnsBoxChange(ValeurEtalonnageTopBas);
+    turnsBoxChange(setRange().ValeurEtalonnageTopBas);
 }
 
 void MainScreen::ValeurEtalonnageTopHaut_Change() {
-    turnsBoxChange(ValeurEtalonnageTopHaut);
+    turnsBoxChange(setRange().ValeurEtalonnageTopHaut);
 }
 
 void MainScreen::ValeurEtalonnageTopBas_KeyPress(int KeyAscii) {
     if (KeyAscii == 13)
-        turnsBoxAccepts(ValeurEtalonnageTopBas);
+        turnsBoxAccepts(setRange().ValeurEtalonnageTopBas);
 }
 
 void MainScreen::ValeurEtalonnageTopHaut_KeyPress(int KeyAscii) {
     if (KeyAscii == 13)
-        turnsBoxAccepts(ValeurEtalonnageTopHaut);
+        turnsBoxAccepts(setRange().ValeurEtalonnageTopHaut);
 }
 
 void MainScreen::ValeurEtalonnageTopBas_Validate(bool& Cancel) {
-    Cancel = !turnsBoxAccepts(ValeurEtalonnageTopBas);
+    Cancel = !turnsBoxAccepts(setRange().ValeurEtalonnageTopBas);
 }
 
 void MainScreen::ValeurEtalonnageTopHaut_Validate(bool& Cancel) {
-    Cancel = !turnsBoxAccepts(ValeurEtalonnageTopHaut);
+    Cancel = !turnsBoxAccepts(setRange().ValeurEtalonnageTopHaut);
 }
 
 // ---- Writing the set range ------------------------------------------------------------------
 
 std::optional<QList<std::pair<int, int>>> MainScreen::setRangeWrites() {
-    const int u = ListeUnites->currentIndex();
+    const int u = setRange().ListeUnites->currentIndex();
     const std::optional<memmap::SetRangeFactors> factors =
         memmap::setRangeFactors(memmap::SetRangeLayout::Current, u);
     const auto refuse = [this](const char* why) {
@@ -334,10 +334,10 @@ std::optional<QList<std::pair<int, int>>> MainScreen::setRangeWrites() {
         int factor;
         int address;
     };
-    const Word words[4] = {{ValeurEtalonnageHaut[0], factors->a, memmap::SetRangeHighA},
-                           {ValeurEtalonnageHaut[1], factors->b, memmap::SetRangeHighB},
-                           {ValeurEtalonnageBas[0], factors->a, memmap::SetRangeLowA},
-                           {ValeurEtalonnageBas[1], factors->b, memmap::SetRangeLowB}};
+    const Word words[4] = {{setRange().ValeurEtalonnageHaut[0], factors->a, memmap::SetRangeHighA},
+                           {setRange().ValeurEtalonnageHaut[1], factors->b, memmap::SetRangeHighB},
+                           {setRange().ValeurEtalonnageBas[0], factors->a, memmap::SetRangeLowA},
+                           {setRange().ValeurEtalonnageBas[1], factors->b, memmap::SetRangeLowB}};
     QList<std::pair<int, int>> writes;
     for (const Word& word : words) {
         const std::optional<double> value = textToNumber(word.box->text());

@@ -1,9 +1,10 @@
 #include "app/settings/units.h"
 
 #include "app/curve/courbe.h"
-#include "app/numbers/numbers.h"
 #include "app/link/xml.h"
 #include "app/mainwindow/mainscreen.h"
+#include "app/numbers/numbers.h"
+#include "app/pagekit/tabletextbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -152,36 +153,36 @@ void assignOption(QRadioButton* option) {
 
 void MainScreen::Donne_ListeUnites() {
     // Filling the list selects nothing and runs no handler; the caller selects afterwards.
-    const QSignalBlocker quiet(ListeUnites);
-    ListeUnites->clear();
+    const QSignalBlocker quiet(setRange().ListeUnites);
+    setRange().ListeUnites->clear();
     for (std::size_t p = 0; p < units::UnitPairs.size(); ++p) {
         const units::UnitPair& pair = units::UnitPairs[p];
-        ListeUnites->addItem(QString::fromLatin1(pair.text));
+        setRange().ListeUnites->addItem(QString::fromLatin1(pair.text));
         TableUnites.factor[p] = pair.factor;
         TableUnites.format[p] = {QString::fromLatin1(pair.firstFormat),
                                  QString::fromLatin1(pair.secondFormat)};
     }
-    ListeUnites->setCurrentIndex(-1);
+    setRange().ListeUnites->setCurrentIndex(-1);
 }
 
 void MainScreen::ListeUnites_Click() {
-    const int p = ListeUnites->currentIndex();
+    const int p = setRange().ListeUnites->currentIndex();
     if (p < 0 || p >= int(units::UnitPairs.size()))
         return;
-    const units::UnitNames names = units::unitNames(ListeUnites->currentText());
+    const units::UnitNames names = units::unitNames(setRange().ListeUnites->currentText());
     const QString& firstFormat = TableUnites.format[std::size_t(p)][0];
     const QString& secondFormat = TableUnites.format[std::size_t(p)][1];
 
-    LabelUnitePoint[0]->setText(names.second);
-    LabelUnitePoint[1]->setText(names.first);
+    setRange().LabelUnitePoint[0]->setText(names.second);
+    setRange().LabelUnitePoint[1]->setText(names.first);
     LabelUniteSortie[0]->setText(names.second);
     LabelUniteSortie[1]->setText(names.first);
 
     // Each box runs its change handler (set range page).
-    ValeurEtalonnageHaut[1]->setText(formatNumber(0, firstFormat));
-    ValeurEtalonnageBas[1]->setText(formatNumber(0, firstFormat));
-    ValeurEtalonnageHaut[0]->setText(formatNumber(0, secondFormat));
-    ValeurEtalonnageBas[0]->setText(formatNumber(0, secondFormat));
+    setRange().ValeurEtalonnageHaut[1]->setText(formatNumber(0, firstFormat));
+    setRange().ValeurEtalonnageBas[1]->setText(formatNumber(0, firstFormat));
+    setRange().ValeurEtalonnageHaut[0]->setText(formatNumber(0, secondFormat));
+    setRange().ValeurEtalonnageBas[0]->setText(formatNumber(0, secondFormat));
 
     Courbe->setIndexUnite(0);
     Courbe->setTexteUnite(names.second);
@@ -218,13 +219,13 @@ void MainScreen::Brushless_Click() {
         configuration().texteSpring->hide();
         configuration().TextChoice2->hide();
         configuration().ListeVanne->show();
-        TexteGuidance->hide();
+        setRange().TexteGuidance->hide();
     } else {
         AdapteChoixProduit();
         configuration().texteSpring->hide();
         configuration().TextChoice2->hide();
         configuration().ListeVanne->hide();
-        TexteGuidance->hide();
+        setRange().TexteGuidance->hide();
     }
     const std::size_t shown = brushless ? 1 : 0;
     configuration().ConfigurationNotes[shown]->show();
