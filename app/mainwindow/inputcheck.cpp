@@ -10,16 +10,6 @@
 #include <QWidget>
 #include <cmath>
 
-void setEntryBackground(QWidget& box, const QColor& colour) {
-    QPalette palette = box.palette();
-    palette.setColor(QPalette::Base, colour);
-    box.setPalette(palette);
-}
-
-QColor entryBackground(const QWidget& box) {
-    return box.palette().color(QPalette::Base);
-}
-
 void MainScreen::encadrement(QWidget* objet, QWidget* shape) {
     if (objet && shape)
         placeFrameShape(*shape, *objet);

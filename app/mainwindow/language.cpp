@@ -5,7 +5,7 @@
 #include "app/link/xml.h"
 #include "app/mainwindow/controls.h"
 #include "app/mainwindow/mainscreen.h"
-#include "app/settings/units.h"
+#include "app/setrange/units.h"
 
 #include <QAction>
 #include <QCheckBox>

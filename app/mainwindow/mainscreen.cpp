@@ -7,7 +7,7 @@
 #include "app/mainwindow/frmconnect.h"
 #include "app/mainwindow/frmsplash.h"
 #include "app/numbers/numbers.h"
-#include "app/settings/units.h"
+#include "app/setrange/units.h"
 #include "platform/ui/desktop.h"
 
 #include <QAction>
@@ -37,11 +37,11 @@ MainScreen::MainScreen(QWidget* parent) : QMainWindow(parent) {
     connect(mnuApropos, &QAction::triggered, this, &MainScreen::mnuApropos_Click);
     connectReadingHandlers();
     configurationPage->connectHandlers();
-    connectSetRangeHandlers();
+    setRangePage->connectHandlers();
     connectLiveHandlers();
     connectOverrideHandlers();
     connectMaintenanceHandlers();
-    connectCalibrationHandlers();
+    connectCalibrationPointHandlers();
     connectOutputCalibrationHandlers();
     connectFirmwareUpdateHandlers();
     connectQuickSetHandlers();

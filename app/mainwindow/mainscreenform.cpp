@@ -5,7 +5,7 @@
 #include "app/mainwindow/language.h"
 #include "app/mainwindow/mainscreen.h"
 #include "app/pagekit/pagecontrols.h"
-#include "app/settings/units.h"
+#include "app/setrange/units.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 #include "app/link/multiusb.h"
 #include "app/mainwindow/mainscreen.h"
 #include "app/numbers/numbers.h"
-#include "app/settings/units.h"
+#include "app/setrange/units.h"
 #include "platform/ui/desktop.h"
 
 #include <QAbstractButton>
@@ -42,11 +42,15 @@ public:
 
 void MainScreen::connectReadingHandlers() {
     connect(Lire, &QPushButton::clicked, this, &MainScreen::Lire_Click);
-    connect(setRange().ListeUnites, &QComboBox::currentIndexChanged, this,
-            &MainScreen::ListeUnites_Click);
     connect(configuration().ListeVanne, &QComboBox::currentIndexChanged, this,
             &MainScreen::ListeVanne_Click);
     connect(configuration().Brushless, &QCheckBox::toggled, this, &MainScreen::Brushless_Click);
+    for (int i : {0, 1})
+        connect(configuration().choice[std::size_t(i)], &QRadioButton::toggled, this,
+                [this, i](bool on) {
+                    if (on)
+                        choice_Click(i);
+                });
 }
 
 void MainScreen::Lire_Click() {
@@ -202,10 +206,10 @@ bool MainScreen::setRangeFromBlock(std::uint8_t marker) {
     std::int32_t product = 0;
     if (!readInt(ProductCode, 2, false, product))
         return false;
-    CodeProduit = product;
+    setRange().CodeProduit = product;
     // Selecting the device's product runs the product choice; an unknown code leaves the
     // list as it is.
-    if (const std::optional<int> index = IndexIdProduit(CodeProduit))
+    if (const std::optional<int> index = IndexIdProduit(setRange().CodeProduit))
         units::assignListIndex(setRange().ListID, *index);
     AdapteChoixProduit();
     return true;
@@ -280,9 +284,9 @@ bool MainScreen::setRangeFromBytes(std::uint8_t marker) {
     showSetRangeBox(setRange().ValeurEtalonnageHaut[std::size_t(filled)], high, 10, format);
     showSetRangeBox(setRange().ValeurEtalonnageBas[std::size_t(filled)], low, 10, format);
     // The filled boxes convert into the other unit.
-    IndexFocus = filled;
-    ValeurEtalonnageHaut_Change(filled);
-    ValeurEtalonnageBas_Change(filled);
+    setRange().IndexFocus = filled;
+    setRange().ValeurEtalonnageHaut_Change(filled);
+    setRange().ValeurEtalonnageBas_Change(filled);
     return true;
 }
 

@@ -121,8 +121,8 @@ void MainScreen::Tabulations_Click(int PreviousTab) {
     if (!high || !low)
         return;
     if (*high >= *low) {
-        PenteEchelle = *high != *low ? 16 / (*high - *low) : 16;
-        OrdonneeEchelle = 4 - *low * PenteEchelle;
+        setRange().PenteEchelle = *high != *low ? 16 / (*high - *low) : 16;
+        setRange().OrdonneeEchelle = 4 - *low * setRange().PenteEchelle;
         // The same text again: each box's change handler runs once more.
         for (QLineEdit* box :
              {setRange().ValeurEtalonnageHaut[0], setRange().ValeurEtalonnageBas[0],

@@ -3,6 +3,8 @@
 #include "app/curve/twips.h"
 
 #include <QFrame>
+#include <QPalette>
+#include <QWidget>
 
 namespace {
 constexpr double FrameMarginTwips = 100;
@@ -43,4 +45,14 @@ void placeFrameShape(QWidget& shape, const QWidget& control) {
     const QPoint end(scale.pixelsX(frame.left() + frame.width()),
                      scale.pixelsY(frame.top() + frame.height()));
     shape.setGeometry(QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y())));
+}
+
+void setEntryBackground(QWidget& box, const QColor& colour) {
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::Base, colour);
+    box.setPalette(palette);
+}
+
+QColor entryBackground(const QWidget& box) {
+    return box.palette().color(QPalette::Base);
 }

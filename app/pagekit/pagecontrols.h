@@ -4,6 +4,7 @@
 
 #include "app/pagekit/pagehost.h"
 
+#include <QColor>
 #include <QRectF>
 #include <QString>
 
@@ -35,3 +36,11 @@ void surround(QFrame* shape, const QWidget* control);
 QRectF encadrementTwips(const QRectF& control);
 // Places shape around control; both lie in one container.
 void placeFrameShape(QWidget& shape, const QWidget& control);
+
+// Background of an entry box that holds a refused value, and of an accepted one.
+inline const QColor SaisieRefusee = QColor(250, 100, 100);
+inline const QColor SaisieAcceptee = QColor(255, 255, 255);
+
+// Sets and reads the background of an entry box (its base colour).
+void setEntryBackground(QWidget& box, const QColor& colour);
+QColor entryBackground(const QWidget& box);

@@ -4,7 +4,9 @@
 
 #include "app/pagekit/pagecontrols.h"
 #include "app/pagekit/pagehost.h"
+#include "app/pagekit/sharedstate.h"
 #include "app/pagekit/tabletextbox.h"
+#include "app/session/devicesession.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -18,6 +20,14 @@ using pagekit::styleShape;
 using pagekit::surround;
 
 SetRangePage::SetRangePage(PageHost& host) : host(host) {}
+
+DeviceSession& SetRangePage::device() {
+    return host.session();
+}
+
+SharedState& SetRangePage::shared() {
+    return host.sharedState();
+}
 
 template <class T> T* SetRangePage::make(const QString& name, QWidget* parent) {
     return pagekit::make<T>(host, name, parent);

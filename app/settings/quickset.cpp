@@ -3,7 +3,7 @@
 // handlers to skip their confirmations and intermediate read-backs.
 
 #include "app/mainwindow/mainscreen.h"
-#include "app/settings/units.h"
+#include "app/setrange/units.h"
 #include "platform/ui/desktop.h"
 
 #include <QCheckBox>
@@ -42,7 +42,7 @@ void MainScreen::AppliqueReglageRapide() {
     ModeEtalonnage = false;
     if (!Etalonnage_Click())
         return;
-    IndexFocus = 1;
+    setRange().IndexFocus = 1;
     setRange().ValeurEtalonnageHaut[0]->setText(QStringLiteral("0"));
     setRange().ValeurEtalonnageBas[0]->setText(QStringLiteral("0"));
     setRange().ValeurEtalonnageHaut[1]->setText(QStringLiteral("200"));

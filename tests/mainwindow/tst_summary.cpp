@@ -1,7 +1,7 @@
 // The configuration summary LeResume: its lines, which appear when, its colour, and what a
 // language change does to it.
 
-#include "app/settings/units.h"
+#include "app/setrange/units.h"
 #include "tests/support/catalogue.h"
 #include "tests/support/screenbench.h"
 

@@ -3,7 +3,7 @@
 // silent half way, and the calibration-mode list.
 
 #include "app/link/xml.h"
-#include "app/settings/units.h"
+#include "app/setrange/units.h"
 #include "tests/support/catalogue.h"
 #include "tests/support/devicepokes.h"
 #include "tests/support/screenbench.h"
@@ -149,7 +149,7 @@ void TestCalibrationMode::entry() {
     MainScreen& s = b.screen;
     s.setRange().ValeurEtalonnageBas[0]->setText(low);
     s.setRange().ValeurEtalonnageTopBas->setText(QStringLiteral("3"));
-    s.PointHaut = true;
+    s.setRange().PointHaut = true;
     b.probe.reglageRapideEnCours() = quickSet;
     b.forget();
     if (!confirmed)
@@ -168,7 +168,7 @@ void TestCalibrationMode::entry() {
     QCOMPARE(s.setRange().SetRange->isHidden(), !entered);
     QCOMPARE(s.setRange().ShapeSetRange->isHidden(), !entered);
     if (entered) {
-        QVERIFY(!s.PointHaut);
+        QVERIFY(!s.setRange().PointHaut);
         QCOMPARE(s.setRange().ValeurEtalonnageTopBas->text(), QStringLiteral("0"));
         QVERIFY(!b.probe.etalonnageAnnule());
     }
@@ -319,7 +319,7 @@ void TestCalibrationMode::refusedLeaveThenCancel() {
     b.enter();
     s.setRange().ValeurEtalonnageTopBas->setText(QStringLiteral("2"));
     s.setRange().ValeurEtalonnageTopHaut->setText(QStringLiteral("0"));
-    s.PointBas = true;
+    s.setRange().PointBas = true;
     s.setRange().ArretMoteur->show();
     for (QWidget* w :
          std::initializer_list<QWidget*>{s.setRange().MoteurPlus, s.setRange().EtalonnagePointBas,
@@ -330,7 +330,7 @@ void TestCalibrationMode::refusedLeaveThenCancel() {
     QCOMPARE(b.desktop().texts(), QStringList{Refused});
     QCOMPARE(b.desktop().boxes[0].icon, platform::Icon::Critical);
     QVERIFY(!b.probe.modeEtalonnage());
-    QVERIFY(!s.PointBas);
+    QVERIFY(!s.setRange().PointBas);
     // The calibration controls come back, the motor stop goes.
     QVERIFY(!s.setRange().ExitEtalonnage->isHidden());
     QVERIFY(!s.setRange().MoteurPlus->isHidden());

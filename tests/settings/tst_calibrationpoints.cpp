@@ -134,7 +134,7 @@ void TestCalibrationPoints::teachHigh() {
     b.probe.ordonneeEchelle() = 7;
     b.setRange(low, high, reachable);
     s.setRange().ShapeLabelEtalonnagePointHaut->hide();
-    s.PointHaut = false;
+    s.setRange().PointHaut = false;
 
     s.setRange().EtalonnagepointHaut->click();
 
@@ -142,7 +142,7 @@ void TestCalibrationPoints::teachHigh() {
              sent.isEmpty() ? QStringList{} : QStringList{request(qPrintable(sent))});
     QCOMPARE(b.desktop().texts(),
              sent.isEmpty() ? QStringList{"Le point haut est < au point bas"} : QStringList{});
-    QCOMPARE(s.PointHaut, !sent.isEmpty());
+    QCOMPARE(s.setRange().PointHaut, !sent.isEmpty());
     QCOMPARE(s.setRange().ShapeLabelEtalonnagePointHaut->isHidden(), sent.isEmpty());
     QCOMPARE(b.probe.penteEchelle(), pente);
     QCOMPARE(b.probe.ordonneeEchelle(), ordonnee);
@@ -181,7 +181,7 @@ void TestCalibrationPoints::teachLow() {
     b.probe.versionSup197() = sup197;
     b.setRange(low, high, high);
     s.setRange().ShapeLabelEtalonnagePointBas->hide();
-    s.PointBas = false;
+    s.setRange().PointBas = false;
 
     s.setRange().EtalonnagePointBas->click();
 
@@ -189,7 +189,7 @@ void TestCalibrationPoints::teachLow() {
              sent.isEmpty() ? QStringList{} : QStringList{request(qPrintable(sent))});
     QCOMPARE(b.desktop().texts(),
              sent.isEmpty() ? QStringList{"Le Point bas est > au point haut)"} : QStringList{});
-    QCOMPARE(s.PointBas, !sent.isEmpty());
+    QCOMPARE(s.setRange().PointBas, !sent.isEmpty());
     QCOMPARE(s.setRange().ShapeLabelEtalonnagePointBas->isHidden(), sent.isEmpty());
 }
 
@@ -198,11 +198,11 @@ void TestCalibrationPoints::teachSilent() {
     MainScreen& s = b.screen;
     b.setRange("0", "100", "100");
     s.setRange().ShapeLabelEtalonnagePointBas->hide();
-    s.PointBas = false;
+    s.setRange().PointBas = false;
     b.device().setSilent(true);
     s.setRange().EtalonnagePointBas->click();
     QCOMPARE(b.desktop().texts(), QStringList{"Tarvix Absent (Time Out)"});
-    QVERIFY(!s.PointBas);
+    QVERIFY(!s.setRange().PointBas);
     QVERIFY(s.setRange().ShapeLabelEtalonnagePointBas->isHidden());
 }
 
@@ -263,7 +263,7 @@ void TestCalibrationPoints::dynamicCalibration() {
         s.setRange().ArretMoteur->click();
     }
     s.setRange().EtalonnagepointHaut->click();
-    QVERIFY(s.PointBas && s.PointHaut);
+    QVERIFY(s.setRange().PointBas && s.setRange().PointHaut);
     b.forget();
     s.Etalonnage_Click();
 

@@ -3,7 +3,7 @@
 
 #include "app/link/general.h"
 #include "app/pagekit/tabletextbox.h"
-#include "app/settings/producttable.h"
+#include "app/setrange/producttable.h"
 #include "tests/support/devicepokes.h"
 #include "tests/support/screenbench.h"
 

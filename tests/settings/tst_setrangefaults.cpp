@@ -4,7 +4,7 @@
 // box, with nothing sent after it and no "Calibration done"; values refused before sending
 // leave the device and the page in calibration mode with nothing sent.
 
-#include "app/settings/producttable.h"
+#include "app/setrange/producttable.h"
 #include "tests/support/devicepokes.h"
 #include "tests/support/faultcases.h"
 #include "tests/support/screenbench.h"

@@ -4,7 +4,7 @@
 
 #include "app/link/general.h"
 #include "app/mainwindow/inputcheck.h"
-#include "app/settings/producttable.h"
+#include "app/setrange/producttable.h"
 #include "tests/support/screenbench.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "app/curve/courbe.h"
 #include "app/link/xml.h"
 #include "app/pagekit/tabletextbox.h"
-#include "app/settings/units.h"
+#include "app/setrange/units.h"
 #include "tests/support/screenbench.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // The fault sweep of "Write Set Range": leaving calibration mode, and entering it.
 
-#include "app/settings/producttable.h"
+#include "app/setrange/producttable.h"
 #include "tests/sweep/sweep.h"
 
 #include <QCheckBox>

@@ -1,0 +1,296 @@
+// Calibration mode: entering and leaving it, cancelling it, the numbers of turns of the
+// static calibration and the calibration-mode list that switches the page between the
+// static and the dynamic calibration.
+
+#include "app/decoders/firmwareversion.h"
+#include "app/decoders/memorymap.h"
+#include "app/decoders/readingfields.h"
+#include "app/link/multiusb.h"
+#include "app/link/xml.h"
+#include "app/mainwindow/mainscreen.h"
+#include "app/numbers/numbers.h"
+#include "app/pagekit/tabletextbox.h"
+#include "app/setrange/units.h"
+#include "platform/ui/desktop.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+
+namespace {
+
+constexpr int StaticCalibration = 0;
+constexpr int DynamicCalibration = 1;
+
+// The device reads each number of turns x gear ratio as a signed 16-bit value.
+constexpr double MostTurnUnits = 32767;
+constexpr double FewestTurnUnits = -32768;
+
+} // namespace
+
+void SetRangePage::connectCalibrationHandlers() {
+    connect(Etalonnage, &QPushButton::clicked, this, &SetRangePage::Etalonnage_Click);
+    connect(ExitEtalonnage, &QPushButton::clicked, this, &SetRangePage::ExitEtalonnage_Click);
+    connect(ModeCalibration, &QComboBox::currentIndexChanged, this,
+            &SetRangePage::ModeCalibration_Click);
+    connect(EtalonnagePointBas, &QPushButton::clicked, this,
+            &SetRangePage::EtalonnagePointBas_Click);
+    connect(EtalonnagepointHaut, &QPushButton::clicked, this,
+            &SetRangePage::EtalonnagepointHaut_Click);
+    connect(MoteurPlus, &QPushButton::clicked, this, &SetRangePage::MoteurPlus_Click);
+    connect(MoteurMoins, &QPushButton::clicked, this, &SetRangePage::MoteurMoins_Click);
+    connect(ArretMoteur, &QPushButton::clicked, this, &SetRangePage::ArretMoteur_Click);
+}
+
+void SetRangePage::showCalibrationButtons(bool inCalibration) {
+    Etalonnage->setVisible(!inCalibration);
+    ExitEtalonnage->setVisible(inCalibration);
+    SetRange->setVisible(inCalibration);
+    ShapeSetRange->setVisible(!SetRange->isHidden());
+}
+
+bool SetRangePage::VerifiePointsEtalonnage() {
+    if (!IsNumeric(ValeurEtalonnageHaut[0]->text())) {
+        platform::messageBox(host.translated(QStringLiteral("Le point haut n'est pas valide")),
+                             platform::Buttons::Ok, platform::Icon::Critical);
+        return false;
+    }
+    if (!IsNumeric(ValeurEtalonnageBas[0]->text())) {
+        platform::messageBox(host.translated(QStringLiteral("Le point bas n'est pas valide")),
+                             platform::Buttons::Ok, platform::Icon::Critical);
+        return false;
+    }
+    return true;
+}
+
+bool SetRangePage::Etalonnage_Click() {
+    return calibrationStep(false);
+}
+
+bool SetRangePage::calibrationStep(bool stampSetRange) {
+    // A box of this sequence runs a nested event loop; a second click from there would
+    // interleave its exchanges with these.
+    if (calibrationRunning)
+        return false;
+    const QScopedValueRollback running(calibrationRunning, true);
+    const LinkSequence sequence;
+
+    if (!VerifiePointsEtalonnage())
+        return false;
+    shared().ModeEtalonnage = !shared().ModeEtalonnage;
+
+    if (shared().ModeEtalonnage) {
+        if (!shared().ReglageRapideEnCours &&
+            platform::messageBox(
+                host.translated(QStringLiteral("You are going to put the Tarvix in "
+                                               "calibration mode (Led Blink "
+                                               "Red/green) ")),
+                platform::Buttons::OkCancel) != platform::Answer::Ok) {
+            shared().ModeEtalonnage = false;
+            return false;
+        }
+        ValeurEtalonnageTopBas->setText(QStringLiteral("0"));
+        ValeurEtalonnageTopHaut->setText(QStringLiteral("0"));
+        const int mode = ModeCalibration->currentIndex();
+        if (mode == StaticCalibration || mode == DynamicCalibration) {
+            ShapeLabelEtalonnagePointBas->setVisible(mode == StaticCalibration);
+            ShapeLabelEtalonnagePointHaut->setVisible(mode == StaticCalibration);
+        }
+        host.LitVersion();
+        EtalonnageAnnule = false;
+        ExitEtalonnage->show();
+        Etalonnage->hide();
+        if (device().linkFailed()) {
+            // The version request shows no box of its own. The device was never asked to
+            // enter, so the page goes back to where it was rather than wait for a cancel.
+            device().tellDeviceAbsent();
+            shared().ModeEtalonnage = false;
+            showCalibrationButtons(false);
+            return false;
+        }
+        PointHaut = false;
+        PointBas = false;
+        SetRange->show();
+        ShapeSetRange->setVisible(!SetRange->isHidden());
+        if (!device().enterCalibration()) {
+            // The device did not enter: nothing of calibration mode stays on the page.
+            shared().ModeEtalonnage = false;
+            showCalibrationButtons(false);
+            return false;
+        }
+        return !stampSetRange || device().EcritTraceEXT(memmap::StampCalibration);
+    }
+
+    // Leave. A set range the device cannot take is refused before anything is sent: the
+    // device and the page stay in calibration mode, and the user corrects it or cancels.
+    if (!EtalonnageAnnule && !setRangeCanBeWritten()) {
+        shared().ModeEtalonnage = true;
+        return false;
+    }
+    // The flags say from here on what this sequence's own exchanges did.
+    device().TimeOut = false;
+    device().CrcError = false;
+    if (ModeCalibration->currentIndex() == StaticCalibration && !EtalonnageAnnule) {
+        EcritToursPoints();
+        if (device().linkFailed()) {
+            // The new turns did not reach the device: it must not leave with its old points
+            // as if calibrated. It stays in calibration mode, and so does the page.
+            shared().ModeEtalonnage = true;
+            return false;
+        }
+    }
+    showCalibrationButtons(false);
+    if (!device().EcritDateModification()) {
+        // The device was not asked to leave: it stays in calibration mode, and so does the
+        // page, as after a failed turns request.
+        shared().ModeEtalonnage = true;
+        showCalibrationButtons(true);
+        return false;
+    }
+
+    const std::optional<bool> took = device().leaveCalibration(host.lossOfSignalAction());
+    if (!took)
+        return false;
+
+    const bool cancelled = EtalonnageAnnule;
+    const bool accepted = *took;
+    if (!accepted) {
+        PointHaut = false;
+        PointBas = false;
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 ExitEtalonnage, MoteurPlus, MoteurMoins, EtalonnagepointHaut, EtalonnagePointBas,
+                 ValeurEtalonnageTopHaut, ValeurEtalonnageTopBas, LabelEtalonnagePointHaut,
+                 LabelEtalonnagePointBas})
+            control->show();
+        host.showBrushlessChoice();
+        ArretMoteur->hide();
+        platform::messageBox(
+            host.translated(QStringLiteral("Error quitting calibration, please retry")),
+            platform::Buttons::Ok, platform::Icon::Critical);
+    } else if (cancelled) {
+        EtalonnageAnnule = false;
+    } else if (!EcritPlageReglage() ||
+               (stampSetRange && !device().EcritTraceEXT(memmap::StampCalibration))) {
+        // A set range that did not reach the device is no calibration done; its write has
+        // shown the box, and the device is not asked or read any more. The calibration stamp
+        // of the set-range write goes with the set range, before the read-back shows it.
+        return false;
+    }
+    host.Lire_Click();
+    if (!accepted || device().linkFailed())
+        return false;
+    // Told once everything has reached the device and come back from it.
+    if (!cancelled && !shared().ReglageRapideEnCours)
+        platform::messageBox(host.translated(QStringLiteral("Calibration done")));
+    return true;
+}
+
+void SetRangePage::ExitEtalonnage_Click() {
+    if (platform::messageBox(host.translated(QStringLiteral("Are you sure ? ")),
+                             platform::Buttons::OkCancel, platform::Icon::None,
+                             host.translated(QStringLiteral("Cancel Calibration"))) !=
+        platform::Answer::Ok)
+        return;
+    EtalonnageAnnule = true;
+    shared().ModeEtalonnage = true;
+    ShapeLabelEtalonnagePointBas->hide();
+    ShapeLabelEtalonnagePointHaut->hide();
+    if (ModeCalibration->currentIndex() == StaticCalibration) {
+        ShapeLabelEtalonnagePointBas->show();
+        ShapeLabelEtalonnagePointHaut->show();
+    }
+    Etalonnage_Click();
+}
+
+void SetRangePage::EcritToursPoints() {
+    const auto refuse = [](const QString& text) {
+        platform::messageBox(text, platform::Buttons::Ok, platform::Icon::Critical);
+    };
+    const std::optional<double> turnsHigh = textToNumber(ValeurEtalonnageTopHaut->text());
+    const std::optional<double> turnsLow = textToNumber(ValeurEtalonnageTopBas->text());
+    if (!turnsHigh || !turnsLow) {
+        refuse(host.translated(QStringLiteral("Number of turns not numeric")));
+        return;
+    }
+    // The set range was checked on entry; a box emptied since then is refused here as it is
+    // there.
+    const std::optional<double> high = textToNumber(ValeurEtalonnageHaut[0]->text());
+    const std::optional<double> low = textToNumber(ValeurEtalonnageBas[0]->text());
+    if (!high) {
+        refuse(host.translated(QStringLiteral("Le point haut n'est pas valide")));
+        return;
+    }
+    if (!low) {
+        refuse(host.translated(QStringLiteral("Le point bas n'est pas valide")));
+        return;
+    }
+    if (*low > *high) {
+        refuse(host.translated(QStringLiteral("Le point haut est < au point bas")));
+        return;
+    }
+
+    const int ratio = reading::gearRatio(host.brushlessMotor(),
+                                         firmware::usesBlockReads(device().version_numerique));
+    EcritConfig(QStringLiteral("Rapport"), QString::number(ratio));
+
+    // One limit for the test and the message: what the device reads.
+    const QString most = formatNumber(MostTurnUnits / ratio, QStringLiteral("0.0"));
+    const auto fits = [](double units) {
+        const double r = roundHalfEven(units);
+        return r >= FewestTurnUnits && r <= MostTurnUnits;
+    };
+    const double tb = *turnsLow * ratio;
+    if (!fits(tb)) {
+        refuse(host.translated(QStringLiteral("Turns to Low Points > ")) + most);
+        return;
+    }
+    const double th = *turnsHigh * ratio;
+    if (!fits(th)) {
+        refuse(host.translated(QStringLiteral("Turns to high Points > ")) + most);
+        return;
+    }
+    device().sendTurns(tb, th);
+}
+
+void SetRangePage::Donne_ListeCalibration() {
+    {
+        // The list is filled quietly; the selection below runs the click handler once.
+        const QSignalBlocker quiet(ModeCalibration);
+        ModeCalibration->clear();
+        ModeCalibration->addItem(host.translated(QStringLiteral("Static Calibration")));
+        ModeCalibration->addItem(host.translated(QStringLiteral("Dynamic Calibration")));
+    }
+    units::assignListIndex(ModeCalibration, StaticCalibration);
+}
+
+void SetRangePage::ModeCalibration_Click() {
+    const int mode = ModeCalibration->currentIndex();
+    if (mode == StaticCalibration || mode == DynamicCalibration) {
+        const bool dynamic = mode == DynamicCalibration;
+        ShapeLabelEtalonnagePointBas->setVisible(!dynamic);
+        ShapeLabelEtalonnagePointHaut->setVisible(!dynamic);
+        EtalonnagepointHaut->setVisible(dynamic);
+        EtalonnagePointBas->setVisible(dynamic);
+        ValeurEtalonnageTopHaut->setVisible(!dynamic);
+        ValeurEtalonnageTopBas->setVisible(!dynamic);
+        for (QLineEdit* box : ValeurEtalonnageHautReel)
+            box->setVisible(dynamic);
+        LabelValue20Reel->setVisible(dynamic);
+        LabelEtalonnagePointBas->setText(
+            host.translated(dynamic ? QStringLiteral("4 - Adjust valve to 4 mA pressure")
+                                    : QStringLiteral("4 - Turns to Low Point")));
+        LabelEtalonnagePointHaut->setText(
+            host.translated(dynamic ? QStringLiteral("5 - Adjust valve to 20 mA pressure")
+                                    : QStringLiteral("5 - Turns to High Point")));
+        TexteGuidance->setPlainText(
+            units::linesWithCrLf(host.translated(dynamic ? QStringLiteral("LabelGuidanceDynamic")
+                                                         : QStringLiteral("LabelGuidanceStatic"))));
+    }
+    host.Donne_Resume();
+}
