@@ -54,7 +54,7 @@ int main(int argc, char* argv[]) {
     RealPauses desktop;
     const FakeDesktop::Installed installed(desktop);
     b.screen.Donne_ListeUnites();
-    b.screen.ListeUnites->setCurrentIndex(1);
+    b.screen.setRange().ListeUnites->setCurrentIndex(1);
     b.screen.version_numerique = 311;
 
     b.screen.Lire_Click(); // warm up: config.xml parsed, the first connection made

@@ -4,7 +4,7 @@
 // field 3 no quote; the lookup by code finds the first product with that code; the list
 // text, unit choice, guidance block and description keep their shapes.
 
-#include "app/settings/producttable.h"
+#include "app/setrange/producttable.h"
 
 #include <QByteArray>
 #include <QString>

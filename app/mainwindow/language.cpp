@@ -5,7 +5,7 @@
 #include "app/link/xml.h"
 #include "app/mainwindow/controls.h"
 #include "app/mainwindow/mainscreen.h"
-#include "app/settings/units.h"
+#include "app/setrange/units.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -103,14 +103,14 @@ void MainScreen::ListeLangues_Click() {
     // without its handler, which would clear the set range: a language change keeps the
     // values on the page, the curve and the summary. Only a list with no pair yet (the
     // first language) takes pair 1 with its handler.
-    const int pair = ListeUnites->currentIndex();
+    const int pair = setRange().ListeUnites->currentIndex();
     Donne_ListeUnites();
     Donne_ListeCalibration();
-    if (pair >= 0 && pair < ListeUnites->count()) {
-        const QSignalBlocker quiet(ListeUnites);
-        ListeUnites->setCurrentIndex(pair);
+    if (pair >= 0 && pair < setRange().ListeUnites->count()) {
+        const QSignalBlocker quiet(setRange().ListeUnites);
+        setRange().ListeUnites->setCurrentIndex(pair);
     } else {
-        units::assignListIndex(ListeUnites, 1);
+        units::assignListIndex(setRange().ListeUnites, 1);
     }
 
     captionLossOfSignal();

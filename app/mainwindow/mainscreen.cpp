@@ -7,7 +7,7 @@
 #include "app/mainwindow/frmconnect.h"
 #include "app/mainwindow/frmsplash.h"
 #include "app/numbers/numbers.h"
-#include "app/settings/units.h"
+#include "app/setrange/units.h"
 #include "platform/ui/desktop.h"
 
 #include <QAction>
@@ -37,10 +37,10 @@ MainScreen::MainScreen(QWidget* parent) : QMainWindow(parent) {
     connect(mnuApropos, &QAction::triggered, this, &MainScreen::mnuApropos_Click);
     connectReadingHandlers();
     configurationPage->connectHandlers();
-    connectSetRangeHandlers();
+    setRangePage->connectHandlers();
     displayPage->connectHandlers();
     connectMaintenanceHandlers();
-    connectCalibrationHandlers();
+    connectCalibrationPointHandlers();
     connectOutputCalibrationHandlers();
     connectFirmwareUpdateHandlers();
     connectQuickSetHandlers();
@@ -107,16 +107,16 @@ void MainScreen::Form_Load() {
     // 5-6. First page and fixed captions.
     Tabulations->setCurrentIndex(0);
     captionPages();
-    SetRange->setText(translated(QStringLiteral("Write Set Range")));
-    Etalonnage->setText(translated(QStringLiteral("Enter Calibration mode")));
-    ExitEtalonnage->setText(translated(QStringLiteral("Cancel Calibration")));
+    setRange().SetRange->setText(translated(QStringLiteral("Write Set Range")));
+    setRange().Etalonnage->setText(translated(QStringLiteral("Enter Calibration mode")));
+    setRange().ExitEtalonnage->setText(translated(QStringLiteral("Cancel Calibration")));
 
     // 7. Frames of the calibration steps.
-    encadrement(SetRange, ShapeSetRange);
-    encadrement(MoteurMoins, ShapeMoteurMoins);
-    encadrement(MoteurPlus, ShapeMoteurPlus);
-    encadrement(LabelEtalonnagePointBas, ShapeLabelEtalonnagePointBas);
-    encadrement(LabelEtalonnagePointHaut, ShapeLabelEtalonnagePointHaut);
+    encadrement(setRange().SetRange, setRange().ShapeSetRange);
+    encadrement(setRange().MoteurMoins, setRange().ShapeMoteurMoins);
+    encadrement(setRange().MoteurPlus, setRange().ShapeMoteurPlus);
+    encadrement(setRange().LabelEtalonnagePointBas, setRange().ShapeLabelEtalonnagePointBas);
+    encadrement(setRange().LabelEtalonnagePointHaut, setRange().ShapeLabelEtalonnagePointHaut);
     alarmsPage->placeFrameShapes();
     encadrement(configuration().Programmer, configuration().ShapeProgrammer);
 
@@ -134,10 +134,10 @@ void MainScreen::Form_Load() {
     configuration().ValeurRepos->setText(QStringLiteral("0"));
 
     // 11. The second-unit set-range boxes show 0 in the format of the selected unit pair.
-    if (const int pair = ListeUnites->currentIndex(); pair >= 0) {
+    if (const int pair = setRange().ListeUnites->currentIndex(); pair >= 0) {
         const QString& format = TableUnites.format[std::size_t(pair)][1];
-        ValeurEtalonnageHaut[0]->setText(formatNumber(0, format));
-        ValeurEtalonnageBas[0]->setText(formatNumber(0, format));
+        setRange().ValeurEtalonnageHaut[0]->setText(formatNumber(0, format));
+        setRange().ValeurEtalonnageBas[0]->setText(formatNumber(0, format));
     }
 
     // 12-13.
@@ -188,7 +188,7 @@ void MainScreen::Form_Activate() {
     Donne_ListeUnites();
     if (!calibrating)
         Donne_ListeCalibration();
-    units::assignListIndex(ListeUnites, 1);
+    units::assignListIndex(setRange().ListeUnites, 1);
 
     // 5-6.
     display().setRandomTest(configBoolean(LitConfig(QStringLiteral("TestRandom")), false));
@@ -215,7 +215,7 @@ void MainScreen::Form_Activate() {
         // holds no number) changes nothing there.
         const int index = Courbe->IndexUnite();
         if (index == 0 || index == 1)
-            Courbe->setValeurMax(ValeurEtalonnageHaut[std::size_t(index)]->text());
+            Courbe->setValeurMax(setRange().ValeurEtalonnageHaut[std::size_t(index)]->text());
         Courbe->CalculEquations();
         Courbe->PositionneSeuil(90, 10, true, false, 2, 2);
         Courbe->AfficheSeuil(true, true, true);

@@ -1,10 +1,11 @@
 #pragma once
 // MainScreen, the main window: it owns the device session (DeviceSession), whose state and
-// operations it names as the behaviour does, the page state, and the controls of the pages
-// that have no class of their own yet; the "Display" page is DisplayPage (display()), the
-// "Configuration" page ConfigurationPage (configuration()), the "Alarms" page AlarmsPage
-// (alarms()) and the "Maintenance" page MaintenancePage (maintenance()), which reach the
-// window through PageHost. Its handlers are spread over files by topic.
+// operations it names as the behaviour does, the page state, the header, the menus, the tabs
+// and the curve. Each page is a class of its own that reaches the window through PageHost:
+// the "Display" page is DisplayPage (display()), the "Set Range" page SetRangePage
+// (setRange()), the "Configuration" page ConfigurationPage (configuration()), the "Alarms"
+// page AlarmsPage (alarms()) and the "Maintenance" page MaintenancePage (maintenance()).
+// Its handlers are spread over files by topic.
 
 #include "app/alarms/alarmspage.h"
 #include "app/configuration/configurationpage.h"
@@ -12,8 +13,8 @@
 #include "app/maintenancepage/maintenancepage.h"
 #include "app/pagekit/pagehost.h"
 #include "app/pagekit/sharedstate.h"
-#include "app/pagekit/tabletextbox.h"
 #include "app/session/devicesession.h"
+#include "app/setrange/setrangepage.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -61,6 +62,9 @@ public:
     // The "Display" page (page 0).
     DisplayPage& display() { return *displayPage; }
     const DisplayPage& display() const { return *displayPage; }
+    // The "Set Range" page (page 1).
+    SetRangePage& setRange() { return *setRangePage; }
+    const SetRangePage& setRange() const { return *setRangePage; }
     // The "Configuration" page (page 2).
     ConfigurationPage& configuration() { return *configurationPage; }
     const ConfigurationPage& configuration() const { return *configurationPage; }
@@ -79,8 +83,6 @@ public:
     std::uint32_t& UsbId = device.UsbId;
     bool& bUsbConnected = device.bUsbConnected;
     int& etype = device.etype;
-    bool PointHaut = false; // high point taught in the calibration procedure
-    bool PointBas = false;  // low point taught
 
     // Memory primitives (DeviceSession). Each is one exchange addressed with UsbId; a failed
     // exchange shows the link's box, sets TimeOut or CrcError and gives 0. A request that cannot be
@@ -116,8 +118,8 @@ public:
     // Reads the device's identity and whole parameter memory into every page; stops at the
     // first exchange that fails, after its one box.
     void Lire_Click() override;
-    // Fills ListeUnites and TableUnites; the caller selects an item afterwards.
-    void Donne_ListeUnites();
+    // Fills ListeUnites and TableUnites; the caller selects an item afterwards (SetRangePage).
+    void Donne_ListeUnites() { setRangePage->Donne_ListeUnites(); }
 
     // ---- Steps of the window -------------------------------------------------------------
     // Runs once at start; returns after the connection dialog has closed.
@@ -172,40 +174,7 @@ public:
 
     // Page 0, "Display": its controls are DisplayPage's (display()).
 
-    // Page 1, "Set Range".
-    QLabel* LabelMode = nullptr; // caption of ModeCalibration
-    QComboBox* ModeCalibration = nullptr;
-    QLabel* LabelUnites = nullptr;
-    QComboBox* ListeUnites = nullptr;
-    QLabel* LabelValue4 = nullptr; // caption of ValeurEtalonnageBas, the value at 4 mA
-    std::array<QLineEdit*, 2> ValeurEtalonnageBas{};
-    std::array<QLabel*, 2> LabelUnitePoint{}; // unit captions of the set-range boxes
-    QLabel* LabelEtalonnagePointBas = nullptr;
-    QLineEdit* ValeurEtalonnageTopBas = nullptr;
-    QPushButton* EtalonnagePointBas = nullptr;
-    QLabel* LabelValue20 = nullptr; // caption of ValeurEtalonnageHaut, the value at 20 mA
-    std::array<QLineEdit*, 2> ValeurEtalonnageHaut{};
-    QLabel* LabelEtalonnagePointHaut = nullptr;
-    QLineEdit* ValeurEtalonnageTopHaut = nullptr;
-    QPushButton* EtalonnagepointHaut = nullptr;
-    QLabel* LabelValue20Reel = nullptr; // caption of ValeurEtalonnageHautReel
-    std::array<QLineEdit*, 2> ValeurEtalonnageHautReel{};
-    QPushButton* MoteurPlus = nullptr;
-    QPushButton* MoteurMoins = nullptr;
-    QPushButton* ArretMoteur = nullptr;
-    QPushButton* Etalonnage = nullptr;
-    QPushButton* ExitEtalonnage = nullptr;
-    QPushButton* SetRange = nullptr;
-    QLabel* LabelValeurPointHaut = nullptr;
-    QLineEdit* ValeurPointHaut = nullptr;
-    QComboBox* ListID = nullptr;
-    TableTextBox* TextIdProduit = nullptr;
-    QPlainTextEdit* TexteGuidance = nullptr;
-    QFrame* ShapeSetRange = nullptr;
-    QFrame* ShapeMoteurMoins = nullptr;
-    QFrame* ShapeMoteurPlus = nullptr;
-    QFrame* ShapeLabelEtalonnagePointBas = nullptr;
-    QFrame* ShapeLabelEtalonnagePointHaut = nullptr;
+    // Page 1, "Set Range": its controls are SetRangePage's (setRange()).
 
     // Page 2, "Configuration": its controls are ConfigurationPage's (configuration()).
 
@@ -261,7 +230,6 @@ private:
     QString BrutVersBandeMorte(double Brut, bool ModeOffset) override {
         return configurationPage->BrutVersBandeMorte(Brut, ModeOffset);
     }
-    void ListeUnites_Click();
     void ListeVanne_Click();
     void Brushless_Click();
 
@@ -299,13 +267,7 @@ private:
     std::array<std::uint8_t, 1025>& ImageEEprom = device.ImageEEprom;
     std::array<std::uint8_t, 33>& BlocTempsReel = device.BlocTempsReel;
     bool ModeAide = false;
-    bool EtalonnageAnnule = false;
-    double PenteEchelle = 0;
-    double OrdonneeEchelle = 0;
-    int CodeProduit = 0;
-    int IndexFocus = 0;
     std::array<QString, 4> TablesGuidage{};
-    QVector<QStringList> TableIdProduits;
     bool SplashAffiche = false;
     bool ChangementOngletIgnore = false;
 
@@ -313,7 +275,6 @@ private:
     void buildForm();
     void buildMenus();
     void buildHeader(QWidget* central);
-    void buildSetRangePage(QWidget* page);
     template <class T> T* make(const QString& name, QWidget* parent);
     void registerControl(QObject* control, const QString& name) override;
 
@@ -324,6 +285,7 @@ private:
 
     QList<QObject*> controlOrder;
     DisplayPage* displayPage = nullptr;             // pages[0]
+    SetRangePage* setRangePage = nullptr;           // pages[1]
     ConfigurationPage* configurationPage = nullptr; // pages[2]
     AlarmsPage* alarmsPage = nullptr;               // pages[3]
     MaintenancePage* maintenancePage = nullptr;     // pages[4]
@@ -376,102 +338,52 @@ private:
     void showMessage(const QString& text) override;
     // ---- end of signal conversions
 
-    // ---- Calibration mode, calibration points, input calibration and motor jog -----------------
+    // ---- Calibration mode, calibration points and motor jog (SetRangePage); input calibration ---
 public:
-    // Enters calibration mode, or leaves it when it is on (ModeEtalonnage is inverted first;
-    // callers that want a given branch set it to the opposite value before the call). True
-    // when the device entered, or left and took the set range (or the cancel) and was read
-    // back; false when it was declined, refused or an exchange failed (after its one box).
-    bool Etalonnage_Click();
-    // Cancels the calibration: leaves calibration mode without sending the turns or writing
-    // the set range.
-    void ExitEtalonnage_Click();
-    // Fills the calibration-mode list ("Static Calibration", "Dynamic Calibration") and
-    // selects the first.
-    void Donne_ListeCalibration();
+    // Enters calibration mode, or leaves it when it is on (SetRangePage::Etalonnage_Click).
+    bool Etalonnage_Click() { return setRangePage->Etalonnage_Click(); }
+    // Cancels the calibration.
+    void ExitEtalonnage_Click() { setRangePage->ExitEtalonnage_Click(); }
+    // Fills the calibration-mode list and selects the first.
+    void Donne_ListeCalibration() { setRangePage->Donne_ListeCalibration(); }
 
 private:
-    void connectCalibrationHandlers();
-    void ModeCalibration_Click();
     // Sends the numbers of turns to the low and high points (static calibration).
-    void EcritToursPoints();
-    // True when both set-range boxes of the second unit hold numbers.
-    bool VerifiePointsEtalonnage();
-    // The calibration controls as they stand outside calibration mode, or in it.
-    void showCalibrationButtons(bool inCalibration);
-    bool calibrationRunning = false; // Etalonnage_Click is under way
-    // Etalonnage_Click; stampSetRange: the set-range write's calibration stamp goes with it
-    // (after an entry, or after the set range and before the read-back of a leave).
-    bool calibrationStep(bool stampSetRange);
+    void EcritToursPoints() { setRangePage->EcritToursPoints(); }
+    bool VerifiePointsEtalonnage() { return setRangePage->VerifiePointsEtalonnage(); }
 
-    // Teaching the points, motor jog and input calibration.
-    void EtalonnagePointBas_Click();
-    void EtalonnagepointHaut_Click();
-    void MoteurPlus_Click();
-    void MoteurMoins_Click();
-    void ArretMoteur_Click();
+    // Input calibration.
     void LowPoint_Click();
     void HighPoint_Click();
     void EtalonnerEntrees_Click();
     void connectCalibrationPointHandlers();
-    // The signal byte of a teach request for a set-range value, through the set-range scale
-    // (PenteEchelle, OrdonneeEchelle, computed here); end: the signal end value used when the
-    // set range or the value does not hold a number (4 or 20 mA).
-    int teachSignal(const QString& value, int end);
-    // Starts the motor in one direction; the stop button covers the button pressed.
-    void jog(int direction, QPushButton* pressed);
     // Sends a measured input current (sub-code 4 or 5) from its box.
     void sendInputPoint(int subCode, QLineEdit* box);
     // ---- end of calibration mode
 
-    // ---- Set Range page and product table ------------------------------------------------------
+    // ---- Set Range page and product table (SetRangePage) ----------------------------------------
 public:
-    // "Write Set Range": the chosen product's code to the device, the calibration button's
-    // action, then the calibration stamp.
-    void SetRange_Click();
-    // The paired set-range boxes (index 1 first unit, index 0 second unit). Each acts only
-    // for the box whose index is IndexFocus, so that the program's own writes into the
-    // partner box start no conversion back.
-    void ValeurEtalonnageBas_Change(int Index);
-    void ValeurEtalonnageHaut_Change(int Index);
-    void ValeurEtalonnageHautReel_Change(int Index);
-    void ValeurEtalonnageBas_GotFocus(int Index);
-    void ValeurEtalonnageHaut_GotFocus(int Index);
-    void ValeurEtalonnageHautReel_GotFocus(int Index);
-    // The turns boxes (0 to 100 turns, shown "0.00").
-    void ValeurEtalonnageTopBas_Change();
-    void ValeurEtalonnageTopBas_KeyPress(int KeyAscii);
-    // Cancel: the box refused its value and keeps the focus.
-    void ValeurEtalonnageTopBas_Validate(bool& Cancel);
-    void ValeurEtalonnageTopHaut_Change();
-    void ValeurEtalonnageTopHaut_KeyPress(int KeyAscii);
-    void ValeurEtalonnageTopHaut_Validate(bool& Cancel);
-    // The product list's choice: description, unit pair and set-range ends of the product.
-    void ListID_Click();
+    // "Write Set Range".
+    void SetRange_Click() { setRangePage->SetRange_Click(); }
+    // Arranges the product-dependent controls of the pages by etype.
+    void AdapteChoixProduit() override;
+    // The guidance option of the "Configuration" page.
     void choice_Click(int Index);
 
 private:
-    void connectSetRangeHandlers();
-    // Checks the edited box of a pair and converts its value into the partner box.
-    void VerifieSaisie(int Index, const std::array<QLineEdit*, 2>& Boites);
-    // The byte writes of the set-range block (bytes 72-81) from the page; nullopt, with a box
-    // saying why, when a value is not a number, does not fit or no unit pair is selected.
-    std::optional<QList<std::pair<int, int>>> setRangeWrites();
-    // Every entry of the set-range write can go to the device (a box says why not).
-    bool setRangeCanBeWritten();
-    // Writes the set-range block, the times and the dead band; nothing when a value is
-    // refused. False when refused or an exchange failed (after its one box).
-    bool EcritPlageReglage();
-    bool turnsBoxAccepts(QLineEdit* box);
-    void turnsBoxChange(QLineEdit* box);
-    // Loads the product table file beside the program into TableIdProduits and ListID.
-    void ChargeTableIdProduits();
-    // The ListID index of the first product whose code is Code.
-    std::optional<int> IndexIdProduit(int Code) const;
-    // Arranges the product-dependent controls by etype.
-    void AdapteChoixProduit();
-    // The table row the product list shows (row 0, the titles, when nothing is chosen).
-    int chosenProductRow() const;
+    // Writes the set-range block, the times and the dead band.
+    bool EcritPlageReglage() { return setRangePage->EcritPlageReglage(); }
+    void ChargeTableIdProduits() { setRangePage->ChargeTableIdProduits(); }
+    std::optional<int> IndexIdProduit(int Code) const { return setRangePage->IndexIdProduit(Code); }
+
+    // What the page takes of the window and of the "Configuration" page (PageHost).
+    void showUnitNames(const QString& first, const QString& second) override;
+    bool brushlessMotor() override;
+    void showBrushlessChoice() override;
+    int lossOfSignalAction() override;
+    bool timesCanBeWritten() override;
+    std::optional<std::int16_t> deadBandToWrite() override;
+    bool writeTimesAndDeadBand(std::int16_t deadBand) override;
     // ---- end of set range page and product table
 
     // ---- Configuration write and Alarms page ---------------------------------------------------

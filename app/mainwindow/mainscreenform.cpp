@@ -5,7 +5,7 @@
 #include "app/mainwindow/language.h"
 #include "app/mainwindow/mainscreen.h"
 #include "app/pagekit/pagecontrols.h"
-#include "app/settings/units.h"
+#include "app/setrange/units.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,8 +25,6 @@
 namespace {
 
 using pagekit::place;
-using pagekit::styleShape;
-using pagekit::surround;
 
 } // namespace
 
@@ -55,6 +53,8 @@ void MainScreen::buildForm() {
             pages[i] = displayPage = new DisplayPage(*this);
         else if (i == 2)
             pages[i] = configurationPage = new ConfigurationPage(*this);
+        else if (i == 1)
+            pages[i] = setRangePage = new SetRangePage(*this);
         else if (i == 3)
             pages[i] = alarmsPage = new AlarmsPage(*this);
         else if (i == 4)
@@ -69,7 +69,7 @@ void MainScreen::buildForm() {
     Courbe = make<::Courbe>(QStringLiteral("Courbe"), displayPage);
     Courbe->moveTwips(270, 1100);
     displayPage->build();
-    buildSetRangePage(pages[1]);
+    setRangePage->build();
     configurationPage->build();
     configurationPage->showDesignedTexts(units::springGuidanceText(),
                                          units::configurationNotesTqv33(),
@@ -140,101 +140,4 @@ void MainScreen::buildHeader(QWidget* c) {
     Rapport->setText(QStringLiteral("Rapport"));
     Sortir = place(make<QPushButton>(QStringLiteral("Sortir"), c), 976, 32, 59, 28);
     Sortir->setText(QStringLiteral("Exit"));
-}
-
-void MainScreen::buildSetRangePage(QWidget* p) {
-    const auto caption = [this, p](const QString& name, const QString& text, int y) {
-        QLabel* label = place(make<QLabel>(name, p), 10, y + 2, 230, 20);
-        label->setText(text);
-        return label;
-    };
-    const auto pair = [this, p](std::array<QLineEdit*, 2>& boxes, const QString& name, int y) {
-        for (int i : {1, 0})
-            boxes[i] = place(make<QLineEdit>(name, p), i == 1 ? 250 : 390, y, 80, 22);
-    };
-
-    LabelMode = caption(QStringLiteral("LabelMode"), QStringLiteral("1 - Calibration mode"), 10);
-    ModeCalibration =
-        place(make<QComboBox>(QStringLiteral("ModeCalibration"), p), 250, 10, 220, 24);
-    LabelUnites = caption(QStringLiteral("LabelUnites"), QStringLiteral("2 - Units"), 44);
-    ListeUnites = place(make<QComboBox>(QStringLiteral("ListeUnites"), p), 250, 44, 220, 24);
-    for (int i : {1, 0})
-        LabelUnitePoint[i] = place(make<QLabel>(QStringLiteral("LabelUnitePoint"), p),
-                                   i == 1 ? 250 : 390, 78, 80, 18);
-
-    LabelValue4 = caption(QStringLiteral("LabelValue4"), QStringLiteral("3 - Value at 4 mA"), 100);
-    pair(ValeurEtalonnageBas, QStringLiteral("ValeurEtalonnageBas"), 100);
-
-    LabelEtalonnagePointBas =
-        place(make<QLabel>(QStringLiteral("LabelEtalonnagePointBas"), p), 20, 138, 210, 20);
-    LabelEtalonnagePointBas->setText(QStringLiteral("4 - Turns to Low Point"));
-    ValeurEtalonnageTopBas =
-        place(make<QLineEdit>(QStringLiteral("ValeurEtalonnageTopBas"), p), 250, 136, 80, 22);
-    EtalonnagePointBas =
-        place(make<QPushButton>(QStringLiteral("EtalonnagePointBas"), p), 340, 134, 180, 26);
-    EtalonnagePointBas->setText(QStringLiteral("Teach low point"));
-
-    LabelValue20 =
-        caption(QStringLiteral("LabelValue20"), QStringLiteral("5 - Value at 20 mA"), 172);
-    pair(ValeurEtalonnageHaut, QStringLiteral("ValeurEtalonnageHaut"), 172);
-
-    LabelEtalonnagePointHaut =
-        place(make<QLabel>(QStringLiteral("LabelEtalonnagePointHaut"), p), 20, 210, 210, 20);
-    LabelEtalonnagePointHaut->setText(QStringLiteral("5 - Turns to High Point"));
-    ValeurEtalonnageTopHaut =
-        place(make<QLineEdit>(QStringLiteral("ValeurEtalonnageTopHaut"), p), 250, 208, 80, 22);
-    EtalonnagepointHaut =
-        place(make<QPushButton>(QStringLiteral("EtalonnagepointHaut"), p), 340, 206, 180, 26);
-    EtalonnagepointHaut->setText(QStringLiteral("Teach high point"));
-
-    LabelValue20Reel = caption(QStringLiteral("LabelValue20Reel"),
-                               QStringLiteral("7 - Attainable high point value"), 244);
-    pair(ValeurEtalonnageHautReel, QStringLiteral("ValeurEtalonnageHautReel"), 244);
-
-    LabelValeurPointHaut =
-        caption(QStringLiteral("LabelValeurPointHaut"), QStringLiteral("Nb Turns"), 280);
-    ValeurPointHaut =
-        place(make<QLineEdit>(QStringLiteral("ValeurPointHaut"), p), 250, 280, 80, 22);
-
-    MoteurMoins = place(make<QPushButton>(QStringLiteral("MoteurMoins"), p), 20, 330, 110, 30);
-    MoteurMoins->setText(QStringLiteral("Motor -"));
-    ArretMoteur = place(make<QPushButton>(QStringLiteral("ArretMoteur"), p), 150, 330, 110, 30);
-    ArretMoteur->setText(QStringLiteral("Stop"));
-    MoteurPlus = place(make<QPushButton>(QStringLiteral("MoteurPlus"), p), 280, 330, 110, 30);
-    MoteurPlus->setText(QStringLiteral("Motor +"));
-    Etalonnage = place(make<QPushButton>(QStringLiteral("Etalonnage"), p), 20, 384, 200, 32);
-    Etalonnage->setText(QStringLiteral("Enter Calibration mode"));
-    ExitEtalonnage =
-        place(make<QPushButton>(QStringLiteral("ExitEtalonnage"), p), 240, 384, 200, 32);
-    ExitEtalonnage->setText(QStringLiteral("Cancel Calibration"));
-    SetRange = place(make<QPushButton>(QStringLiteral("SetRange"), p), 460, 384, 170, 32);
-    SetRange->setText(QStringLiteral("Write Set Range"));
-
-    ListID = place(make<QComboBox>(QStringLiteral("ListID"), p), 530, 10, 480, 24);
-    TextIdProduit =
-        place(make<TableTextBox>(QStringLiteral("TextIdProduit"), p), 530, 40, 480, 168);
-    TexteGuidance =
-        place(make<QPlainTextEdit>(QStringLiteral("TexteGuidance"), p), 530, 218, 480, 330);
-    TexteGuidance->setReadOnly(true);
-
-    const auto shape = [this, p](const QString& name, QWidget* around) {
-        auto* frame = make<QFrame>(name, p);
-        styleShape(frame);
-        surround(frame, around);
-        return frame;
-    };
-    ShapeSetRange = shape(QStringLiteral("ShapeSetRange"), SetRange);
-    ShapeMoteurMoins = shape(QStringLiteral("ShapeMoteurMoins"), MoteurMoins);
-    ShapeMoteurPlus = shape(QStringLiteral("ShapeMoteurPlus"), MoteurPlus);
-    ShapeLabelEtalonnagePointBas =
-        shape(QStringLiteral("ShapeLabelEtalonnagePointBas"), LabelEtalonnagePointBas);
-    ShapeLabelEtalonnagePointHaut =
-        shape(QStringLiteral("ShapeLabelEtalonnagePointHaut"), LabelEtalonnagePointHaut);
-
-    // Outside calibration mode, in static calibration.
-    for (QWidget* hidden : std::initializer_list<QWidget*>{
-             SetRange, ShapeSetRange, ExitEtalonnage, ArretMoteur, EtalonnagePointBas,
-             EtalonnagepointHaut, LabelValue20Reel, ValeurEtalonnageHautReel[0],
-             ValeurEtalonnageHautReel[1], ShapeMoteurMoins, ShapeMoteurPlus})
-        hidden->hide();
 }

@@ -8,7 +8,7 @@
 #include "app/link/multiusb.h"
 #include "app/mainwindow/mainscreen.h"
 #include "app/numbers/numbers.h"
-#include "app/settings/units.h"
+#include "app/setrange/units.h"
 #include "platform/ui/desktop.h"
 
 #include <QAbstractButton>
@@ -42,10 +42,15 @@ public:
 
 void MainScreen::connectReadingHandlers() {
     connect(Lire, &QPushButton::clicked, this, &MainScreen::Lire_Click);
-    connect(ListeUnites, &QComboBox::currentIndexChanged, this, &MainScreen::ListeUnites_Click);
     connect(configuration().ListeVanne, &QComboBox::currentIndexChanged, this,
             &MainScreen::ListeVanne_Click);
     connect(configuration().Brushless, &QCheckBox::toggled, this, &MainScreen::Brushless_Click);
+    for (int i : {0, 1})
+        connect(configuration().choice[std::size_t(i)], &QRadioButton::toggled, this,
+                [this, i](bool on) {
+                    if (on)
+                        choice_Click(i);
+                });
 }
 
 void MainScreen::Lire_Click() {
@@ -114,17 +119,19 @@ void MainScreen::clearDeviceFields() {
     for (QLineEdit* box : maintenancePage->ctn_text)
         box->clear();
     // Emptied boxes are no entries: the set-range boxes' handlers do not see them.
-    const QSignalBlocker quiet[] = {
-        QSignalBlocker(ValeurEtalonnageBas[0]), QSignalBlocker(ValeurEtalonnageBas[1]),
-        QSignalBlocker(ValeurEtalonnageHaut[0]), QSignalBlocker(ValeurEtalonnageHaut[1])};
+    const QSignalBlocker quiet[] = {QSignalBlocker(setRange().ValeurEtalonnageBas[0]),
+                                    QSignalBlocker(setRange().ValeurEtalonnageBas[1]),
+                                    QSignalBlocker(setRange().ValeurEtalonnageHaut[0]),
+                                    QSignalBlocker(setRange().ValeurEtalonnageHaut[1])};
     for (QLineEdit* box :
          {maintenancePage->ValeurNumeroSerie, maintenancePage->TextModbusAddress,
           configuration().ValeurCourantMax, configuration().ValeurAction,
           configuration().ValeurRepos, configuration().BandeMorte})
         box->clear();
     alarmsPage->clearValues();
-    for (QLineEdit* box : {ValeurPointHaut, ValeurEtalonnageBas[0], ValeurEtalonnageBas[1],
-                           ValeurEtalonnageHaut[0], ValeurEtalonnageHaut[1]})
+    for (QLineEdit* box : {setRange().ValeurPointHaut, setRange().ValeurEtalonnageBas[0],
+                           setRange().ValeurEtalonnageBas[1], setRange().ValeurEtalonnageHaut[0],
+                           setRange().ValeurEtalonnageHaut[1]})
         box->clear();
     showLossOfSignal(memmap::withLossOfSignalAction(0, memmap::NoAction));
     // The bootloader version belongs to the device too.
@@ -143,8 +150,8 @@ void MainScreen::showCurveScales() {
     // end that is not a number is skipped.
     for (int index : {0, 1}) {
         Courbe->setIndexUnite(index);
-        Courbe->setValeurMax(ValeurEtalonnageHaut[std::size_t(index)]->text());
-        Courbe->setValeurMin(ValeurEtalonnageBas[std::size_t(index)]->text());
+        Courbe->setValeurMax(setRange().ValeurEtalonnageHaut[std::size_t(index)]->text());
+        Courbe->setValeurMin(setRange().ValeurEtalonnageBas[std::size_t(index)]->text());
     }
     PositionneSeuil();
 }
@@ -180,15 +187,19 @@ bool MainScreen::setRangeFromBlock(std::uint8_t marker) {
     using namespace memmap;
     if (LitEEpromFast(64, true, 20) != 20)
         return false;
-    units::assignListIndex(ListeUnites, ImageEEprom[SetRangeUnitPair]);
-    const int u = ListeUnites->currentIndex();
+    units::assignListIndex(setRange().ListeUnites, ImageEEprom[SetRangeUnitPair]);
+    const int u = setRange().ListeUnites->currentIndex();
     // Without a pair no factor applies and the boxes keep their texts.
     if (const auto f = setRangeFactors(setRangeLayout(marker, true), u)) {
         const auto& format = TableUnites.format[std::size_t(u)];
-        showSetRangeBox(ValeurEtalonnageHaut[0], i16(ImageEEprom, SetRangeHighA), f->a, format[1]);
-        showSetRangeBox(ValeurEtalonnageBas[0], i16(ImageEEprom, SetRangeLowA), f->a, format[1]);
-        showSetRangeBox(ValeurEtalonnageHaut[1], i16(ImageEEprom, SetRangeHighB), f->b, format[0]);
-        showSetRangeBox(ValeurEtalonnageBas[1], i16(ImageEEprom, SetRangeLowB), f->b, format[0]);
+        showSetRangeBox(setRange().ValeurEtalonnageHaut[0], i16(ImageEEprom, SetRangeHighA), f->a,
+                        format[1]);
+        showSetRangeBox(setRange().ValeurEtalonnageBas[0], i16(ImageEEprom, SetRangeLowA), f->a,
+                        format[1]);
+        showSetRangeBox(setRange().ValeurEtalonnageHaut[1], i16(ImageEEprom, SetRangeHighB), f->b,
+                        format[0]);
+        showSetRangeBox(setRange().ValeurEtalonnageBas[1], i16(ImageEEprom, SetRangeLowB), f->b,
+                        format[0]);
     }
 
     // Bytes 0-1 come from the counter page's block read of this device.
@@ -201,11 +212,11 @@ bool MainScreen::setRangeFromBlock(std::uint8_t marker) {
     std::int32_t product = 0;
     if (!readInt(ProductCode, 2, false, product))
         return false;
-    CodeProduit = product;
+    setRange().CodeProduit = product;
     // Selecting the device's product runs the product choice; an unknown code leaves the
     // list as it is.
-    if (const std::optional<int> index = IndexIdProduit(CodeProduit))
-        units::assignListIndex(ListID, *index);
+    if (const std::optional<int> index = IndexIdProduit(setRange().CodeProduit))
+        units::assignListIndex(setRange().ListID, *index);
     AdapteChoixProduit();
     return true;
 }
@@ -218,8 +229,9 @@ bool MainScreen::setRangeFromBytes(std::uint8_t marker) {
     if (!readInt(SetRangeUnitPair, 1, false, code))
         return false;
     // A code the list does not have leaves the selection as it is.
-    const int selected =
-        code >= 0 && code < ListeUnites->count() ? int(code) : ListeUnites->currentIndex();
+    const int selected = code >= 0 && code < setRange().ListeUnites->count()
+                             ? int(code)
+                             : setRange().ListeUnites->currentIndex();
     const SetRangeLayout layout = setRangeLayout(marker, false);
 
     if (layout != SetRangeLayout::Legacy) {
@@ -227,16 +239,16 @@ bool MainScreen::setRangeFromBytes(std::uint8_t marker) {
             QLineEdit* box;
             int address;
             bool secondUnit;
-        } fields[4] = {{ValeurEtalonnageHaut[0], SetRangeHighA, true},
-                       {ValeurEtalonnageBas[0], SetRangeLowA, true},
-                       {ValeurEtalonnageHaut[1], SetRangeHighB, false},
-                       {ValeurEtalonnageBas[1], SetRangeLowB, false}};
+        } fields[4] = {{setRange().ValeurEtalonnageHaut[0], SetRangeHighA, true},
+                       {setRange().ValeurEtalonnageBas[0], SetRangeLowA, true},
+                       {setRange().ValeurEtalonnageHaut[1], SetRangeHighB, false},
+                       {setRange().ValeurEtalonnageBas[1], SetRangeLowB, false}};
         std::array<std::int32_t, 4> stored{};
         for (std::size_t k = 0; k < stored.size(); ++k)
             if (!readInt(fields[k].address, 2, false, stored[k]))
                 return false;
-        units::assignListIndex(ListeUnites, code);
-        const int u = ListeUnites->currentIndex();
+        units::assignListIndex(setRange().ListeUnites, code);
+        const int u = setRange().ListeUnites->currentIndex();
         if (const auto f = setRangeFactors(layout, u))
             for (std::size_t k = 0; k < stored.size(); ++k)
                 showSetRangeBox(fields[k].box, stored[k], fields[k].secondUnit ? f->a : f->b,
@@ -266,21 +278,21 @@ bool MainScreen::setRangeFromBytes(std::uint8_t marker) {
         filled = 1;
         break;
     default:
-        units::assignListIndex(ListeUnites, code);
+        units::assignListIndex(setRange().ListeUnites, code);
         return true;
     }
     std::int32_t high = 0, low = 0;
     if (!readInt(SetRangeHighA, 2, false, high) || !readInt(SetRangeLowA, 2, false, low))
         return false;
-    units::assignListIndex(ListeUnites, code);
-    units::assignListIndex(ListeUnites, pair);
+    units::assignListIndex(setRange().ListeUnites, code);
+    units::assignListIndex(setRange().ListeUnites, pair);
     const QString& format = TableUnites.format[std::size_t(pair)][filled == 0 ? 1 : 0];
-    showSetRangeBox(ValeurEtalonnageHaut[std::size_t(filled)], high, 10, format);
-    showSetRangeBox(ValeurEtalonnageBas[std::size_t(filled)], low, 10, format);
+    showSetRangeBox(setRange().ValeurEtalonnageHaut[std::size_t(filled)], high, 10, format);
+    showSetRangeBox(setRange().ValeurEtalonnageBas[std::size_t(filled)], low, 10, format);
     // The filled boxes convert into the other unit.
-    IndexFocus = filled;
-    ValeurEtalonnageHaut_Change(filled);
-    ValeurEtalonnageBas_Change(filled);
+    setRange().IndexFocus = filled;
+    setRange().ValeurEtalonnageHaut_Change(filled);
+    setRange().ValeurEtalonnageBas_Change(filled);
     return true;
 }
 
@@ -294,7 +306,7 @@ void MainScreen::LitPointHautFast() {
     }
     const std::int32_t count = memmap::i32(ImageEEprom, memmap::HighPointCount);
     const bool brushless = configuration().Brushless->isChecked();
-    ValeurPointHaut->setText(reading::highPointTurns(
+    setRange().ValeurPointHaut->setText(reading::highPointTurns(
         count, reading::gearRatio(brushless, firmware::usesBlockReads(version_numerique)),
         !brushless));
 }
@@ -306,6 +318,6 @@ void MainScreen::LitPointHaut() {
             display().stopLiveReading();
         return;
     }
-    ValeurPointHaut->setText(reading::highPointTurns(
+    setRange().ValeurPointHaut->setText(reading::highPointTurns(
         count, reading::gearRatio(configuration().Brushless->isChecked(), false), false));
 }

@@ -17,7 +17,7 @@
 
 namespace {
 constexpr int DisplayPageIndex = 0;
-constexpr int SetRangePage = 1;
+constexpr int SetRangePageIndex = 1;
 constexpr int ConfigurationPageIndex = 2;
 constexpr int AlarmsPageIndex = 3;
 constexpr int MaintenancePageIndex = 4;
@@ -49,7 +49,7 @@ void MainScreen::Tabulations_Click(int PreviousTab) {
         ChangementOngletIgnore = true;
         Tabulations->setCurrentIndex(p);
         ChangementOngletIgnore = false;
-        ExitEtalonnage->setVisible(true);
+        setRange().ExitEtalonnage->setVisible(true);
         platform::messageBox(
             translated(QStringLiteral("You must complete or cancel the calibration")));
         return;
@@ -71,7 +71,7 @@ void MainScreen::Tabulations_Click(int PreviousTab) {
         PositionneSeuil();
         Courbe->show();
         break;
-    case SetRangePage:
+    case SetRangePageIndex:
         AdapteChoixProduit();
         // Asks the user and enters calibration mode.
         Etalonnage_Click();
@@ -108,16 +108,17 @@ void MainScreen::Tabulations_Click(int PreviousTab) {
 
     if (p != DisplayPageIndex)
         return;
-    const std::optional<double> high = textToNumber(ValeurEtalonnageHaut[0]->text());
-    const std::optional<double> low = textToNumber(ValeurEtalonnageBas[0]->text());
+    const std::optional<double> high = textToNumber(setRange().ValeurEtalonnageHaut[0]->text());
+    const std::optional<double> low = textToNumber(setRange().ValeurEtalonnageBas[0]->text());
     if (!high || !low)
         return;
     if (*high >= *low) {
-        PenteEchelle = *high != *low ? 16 / (*high - *low) : 16;
-        OrdonneeEchelle = 4 - *low * PenteEchelle;
+        setRange().PenteEchelle = *high != *low ? 16 / (*high - *low) : 16;
+        setRange().OrdonneeEchelle = 4 - *low * setRange().PenteEchelle;
         // The same text again: each box's change handler runs once more.
-        for (QLineEdit* box : {ValeurEtalonnageHaut[0], ValeurEtalonnageBas[0],
-                               ValeurEtalonnageHaut[1], ValeurEtalonnageBas[1]})
+        for (QLineEdit* box :
+             {setRange().ValeurEtalonnageHaut[0], setRange().ValeurEtalonnageBas[0],
+              setRange().ValeurEtalonnageHaut[1], setRange().ValeurEtalonnageBas[1]})
             emit box->textChanged(box->text());
     } else {
         platform::messageBox(translated(QStringLiteral("La valeur haute est < à la valeur basse")),

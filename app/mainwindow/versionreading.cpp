@@ -1,8 +1,9 @@
 // Reading the firmware version and identity, and what depends on it on the pages.
 
 #include "app/decoders/firmwareversion.h"
-#include "app/mainwindow/mainscreen.h"
 #include "app/decoders/memorymap.h"
+#include "app/mainwindow/mainscreen.h"
+#include "app/pagekit/tabletextbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

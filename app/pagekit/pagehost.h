@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 class Courbe;
@@ -49,6 +50,24 @@ public:
     virtual std::optional<SetRangeShown> setRangeShown(int index) = 0;
     // The window's message line (an entry refused, or nothing).
     virtual void showMessage(const QString& text) = 0;
+    // Arranges the product-dependent controls of the pages by the device type.
+    virtual void AdapteChoixProduit() = 0;
+    // The unit names of the chosen pair on the pages that show live values in them.
+    virtual void showUnitNames(const QString& first, const QString& second) = 0;
+
+    // What the "Set Range" page's calibration and set-range write take of the
+    // "Configuration" page: the motor type, the loss-of-signal action chosen (3 when none
+    // is), the times and the dead band that go with the set range.
+    virtual bool brushlessMotor() = 0;
+    virtual void showBrushlessChoice() = 0;
+    virtual int lossOfSignalAction() = 0;
+    // Every time can go to the device (a box says why not).
+    virtual bool timesCanBeWritten() = 0;
+    // The dead band of its box as the device takes it; nothing (told) when it cannot be
+    // converted or an exchange failed.
+    virtual std::optional<std::int16_t> deadBandToWrite() = 0;
+    // Writes the times, then the dead band; false when a write failed.
+    virtual bool writeTimesAndDeadBand(std::int16_t deadBand) = 0;
 
 protected:
     ~PageHost() = default;

@@ -1,5 +1,4 @@
-// The dynamic calibration's teaching of the low and high points, the motor jog and stop, and
-// the input calibration of the maintenance page.
+// The input calibration of the maintenance page.
 
 #include "app/link/multiusb.h"
 #include "app/mainwindow/mainscreen.h"
@@ -9,95 +8,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <algorithm>
-#include <bit>
-#include <cmath>
-
 void MainScreen::connectCalibrationPointHandlers() {
-    connect(EtalonnagePointBas, &QPushButton::clicked, this, &MainScreen::EtalonnagePointBas_Click);
-    connect(EtalonnagepointHaut, &QPushButton::clicked, this,
-            &MainScreen::EtalonnagepointHaut_Click);
-    connect(MoteurPlus, &QPushButton::clicked, this, &MainScreen::MoteurPlus_Click);
-    connect(MoteurMoins, &QPushButton::clicked, this, &MainScreen::MoteurMoins_Click);
-    connect(ArretMoteur, &QPushButton::clicked, this, &MainScreen::ArretMoteur_Click);
     connect(maintenancePage->LowPoint, &QPushButton::clicked, this, &MainScreen::LowPoint_Click);
     connect(maintenancePage->HighPoint, &QPushButton::clicked, this, &MainScreen::HighPoint_Click);
     connect(maintenancePage->EtalonnerEntrees, &QPushButton::clicked, this,
             &MainScreen::EtalonnerEntrees_Click);
-}
-
-int MainScreen::teachSignal(const QString& value, int end) {
-    // Tenths of a mA from firmware 1.97, whole mA before.
-    const bool tenths = VersionSup197 == 1;
-    const std::optional<double> low = textToNumber(ValeurEtalonnageBas[0]->text());
-    const std::optional<double> high = textToNumber(ValeurEtalonnageHaut[0]->text());
-    const std::optional<double> x = textToNumber(value);
-    if (!low || !high || !x)
-        return tenths ? end * 10 : end;
-    PenteEchelle = *high != *low ? 16 / (*high - *low) : 16;
-    OrdonneeEchelle = 4 - *low * PenteEchelle;
-    const double mA = PenteEchelle * *x + OrdonneeEchelle;
-    const double v = roundHalfEven(tenths ? mA * 10 : mA);
-    // Ends too close for the scale give no signal at all: the end value goes, as for a set
-    // range without numbers.
-    if (std::isnan(v))
-        return tenths ? end * 10 : end;
-    return int(tenths ? std::clamp(v, 40.0, 200.0) : std::clamp(v, 4.0, 20.0));
-}
-
-void MainScreen::EtalonnagepointHaut_Click() {
-    const std::optional<double> low = textToNumber(ValeurEtalonnageBas[0]->text());
-    const std::optional<double> high = textToNumber(ValeurEtalonnageHaut[0]->text());
-    if (low && high && *low > *high) {
-        platform::messageBox(translated(QStringLiteral("Le point haut est < au point bas")),
-                             platform::Buttons::Ok, platform::Icon::Critical);
-        return;
-    }
-    const int v = teachSignal(ValeurEtalonnageHautReel[0]->text(), 20);
-    if (device.teachHighPoint(v)) {
-        PointHaut = true;
-        ShapeLabelEtalonnagePointHaut->setVisible(PointHaut);
-    }
-}
-
-void MainScreen::EtalonnagePointBas_Click() {
-    const std::optional<double> low = textToNumber(ValeurEtalonnageBas[0]->text());
-    const std::optional<double> high = textToNumber(ValeurEtalonnageHaut[0]->text());
-    if (low && high && *high < *low) {
-        platform::messageBox(translated(QStringLiteral("Le Point bas est > au point haut)")),
-                             platform::Buttons::Ok, platform::Icon::Critical);
-        return;
-    }
-    const int v = teachSignal(ValeurEtalonnageBas[0]->text(), 4);
-    if (device.teachLowPoint(v)) {
-        PointBas = true;
-        ShapeLabelEtalonnagePointBas->setVisible(PointBas);
-    }
-}
-
-void MainScreen::jog(int direction, QPushButton* pressed) {
-    EtalonnagepointHaut->setEnabled(false);
-    EtalonnagePointBas->setEnabled(false);
-    device.driveMotor(direction);
-    ArretMoteur->show();
-    ArretMoteur->move(ArretMoteur->x(), pressed->y());
-    ArretMoteur->move(pressed->x(), ArretMoteur->y());
-    ArretMoteur->raise();
-}
-
-void MainScreen::MoteurPlus_Click() {
-    jog(MOTEUR_PLUS, MoteurPlus);
-}
-
-void MainScreen::MoteurMoins_Click() {
-    jog(MOTEUR_MOINS, MoteurMoins);
-}
-
-void MainScreen::ArretMoteur_Click() {
-    EtalonnagepointHaut->setEnabled(true);
-    EtalonnagePointBas->setEnabled(true);
-    device.driveMotor(MOTEUR_ARRET);
-    ArretMoteur->hide();
 }
 
 void MainScreen::sendInputPoint(int subCode, QLineEdit* box) {

@@ -1,122 +1,21 @@
-// The product list of the main window: loading the product table beside the program, the
-// choice of a product, and the layout of the product-dependent controls by device type.
+// The layout of the product-dependent controls of the "Set Range" and "Configuration" pages by
+// device type, and the guidance option of the "Configuration" page, which shows the valve
+// guidance table there or the guidance text of the "Set Range" page.
 
 #include "app/link/general.h"
 #include "app/mainwindow/mainscreen.h"
-#include "app/settings/producttable.h"
-#include "app/settings/units.h"
-#include "platform/ui/desktop.h"
+#include "app/pagekit/tabletextbox.h"
+#include "app/setrange/units.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QScopeGuard>
-#include <QSignalBlocker>
-
-void MainScreen::ChargeTableIdProduits() {
-    const QString separator = LitInfoLocale(systemDefaultLcid(), LOCALE_SMONDECIMALSEP);
-    const QString path = platform::programFolder() + QLatin1Char('/') + products::FileName;
-    // No file: no product to choose, and nothing to say (the devices without product table
-    // never need one).
-    QFile file(path);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        platform::messageBox(
-            translated(QStringLiteral("The product table %1 cannot be read; no product can be "
-                                      "chosen."))
-                .arg(products::FileName),
-            platform::Buttons::Ok, platform::Icon::Exclamation);
-        return;
-    }
-    const QString text = QString::fromLocal8Bit(file.readAll());
-    if (text.isEmpty())
-        return;
-
-    const products::Table table = products::parseTable(text, separator);
-    if (!table.titleLine.isNull())
-        TextIdProduit->setPlainText(table.titleLine);
-    if (!table.rows.isEmpty()) {
-        TableIdProduits = table.rows;
-        // Filling the list chooses nothing: no product is applied until one is chosen.
-        const QSignalBlocker quiet(ListID);
-        ListID->clear();
-        for (qsizetype i = 1; i + 1 < TableIdProduits.size(); ++i)
-            ListID->addItem(products::itemText(TableIdProduits[i]));
-        ListID->setCurrentIndex(-1);
-    }
-
-    QStringList told;
-    for (const products::Problem& problem : table.problems) {
-        switch (problem.kind) {
-        case products::Problem::NoLineEnd:
-            told << translated(QStringLiteral("The product table %1 has no line ended by CR LF; "
-                                              "no product can be chosen."))
-                        .arg(products::FileName);
-            break;
-        case products::Problem::NoTab:
-            told << translated(QStringLiteral("The title line of the product table %1 has no "
-                                              "TAB; no product can be chosen."))
-                        .arg(products::FileName);
-            break;
-        case products::Problem::FewTitles:
-            told << translated(QStringLiteral("The title line of the product table %1 has fewer "
-                                              "than nine fields; the missing fields stay empty."))
-                        .arg(products::FileName);
-            break;
-        case products::Problem::ExtraFields:
-            told << translated(QStringLiteral("Line %2 of the product table %1 has more fields "
-                                              "than its title line; the extra fields are left "
-                                              "out."))
-                        .arg(products::FileName)
-                        .arg(problem.line);
-            break;
-        }
-    }
-    if (!told.isEmpty())
-        platform::messageBox(told.join(QLatin1Char('\n')), platform::Buttons::Ok,
-                             platform::Icon::Exclamation);
-}
-
-std::optional<int> MainScreen::IndexIdProduit(int Code) const {
-    return products::indexOfCode(TableIdProduits, Code);
-}
-
-int MainScreen::chosenProductRow() const {
-    return ListID->currentIndex() + 1;
-}
-
-void MainScreen::ListID_Click() {
-    // The set-range checks stay quiet while the product fills the boxes.
-    ControleSaisie = false;
-    const auto checksBack = qScopeGuard([this] { ControleSaisie = true; });
-
-    AdapteChoixProduit();
-
-    const int r = chosenProductRow();
-    if (TableIdProduits.isEmpty() || r >= TableIdProduits.size())
-        return;
-    const QStringList row = TableIdProduits[r];
-    TextIdProduit->setPlainText(products::description(TableIdProduits[0], row));
-
-    const std::optional<products::UnitChoice> unit = products::unitChoice(row.value(8));
-    if (!unit)
-        return;
-    units::assignListIndex(ListeUnites, unit->pair);
-    IndexFocus = unit->column;
-    // Each box converts its value into the other unit's box.
-    ValeurEtalonnageHaut[std::size_t(unit->column)]->setText(row.value(6));
-    ValeurEtalonnageBas[std::size_t(unit->column)]->setText(row.value(5));
-}
 
 void MainScreen::AdapteChoixProduit() {
     const bool quelm = etype == TYPE_QUELM || etype == TYPE_QUELM_PB;
     const bool tarvix34 = etype == TYPE_TARVIX_34;
 
-    ListID->setVisible(tarvix34);
+    setRange().ListID->setVisible(tarvix34);
     // Brushless_Click runs here when the box changes; what follows overrides its layout.
     setBrushless(quelm);
     configuration().texteSpring->setVisible(!quelm && !tarvix34);
@@ -131,12 +30,9 @@ void MainScreen::AdapteChoixProduit() {
     if (!tarvix34)
         return;
 
-    TextIdProduit->show();
-    TexteGuidance->hide();
-    const int r = chosenProductRow();
-    // Without a product table there is no product to guide: no guidance table.
-    const std::optional<int> block =
-        r < TableIdProduits.size() ? products::guidanceBlock(TableIdProduits[r]) : std::nullopt;
+    setRange().TextIdProduit->show();
+    setRange().showGuidance(false);
+    const std::optional<int> block = setRange().chosenGuidanceBlock();
     if (block) {
         // The valve guidance option is chosen again, which runs its click.
         units::assignOption(configuration().choice[1]);
@@ -146,11 +42,11 @@ void MainScreen::AdapteChoixProduit() {
         configuration().TextChoice2->hide();
     }
     configuration().texteSpring->hide();
-    TexteGuidance->hide();
+    setRange().showGuidance(false);
 }
 
 void MainScreen::choice_Click(int Index) {
     configuration().TextChoice2->setVisible(Index == 1);
     configuration().texteSpring->setVisible(Index != 1);
-    TexteGuidance->setVisible(Index != 1);
+    setRange().showGuidance(Index != 1);
 }

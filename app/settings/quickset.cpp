@@ -3,7 +3,7 @@
 // handlers to skip their confirmations and intermediate read-backs.
 
 #include "app/mainwindow/mainscreen.h"
-#include "app/settings/units.h"
+#include "app/setrange/units.h"
 #include "platform/ui/desktop.h"
 
 #include <QCheckBox>
@@ -35,20 +35,20 @@ void MainScreen::AppliqueReglageRapide() {
     setBrushless(true);
     // Each selection runs its handler also when the list shows it already: the unit pair's
     // clears the set range left on the page before the boxes below are filled.
-    units::assignListIndex(ModeCalibration, 0);
-    units::assignListIndex(ListeUnites, 1);
+    units::assignListIndex(setRange().ModeCalibration, 0);
+    units::assignListIndex(setRange().ListeUnites, 1);
 
     // Enters calibration mode without its question.
     ModeEtalonnage = false;
     if (!Etalonnage_Click())
         return;
-    IndexFocus = 1;
-    ValeurEtalonnageHaut[0]->setText(QStringLiteral("0"));
-    ValeurEtalonnageBas[0]->setText(QStringLiteral("0"));
-    ValeurEtalonnageHaut[1]->setText(QStringLiteral("200"));
-    ValeurEtalonnageBas[1]->setText(QStringLiteral("20"));
-    ValeurEtalonnageTopBas->setText(QStringLiteral("1"));
-    ValeurEtalonnageTopHaut->setText(QStringLiteral("1"));
+    setRange().IndexFocus = 1;
+    setRange().ValeurEtalonnageHaut[0]->setText(QStringLiteral("0"));
+    setRange().ValeurEtalonnageBas[0]->setText(QStringLiteral("0"));
+    setRange().ValeurEtalonnageHaut[1]->setText(QStringLiteral("200"));
+    setRange().ValeurEtalonnageBas[1]->setText(QStringLiteral("20"));
+    setRange().ValeurEtalonnageTopBas->setText(QStringLiteral("1"));
+    setRange().ValeurEtalonnageTopHaut->setText(QStringLiteral("1"));
     // Leaves calibration mode, writing the turns and the set range.
     ModeEtalonnage = true;
     if (!Etalonnage_Click())

@@ -41,7 +41,7 @@ struct LiveBench : ScreenBench {
     explicit LiveBench(int firmware = 311)
         : ScreenBench({firmwareDevice(firmware / 100, firmware % 100)}) {
         screen.Donne_ListeUnites();
-        screen.ListeUnites->setCurrentIndex(1);
+        screen.setRange().ListeUnites->setCurrentIndex(1);
         screen.version_numerique = firmware;
     }
     // Ticks the box (which reads the device and starts the polling), then forgets what the
@@ -307,8 +307,8 @@ void TestLiveReading::setRangeNotNumeric() {
     b.device().setLiveBlock(liveBlock(600, 600));
     s.display().ValeurSortie[0]->setText(QStringLiteral("as it was"));
     s.display().ValeurSortie[1]->setText(QStringLiteral("as it was too"));
-    s.ValeurEtalonnageBas[0]->setText(QStringLiteral("x"));
-    s.ValeurEtalonnageHaut[1]->clear();
+    s.setRange().ValeurEtalonnageBas[0]->setText(QStringLiteral("x"));
+    s.setRange().ValeurEtalonnageHaut[1]->clear();
     const double markerLeft = s.Courbe->elements().ValeurPosition.Left;
 
     b.tick();

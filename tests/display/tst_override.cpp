@@ -25,7 +25,7 @@ emu::DeviceConfig firmwareDevice(int firmware) {
 struct OverrideBench : ScreenBench {
     explicit OverrideBench(int firmware = 311) : ScreenBench({firmwareDevice(firmware)}) {
         screen.Donne_ListeUnites();
-        screen.ListeUnites->setCurrentIndex(1);
+        screen.setRange().ListeUnites->setCurrentIndex(1);
         screen.version_numerique = firmware;
     }
     // The forcing requests the device received since the last call (the stamp writes and

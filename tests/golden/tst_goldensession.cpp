@@ -275,12 +275,12 @@ void TestGoldenSession::session() {
     m.Lire->click();
 
     t.step(QStringLiteral("Set Range page: calibration mode entered"));
-    m.Tabulations->setCurrentIndex(SetRangePage);
+    m.Tabulations->setCurrentIndex(Page::SetRangePage);
 
     t.step(QStringLiteral("Set Range write: 2 turns to the low point, 3 on to the high, SetRange"));
-    m.ValeurEtalonnageTopBas->setText(QStringLiteral("2"));
-    m.ValeurEtalonnageTopHaut->setText(QStringLiteral("3"));
-    m.SetRange->click();
+    m.setRange().ValeurEtalonnageTopBas->setText(QStringLiteral("2"));
+    m.setRange().ValeurEtalonnageTopHaut->setText(QStringLiteral("3"));
+    m.setRange().SetRange->click();
 
     t.step(QStringLiteral("Configuration page and its write: Programmer"));
     m.Tabulations->setCurrentIndex(Page::ConfigurationPage);
@@ -291,8 +291,8 @@ void TestGoldenSession::session() {
     m.alarms().Calibration->click();
 
     t.step(QStringLiteral("calibration entered from the Set Range page, then cancelled"));
-    m.Tabulations->setCurrentIndex(SetRangePage);
-    m.ExitEtalonnage->click();
+    m.Tabulations->setCurrentIndex(Page::SetRangePage);
+    m.setRange().ExitEtalonnage->click();
 
     t.step(QStringLiteral("Display page: override at 12 mA on, then off"));
     m.Tabulations->setCurrentIndex(Page::DisplayPage);

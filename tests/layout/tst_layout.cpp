@@ -161,7 +161,7 @@ void TestLayout::mainWindow() {
     }
     // A product chosen from the list fills its description.
     m.Tabulations->setCurrentIndex(2);
-    m.ListID->setCurrentIndex(m.ListID->currentIndex() == 0 ? 1 : 0);
+    m.setRange().ListID->setCurrentIndex(m.setRange().ListID->currentIndex() == 0 ? 1 : 0);
     inspect(&m, language, QStringLiteral("page2-configuration-product"), findings);
     // The "Set Range" page puts the device in calibration mode until it is cancelled.
     m.Tabulations->setCurrentIndex(1);
@@ -232,7 +232,7 @@ void TestLayout::withoutDevice() {
         const QSignalBlocker quiet(m.Tabulations);
         m.Tabulations->setCurrentIndex(1);
     }
-    QVERIFY(!m.ListID->isHidden());
+    QVERIFY(!m.setRange().ListID->isHidden());
     inspect(&m, language, QStringLiteral("nodevice-page1-setrange"), findings);
     report(findings);
 }

@@ -72,8 +72,8 @@ struct ActivationBench : ScreenBench {
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
     }
     bool calibrating() {
-        return probe.modeEtalonnage() && !screen.ExitEtalonnage->isHidden() &&
-               !screen.SetRange->isHidden() && screen.Etalonnage->isHidden();
+        return probe.modeEtalonnage() && !screen.setRange().ExitEtalonnage->isHidden() &&
+               !screen.setRange().SetRange->isHidden() && screen.setRange().Etalonnage->isHidden();
     }
     QDialog other;
 };
@@ -151,7 +151,7 @@ void TestCalibrationState::activationInCalibration() {
     FakeDesktop::Installed installed(modal);
     int most = 0;
     modalBoxes(modal, most);
-    b.screen.ModeCalibration->setCurrentIndex(1);
+    b.screen.setRange().ModeCalibration->setCurrentIndex(1);
     b.clickTab(1);
     QVERIFY(b.calibrating());
     modal.boxes.clear();
@@ -161,7 +161,7 @@ void TestCalibrationState::activationInCalibration() {
     QTRY_COMPARE(modal.boxes.size(), 1);
     QVERIFY(isMaintenanceBox(modal.boxes[0].text));
     QVERIFY(b.calibrating());
-    QCOMPARE(b.screen.ModeCalibration->currentIndex(), 1);
+    QCOMPARE(b.screen.setRange().ModeCalibration->currentIndex(), 1);
     QVERIFY(!b.takeRequests().contains(request("0100")));
 
     // The page is still locked until the calibration is written or cancelled.

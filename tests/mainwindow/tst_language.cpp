@@ -4,7 +4,7 @@
 #include "app/curve/courbe.h"
 #include "app/link/xml.h"
 #include "app/mainwindow/language.h"
-#include "app/settings/units.h"
+#include "app/setrange/units.h"
 #include "tests/support/catalogue.h"
 #include "tests/support/screenbench.h"
 
@@ -122,9 +122,9 @@ void TestLanguage::languageChange() {
              QStringLiteral("Spring\nPer turn: 10.2\n"));
 
     // The language change refills the unit list and selects the pair shown before again.
-    QCOMPARE(s.ListeUnites->count(), 5);
-    QVERIFY(units::assignListIndex(s.ListeUnites, 3));
-    QCOMPARE(s.LabelUnitePoint[1]->text(), QStringLiteral("Feet"));
+    QCOMPARE(s.setRange().ListeUnites->count(), 5);
+    QVERIFY(units::assignListIndex(s.setRange().ListeUnites, 3));
+    QCOMPARE(s.setRange().LabelUnitePoint[1]->text(), QStringLiteral("Feet"));
     s.configuration().ValeurAction->setToolTip(QStringLiteral("left by an input check"));
 
     s.ListeLangues->setCurrentIndex(1);
@@ -149,9 +149,9 @@ void TestLanguage::languageChange() {
     QCOMPARE(s.configuration().ConfigurationNotes[1]->toPlainText(),
              QStringLiteral("Quelm\nnote\n"));
     QCOMPARE(s.configuration().ConfigurationNotes[0]->toPlainText(), QStringLiteral("TQV\n"));
-    QCOMPARE(s.ListeUnites->count(), 5);
-    QCOMPARE(s.ListeUnites->currentIndex(), 3);
-    QCOMPARE(s.LabelUnitePoint[1]->text(), QStringLiteral("Feet"));
+    QCOMPARE(s.setRange().ListeUnites->count(), 5);
+    QCOMPARE(s.setRange().ListeUnites->currentIndex(), 3);
+    QCOMPARE(s.setRange().LabelUnitePoint[1]->text(), QStringLiteral("Feet"));
     QVERIFY(s.configuration().ValeurAction->toolTip().isEmpty());
     QVERIFY(s.display().LeResume->toPlainText().startsWith(
         QStringLiteral("Langue choisie-->Français\n")));
@@ -187,10 +187,11 @@ void TestLanguage::languageChangeKeepsTheSetRange() {
     s.TimeOut = false;
     s.Lire_Click();
     const auto shown = [&s] {
-        QStringList texts{s.ListeUnites->currentText()};
+        QStringList texts{s.setRange().ListeUnites->currentText()};
         for (std::size_t i : {0, 1})
-            texts << s.ValeurEtalonnageBas[i]->text() << s.ValeurEtalonnageHaut[i]->text()
-                  << s.LabelUnitePoint[i]->text();
+            texts << s.setRange().ValeurEtalonnageBas[i]->text()
+                  << s.setRange().ValeurEtalonnageHaut[i]->text()
+                  << s.setRange().LabelUnitePoint[i]->text();
         texts << QString::number(s.Courbe->Min) << QString::number(s.Courbe->Max);
         return texts;
     };
@@ -209,9 +210,9 @@ void TestLanguage::languageChangeKeepsTheSetRange() {
     QVERIFY(b.desktop().boxes.isEmpty());
 
     // The user's choice of a pair keeps its own behaviour: the ends start from 0.
-    QVERIFY(units::assignListIndex(s.ListeUnites, 0));
-    QCOMPARE(s.ValeurEtalonnageHaut[1]->text(), QStringLiteral("0"));
-    QCOMPARE(s.ValeurEtalonnageHaut[0]->text(), QStringLiteral("0.0"));
+    QVERIFY(units::assignListIndex(s.setRange().ListeUnites, 0));
+    QCOMPARE(s.setRange().ValeurEtalonnageHaut[1]->text(), QStringLiteral("0"));
+    QCOMPARE(s.setRange().ValeurEtalonnageHaut[0]->text(), QStringLiteral("0.0"));
 }
 
 void TestLanguage::valueLabelsKeepTheirValues() {
@@ -282,7 +283,7 @@ void TestLanguage::helpMode() {
     s.Form_Load();
     QVERIFY(!s.MnuModeAide->isChecked());
     const QList<QWidget*> entries{s.Lire,
-                                  s.ListeUnites,
+                                  s.setRange().ListeUnites,
                                   s.configuration().ValeurAction,
                                   s.display().LeResume,
                                   s.configuration().PerteSignal[1],

@@ -238,8 +238,10 @@ void TestMainScreen::controlsByName() {
     }
     // Elements of an array share one name and keep their indices.
     QCOMPARE(b.screen.configuration().PerteSignal[2]->objectName(), QStringLiteral("PerteSignal"));
-    QCOMPARE(b.screen.ValeurEtalonnageBas[0]->objectName(), QStringLiteral("ValeurEtalonnageBas"));
-    QVERIFY(b.screen.ValeurEtalonnageBas[0] != b.screen.ValeurEtalonnageBas[1]);
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageBas[0]->objectName(),
+             QStringLiteral("ValeurEtalonnageBas"));
+    QVERIFY(b.screen.setRange().ValeurEtalonnageBas[0] !=
+            b.screen.setRange().ValeurEtalonnageBas[1]);
     QCOMPARE(countNamed(b.screen, QStringLiteral("Labelctn")), 10);
     QCOMPARE(countNamed(b.screen, QStringLiteral("Labeldatemod")), 5);
     QCOMPARE(countNamed(b.screen, QStringLiteral("LabelRangeAction")), 3);
@@ -259,10 +261,15 @@ void TestMainScreen::pages() {
         QCOMPARE(b.screen.Tabulations->tabText(i), captions[i]);
     // The controls of each page live on it.
     QVERIFY(b.screen.pages[0]->isAncestorOf(b.screen.display().LeResume));
-    QVERIFY(b.screen.pages[1]->isAncestorOf(b.screen.ValeurEtalonnageHaut[1]));
+    QVERIFY(b.screen.pages[1]->isAncestorOf(b.screen.setRange().ValeurEtalonnageHaut[1]));
     QVERIFY(b.screen.pages[2]->isAncestorOf(b.screen.configuration().PerteSignal[0]));
     QVERIFY(b.screen.pages[3]->isAncestorOf(b.screen.alarms().ValeurSeuilHaut));
     QVERIFY(b.screen.pages[4]->isAncestorOf(b.screen.maintenance().ctn_text[9]));
+    // A page with a class of its own is the tab's page widget itself.
+    QCOMPARE(b.screen.pages[1], static_cast<QWidget*>(&b.screen.setRange()));
+    QCOMPARE(b.screen.pages[2], static_cast<QWidget*>(&b.screen.configuration()));
+    QCOMPARE(b.screen.pages[3], static_cast<QWidget*>(&b.screen.alarms()));
+    QCOMPARE(b.screen.pages[4], static_cast<QWidget*>(&b.screen.maintenance()));
     // In the window's control order, which captions, tooltips and tests follow, each page's
     // controls come page after page, whichever class builds them.
     int lastPage = -1;
@@ -290,9 +297,9 @@ void TestMainScreen::pages() {
     QCOMPARE(order.indexOf(display.TimerLecture), lastPageControl + 1);
     QCOMPARE(order.indexOf(display.TimerOverRide), lastPageControl + 2);
     QCOMPARE(order.indexOf(b.screen.Timeur), lastPageControl + 3);
-    QCOMPARE(b.screen.SetRange->text(), QStringLiteral("Write Set Range"));
-    QCOMPARE(b.screen.Etalonnage->text(), QStringLiteral("Enter Calibration mode"));
-    QCOMPARE(b.screen.ExitEtalonnage->text(), QStringLiteral("Cancel Calibration"));
+    QCOMPARE(b.screen.setRange().SetRange->text(), QStringLiteral("Write Set Range"));
+    QCOMPARE(b.screen.setRange().Etalonnage->text(), QStringLiteral("Enter Calibration mode"));
+    QCOMPARE(b.screen.setRange().ExitEtalonnage->text(), QStringLiteral("Cancel Calibration"));
 }
 
 void TestMainScreen::loadStep_data() {

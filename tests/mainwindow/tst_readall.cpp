@@ -24,7 +24,7 @@ namespace {
 struct ReadAllBench : ScreenBench {
     ReadAllBench(const QList<emu::DeviceConfig>& devices, double version) : ScreenBench(devices) {
         screen.Donne_ListeUnites();
-        screen.ListeUnites->setCurrentIndex(1);
+        screen.setRange().ListeUnites->setCurrentIndex(1);
         screen.version_numerique = version;
     }
 };
@@ -164,12 +164,12 @@ void TestReadAll::pagesOfTheDevice() {
     QCOMPARE(b.screen.display().LabelNbFDC->text(), QStringLiteral("3 / 5"));
     QCOMPARE(b.screen.display().LabelExtraTops->text(), QStringLiteral("extra tops = 2"));
     QCOMPARE(b.screen.maintenance().ctn_text[8]->text(), QStringLiteral("2"));
-    QCOMPARE(b.screen.ListeUnites->currentText(), QStringLiteral("PSI-bar"));
-    QCOMPARE(b.screen.ValeurEtalonnageHaut[0]->text(), QStringLiteral("10.00"));
-    QCOMPARE(b.screen.ValeurEtalonnageHaut[1]->text(), QStringLiteral("145.0"));
+    QCOMPARE(b.screen.setRange().ListeUnites->currentText(), QStringLiteral("PSI-bar"));
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[0]->text(), QStringLiteral("10.00"));
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[1]->text(), QStringLiteral("145.0"));
     QCOMPARE(b.screen.configuration().BandeMorte->text(), QStringLiteral("0.20"));
     QCOMPARE(b.screen.configuration().LabelDeadBand->text(), QStringLiteral("0.20"));
-    QCOMPARE(b.screen.ValeurPointHaut->text(), QStringLiteral("5.000"));
+    QCOMPARE(b.screen.setRange().ValeurPointHaut->text(), QStringLiteral("5.000"));
     QCOMPARE(b.probe.codeProduit(), 0);
     // The curve takes both scales from the boxes and is left on scale 1.
     QCOMPARE(b.screen.Courbe->IndexUnite(), 1);
@@ -186,8 +186,8 @@ void TestReadAll::commaLocale() {
     poke16(b.device(), 72, 0xFFFF);
     b.screen.Lire_Click();
     QLocale::setDefault(previous);
-    QCOMPARE(b.screen.ValeurEtalonnageBas[0]->text(), QStringLiteral("-0,01"));
-    QCOMPARE(b.screen.ValeurEtalonnageHaut[1]->text(), QStringLiteral("145,0"));
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageBas[0]->text(), QStringLiteral("-0,01"));
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[1]->text(), QStringLiteral("145,0"));
     QCOMPARE(b.screen.configuration().BandeMorte->text(), QStringLiteral("0,20"));
     QCOMPARE(b.screen.configuration().ValeurRepos->text(), QStringLiteral("5"));
     // The curve reads the boxes in the same locale.
@@ -269,10 +269,11 @@ void TestReadAll::setRange() {
     b.screen.Lire_Click();
 
     QVERIFY(b.desktop().boxes.isEmpty());
-    QCOMPARE(b.screen.ListeUnites->currentIndex(), pair);
-    const QStringList shown = {
-        b.screen.ValeurEtalonnageBas[0]->text(), b.screen.ValeurEtalonnageHaut[0]->text(),
-        b.screen.ValeurEtalonnageBas[1]->text(), b.screen.ValeurEtalonnageHaut[1]->text()};
+    QCOMPARE(b.screen.setRange().ListeUnites->currentIndex(), pair);
+    const QStringList shown = {b.screen.setRange().ValeurEtalonnageBas[0]->text(),
+                               b.screen.setRange().ValeurEtalonnageHaut[0]->text(),
+                               b.screen.setRange().ValeurEtalonnageBas[1]->text(),
+                               b.screen.setRange().ValeurEtalonnageHaut[1]->text()};
     QCOMPARE(shown, boxes);
     if (firmware < 300 && marker < 212 && code <= 2)
         QCOMPARE(b.probe.indexFocus(), code == 0 ? 0 : 1);
@@ -282,12 +283,12 @@ void TestReadAll::setRange() {
 
 void TestReadAll::byteReaderWithoutDevice() {
     ReadAllBench b({EmulatedDevice().type(6).firmware(2, 70)}, 270);
-    b.screen.ValeurEtalonnageHaut[0]->setText(QStringLiteral("7.00"));
+    b.screen.setRange().ValeurEtalonnageHaut[0]->setText(QStringLiteral("7.00"));
     b.device().setSilent(true);
     b.probe.litPlageReglage();
     QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (Time Out)")});
     QCOMPARE(b.takeRequests(), QStringList(3, hexRequest({0xFE, 81})));
-    QCOMPARE(b.screen.ValeurEtalonnageHaut[0]->text(), QStringLiteral("7.00"));
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[0]->text(), QStringLiteral("7.00"));
     QVERIFY(!b.probe.messagesMasques());
 }
 
@@ -315,7 +316,7 @@ void TestReadAll::highPoint() {
     poke32(b.device(), 6, count);
     b.screen.Lire_Click();
     QCOMPARE(b.screen.configuration().Brushless->isChecked(), type == 8);
-    QCOMPARE(b.screen.ValeurPointHaut->text(), turns);
+    QCOMPARE(b.screen.setRange().ValeurPointHaut->text(), turns);
 }
 
 void TestReadAll::highPointReadFails_data() {
@@ -337,7 +338,7 @@ void TestReadAll::highPointReadFails() {
     b.screen.version_numerique = firmware;
     b.screen.display().LectureContinu->setChecked(true); // reads the device and starts the polling
     QVERIFY(b.screen.display().TimerLecture->isActive());
-    b.screen.ValeurPointHaut->setText(QStringLiteral("4.000"));
+    b.screen.setRange().ValeurPointHaut->setText(QStringLiteral("4.000"));
     b.desktop().boxes.clear();
     if (silent)
         b.device().setSilent(true);
@@ -351,7 +352,7 @@ void TestReadAll::highPointReadFails() {
     QCOMPARE(b.desktop().texts(),
              QStringList{silent ? QStringLiteral("Tarvix Absent (Time Out)")
                                 : QStringLiteral("Tarvix Absent (CRC error)")});
-    QCOMPARE(b.screen.ValeurPointHaut->text(), QStringLiteral("4.000"));
+    QCOMPARE(b.screen.setRange().ValeurPointHaut->text(), QStringLiteral("4.000"));
     QCOMPARE(b.screen.display().LectureContinu->isChecked(), !silent);
     QCOMPARE(b.screen.display().TimerLecture->isActive(), !silent);
 }
@@ -440,11 +441,11 @@ void TestReadAll::silentHalfWay() {
     if (blocks) {
         QCOMPARE(b.screen.display().NbCommandesMoteur->text(),
                  answered >= 7 ? QStringLiteral("20") : QStringLiteral("15234"));
-        QCOMPARE(b.screen.ValeurPointHaut->text(),
+        QCOMPARE(b.screen.setRange().ValeurPointHaut->text(),
                  failed ? QStringLiteral("5.000") : QStringLiteral("2.000"));
     } else {
         QCOMPARE(b.screen.display().NbCommandesMoteur->text(), QStringLiteral("15234"));
-        QCOMPARE(b.screen.ValeurPointHaut->text(), QStringLiteral("5"));
+        QCOMPARE(b.screen.setRange().ValeurPointHaut->text(), QStringLiteral("5"));
     }
     QVERIFY(!b.probe.messagesMasques());
 }
@@ -471,8 +472,8 @@ void TestReadAll::anotherDeviceGoesSilent() {
     for (QLineEdit* box :
          {b.screen.configuration().ValeurAction, b.screen.configuration().ValeurRepos,
           b.screen.configuration().BandeMorte, b.screen.alarms().ValeurSeuilHaut,
-          b.screen.ValeurPointHaut, b.screen.ValeurEtalonnageHaut[0],
-          b.screen.ValeurEtalonnageHaut[1], b.screen.maintenance().ctn_text[8],
+          b.screen.setRange().ValeurPointHaut, b.screen.setRange().ValeurEtalonnageHaut[0],
+          b.screen.setRange().ValeurEtalonnageHaut[1], b.screen.maintenance().ctn_text[8],
           b.screen.maintenance().TextModbusAddress})
         QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
     for (QAbstractButton* option : b.screen.configuration().PerteSignal)

@@ -34,9 +34,9 @@ struct ByteBench : ScreenBench {
         poke16(d, 79, 390);
         poke16(d, 77, 98);
         screen.Donne_ListeUnites();
-        screen.ListeUnites->setCurrentIndex(1);
+        screen.setRange().ListeUnites->setCurrentIndex(1);
         screen.Lire_Click();
-        screen.ListeUnites->setCurrentIndex(1);
+        screen.setRange().ListeUnites->setCurrentIndex(1);
         const int focus = probe.indexFocus();
         probe.indexFocus() = 2;
         for (int i = 0; i < 4; ++i)
@@ -47,8 +47,9 @@ struct ByteBench : ScreenBench {
         desktop().boxes.clear();
     }
     std::array<QLineEdit*, 4> boxes() {
-        return {screen.ValeurEtalonnageHaut[0], screen.ValeurEtalonnageBas[0],
-                screen.ValeurEtalonnageHaut[1], screen.ValeurEtalonnageBas[1]};
+        return {screen.setRange().ValeurEtalonnageHaut[0], screen.setRange().ValeurEtalonnageBas[0],
+                screen.setRange().ValeurEtalonnageHaut[1],
+                screen.setRange().ValeurEtalonnageBas[1]};
     }
     QStringList shown() {
         QStringList out;
@@ -129,7 +130,8 @@ void TestReadAllFaults::byteReads() {
         QVERIFY(b.desktop().boxes.isEmpty());
         QCOMPARE(sent.size(), cleanCount + 1);
         QCOMPARE(b.shown(), clean.shown());
-        QCOMPARE(b.screen.ListeUnites->currentIndex(), clean.screen.ListeUnites->currentIndex());
+        QCOMPARE(b.screen.setRange().ListeUnites->currentIndex(),
+                 clean.screen.setRange().ListeUnites->currentIndex());
         QCOMPARE(b.screen.maintenance().Labelvaldatemod[0]->text(),
                  clean.screen.maintenance().Labelvaldatemod[0]->text());
         return;
@@ -142,7 +144,7 @@ void TestReadAllFaults::byteReads() {
         QCOMPARE(b.shown(), clean.shown());
     } else {
         QCOMPARE(b.shown(), Before);
-        QCOMPARE(b.screen.ListeUnites->currentIndex(), 1);
+        QCOMPARE(b.screen.setRange().ListeUnites->currentIndex(), 1);
     }
     // A stamp date is shown only with its name.
     QCOMPARE(b.screen.maintenance().Labelvaldatemod[0]->text() == StampBefore, !stampRead);

@@ -60,11 +60,11 @@ const QList<Action>& stampingActions() {
          memmap::StampCountersReset},
         {"calibration cancel",
          [](ScreenBench& b) {
-             b.screen.ValeurEtalonnageBas[0]->setText(QStringLiteral("0"));
-             b.screen.ValeurEtalonnageHaut[0]->setText(QStringLiteral("10"));
+             b.screen.setRange().ValeurEtalonnageBas[0]->setText(QStringLiteral("0"));
+             b.screen.setRange().ValeurEtalonnageHaut[0]->setText(QStringLiteral("10"));
              b.screen.Etalonnage_Click();
          },
-         [](ScreenBench& b) { b.screen.ExitEtalonnage->click(); },
+         [](ScreenBench& b) { b.screen.setRange().ExitEtalonnage->click(); },
          {QStringLiteral("Are you sure ? ")},
          {},
          memmap::ModificationDate},

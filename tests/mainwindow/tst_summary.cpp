@@ -1,7 +1,7 @@
 // The configuration summary LeResume: its lines, which appear when, its colour, and what a
 // language change does to it.
 
-#include "app/settings/units.h"
+#include "app/setrange/units.h"
 #include "tests/support/catalogue.h"
 #include "tests/support/screenbench.h"
 
@@ -20,17 +20,17 @@ namespace {
 // The pages as a device read leaves them.
 void fillPages(MainScreen& s) {
     // PSI-bar: the unit captions follow.
-    QVERIFY(units::assignListIndex(s.ListeUnites, 1));
-    s.ModeCalibration->addItems({"Static Calibration", "Dynamic Calibration"});
-    s.ModeCalibration->setCurrentIndex(0);
+    QVERIFY(units::assignListIndex(s.setRange().ListeUnites, 1));
+    s.setRange().ModeCalibration->addItems({"Static Calibration", "Dynamic Calibration"});
+    s.setRange().ModeCalibration->setCurrentIndex(0);
     // In the reader's order: the second unit's boxes (which convert into the first unit's),
     // then the first unit's as stored.
-    s.ValeurEtalonnageHaut[0]->setText(QStringLiteral("10.00"));
-    s.ValeurEtalonnageBas[0]->setText(QStringLiteral("1.00"));
-    s.ValeurEtalonnageHaut[1]->setText(QStringLiteral("145.04"));
-    s.ValeurEtalonnageBas[1]->setText(QStringLiteral("14.50"));
-    s.ValeurEtalonnageTopBas->setText(QStringLiteral("2"));
-    s.ValeurEtalonnageTopHaut->setText(QStringLiteral("12"));
+    s.setRange().ValeurEtalonnageHaut[0]->setText(QStringLiteral("10.00"));
+    s.setRange().ValeurEtalonnageBas[0]->setText(QStringLiteral("1.00"));
+    s.setRange().ValeurEtalonnageHaut[1]->setText(QStringLiteral("145.04"));
+    s.setRange().ValeurEtalonnageBas[1]->setText(QStringLiteral("14.50"));
+    s.setRange().ValeurEtalonnageTopBas->setText(QStringLiteral("2"));
+    s.setRange().ValeurEtalonnageTopHaut->setText(QStringLiteral("12"));
     s.configuration().ValeurAction->setText(QStringLiteral("1.5"));
     s.configuration().ValeurRepos->setText(QStringLiteral("3"));
     s.configuration().BandeMorte->setText(QStringLiteral("0.20"));
@@ -168,7 +168,7 @@ void TestSummary::conditionalLines() {
     MainScreen& s = b.screen;
     s.Form_Load();
     fillPages(s);
-    s.ModeCalibration->setCurrentIndex(calibrationMode);
+    s.setRange().ModeCalibration->setCurrentIndex(calibrationMode);
     for (QCheckBox* box : {s.display().LectureContinu, s.display().CheckOveride,
                            s.alarms().SeuilAlarmeHaute, s.alarms().SeuilAlarmeBasse})
         box->setTristate(true);

@@ -56,7 +56,7 @@ void TestTabChange::calibrationLock() {
     MainScreen& s = b.screen;
     b.go(3);
     s.display().LectureContinu->setChecked(true);
-    s.ExitEtalonnage->hide();
+    s.setRange().ExitEtalonnage->hide();
     b.probe.modeEtalonnage() = true;
 
     b.go(2);
@@ -65,7 +65,7 @@ void TestTabChange::calibrationLock() {
     QCOMPARE(b.desktop().texts(),
              QStringList{QStringLiteral("You must complete or cancel the calibration")});
     QCOMPARE(b.desktop().boxes[0].buttons, platform::Buttons::Ok);
-    QVERIFY(!s.ExitEtalonnage->isHidden());
+    QVERIFY(!s.setRange().ExitEtalonnage->isHidden());
     // The page was left as it was.
     QVERIFY(s.display().LectureContinu->isChecked());
     QCOMPARE(s.Courbe->parentWidget(), s.pages[3]);
@@ -205,14 +205,15 @@ void TestTabChange::setRangeCheck() {
     MainScreen& s = b.screen;
     // No paired box has the focus: the boxes' handlers leave the texts as written.
     b.probe.indexFocus() = 2;
-    s.ValeurEtalonnageHaut[0]->setText(high);
-    s.ValeurEtalonnageBas[0]->setText(low);
-    s.ValeurEtalonnageHaut[1]->setText(QStringLiteral("h1"));
-    s.ValeurEtalonnageBas[1]->setText(QStringLiteral("b1"));
+    s.setRange().ValeurEtalonnageHaut[0]->setText(high);
+    s.setRange().ValeurEtalonnageBas[0]->setText(low);
+    s.setRange().ValeurEtalonnageHaut[1]->setText(QStringLiteral("h1"));
+    s.setRange().ValeurEtalonnageBas[1]->setText(QStringLiteral("b1"));
     b.probe.penteEchelle() = 7;
     b.probe.ordonneeEchelle() = 8;
-    const QList<QLineEdit*> boxes{s.ValeurEtalonnageHaut[0], s.ValeurEtalonnageBas[0],
-                                  s.ValeurEtalonnageHaut[1], s.ValeurEtalonnageBas[1]};
+    const QList<QLineEdit*> boxes{
+        s.setRange().ValeurEtalonnageHaut[0], s.setRange().ValeurEtalonnageBas[0],
+        s.setRange().ValeurEtalonnageHaut[1], s.setRange().ValeurEtalonnageBas[1]};
     QList<std::shared_ptr<QSignalSpy>> changes;
     for (QLineEdit* box : boxes)
         changes.append(std::make_shared<QSignalSpy>(box, &QLineEdit::textChanged));
@@ -232,8 +233,8 @@ void TestTabChange::setRangeCheck() {
         if (accepted)
             QCOMPARE(changes[i]->at(0).at(0).toString(), boxes[i]->text());
     }
-    QCOMPARE(s.ValeurEtalonnageHaut[0]->text(), high);
-    QCOMPARE(s.ValeurEtalonnageBas[0]->text(), low);
+    QCOMPARE(s.setRange().ValeurEtalonnageHaut[0]->text(), high);
+    QCOMPARE(s.setRange().ValeurEtalonnageBas[0]->text(), low);
     if (refused) {
         QCOMPARE(b.desktop().texts(),
                  QStringList{QStringLiteral("La valeur haute est < à la valeur basse")});
@@ -260,12 +261,12 @@ void TestTabChange::onlyLeavingDisplayChecks() {
     TabBench b;
     MainScreen& s = b.screen;
     // The way there passes a valid range.
-    s.ValeurEtalonnageHaut[0]->setText(QStringLiteral("100"));
-    s.ValeurEtalonnageBas[0]->setText(QStringLiteral("0"));
+    s.setRange().ValeurEtalonnageHaut[0]->setText(QStringLiteral("100"));
+    s.setRange().ValeurEtalonnageBas[0]->setText(QStringLiteral("0"));
     for (int tab : route.mid(0, route.size() - 1))
         b.go(tab);
-    s.ValeurEtalonnageHaut[0]->setText(QStringLiteral("0"));
-    s.ValeurEtalonnageBas[0]->setText(QStringLiteral("100"));
+    s.setRange().ValeurEtalonnageHaut[0]->setText(QStringLiteral("0"));
+    s.setRange().ValeurEtalonnageBas[0]->setText(QStringLiteral("100"));
     b.probe.penteEchelle() = 7;
     b.go(route.last());
     QCOMPARE(s.Tabulations->currentIndex(), route.last());

@@ -182,11 +182,11 @@ void TestValidation::frameShapesAtLoad() {
     CheckBench b(true);
     MainScreen& s = b.screen;
     const std::pair<QWidget*, QFrame*> frames[] = {
-        {s.SetRange, s.ShapeSetRange},
-        {s.MoteurMoins, s.ShapeMoteurMoins},
-        {s.MoteurPlus, s.ShapeMoteurPlus},
-        {s.LabelEtalonnagePointBas, s.ShapeLabelEtalonnagePointBas},
-        {s.LabelEtalonnagePointHaut, s.ShapeLabelEtalonnagePointHaut},
+        {s.setRange().SetRange, s.setRange().ShapeSetRange},
+        {s.setRange().MoteurMoins, s.setRange().ShapeMoteurMoins},
+        {s.setRange().MoteurPlus, s.setRange().ShapeMoteurPlus},
+        {s.setRange().LabelEtalonnagePointBas, s.setRange().ShapeLabelEtalonnagePointBas},
+        {s.setRange().LabelEtalonnagePointHaut, s.setRange().ShapeLabelEtalonnagePointHaut},
         {s.alarms().Calibration, s.alarms().ShapeCalibration},
         {s.configuration().Programmer, s.configuration().ShapeProgrammer}};
     for (const auto& [control, shape] : frames) {
@@ -194,7 +194,7 @@ void TestValidation::frameShapesAtLoad() {
         shape->setGeometry(0, 0, 1, 1);
         QCOMPARE(shape->parentWidget(), control->parentWidget());
     }
-    s.encadrement(s.SetRange, s.ShapeSetRange);
+    s.encadrement(s.setRange().SetRange, s.setRange().ShapeSetRange);
     s.Form_Load();
     for (const auto& [control, shape] : frames) {
         const TwipScale scale(*control);

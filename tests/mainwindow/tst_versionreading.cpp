@@ -1,6 +1,7 @@
 // LitVersion and LitVersionFast against the emulated device: what they send, the label,
 // the number, the flags, the Alarms page and the configuration-page layout.
 
+#include "app/pagekit/tabletextbox.h"
 #include "tests/support/screenbench.h"
 
 #include <QCheckBox>

@@ -81,19 +81,20 @@ void TestQuickSet::fillsThePages() {
     const QStringList zeroTimes{"ff3300", "ff3200", "ff3500", "ff3400", "ff521f"};
     QCOMPARE(timeWrites, zeroTimes + zeroTimes);
     QVERIFY(m.configuration().Brushless->isChecked());
-    QCOMPARE(m.ListeUnites->currentIndex(), 1);
+    QCOMPARE(m.setRange().ListeUnites->currentIndex(), 1);
     // The set range reached the device: leaving calibration mode read it back.
-    QCOMPARE(m.ValeurEtalonnageHaut[1]->text(), QStringLiteral("200.0"));
-    QCOMPARE(m.ValeurEtalonnageBas[1]->text(), QStringLiteral("20.0"));
+    QCOMPARE(m.setRange().ValeurEtalonnageHaut[1]->text(), QStringLiteral("200.0"));
+    QCOMPARE(m.setRange().ValeurEtalonnageBas[1]->text(), QStringLiteral("20.0"));
     // The first-unit boxes drove the conversion into the second unit.
     const double factor = b.screenBench.probe.unitFactor(1);
     QVERIFY(factor > 0);
-    QVERIFY(std::abs(m.ValeurEtalonnageHaut[0]->text().toDouble() - 200 / factor) < 0.01);
-    QVERIFY(std::abs(m.ValeurEtalonnageBas[0]->text().toDouble() - 20 / factor) < 0.01);
+    QVERIFY(std::abs(m.setRange().ValeurEtalonnageHaut[0]->text().toDouble() - 200 / factor) <
+            0.01);
+    QVERIFY(std::abs(m.setRange().ValeurEtalonnageBas[0]->text().toDouble() - 20 / factor) < 0.01);
     // One turn to the low point and one on to the high point, with the Quelm's gear ratio.
     QVERIFY(requests.contains(request("0500960096 28c8")));
-    QCOMPARE(m.ValeurEtalonnageTopBas->text(), QStringLiteral("1"));
-    QCOMPARE(m.ValeurEtalonnageTopHaut->text(), QStringLiteral("1"));
+    QCOMPARE(m.setRange().ValeurEtalonnageTopBas->text(), QStringLiteral("1"));
+    QCOMPARE(m.setRange().ValeurEtalonnageTopHaut->text(), QStringLiteral("1"));
     QCOMPARE(m.configuration().ValeurAction->text(), QStringLiteral("0"));
     QCOMPARE(m.configuration().ValeurRepos->text(), QStringLiteral("0"));
     QCOMPARE(m.configuration().BandeMorte->text(), QStringLiteral("1"));
@@ -157,8 +158,8 @@ void TestQuickSet::pairOneAlreadySelected() {
     poke16(d, memmap::SetRangeLowB, 2500);
     poke16(d, memmap::SetRangeHighB, 3000);
     m.Lire_Click();
-    QCOMPARE(m.ListeUnites->currentIndex(), 1);
-    QCOMPARE(m.ValeurEtalonnageBas[1]->text(), QStringLiteral("250.0"));
+    QCOMPARE(m.setRange().ListeUnites->currentIndex(), 1);
+    QCOMPARE(m.setRange().ValeurEtalonnageBas[1]->text(), QStringLiteral("250.0"));
     b.desktop.boxes.clear();
     b.screenBench.takeRequests();
 
@@ -168,8 +169,8 @@ void TestQuickSet::pairOneAlreadySelected() {
     QVERIFY(b.screenBench.takeRequests().contains(request("0500960096 28c8")));
     // 20 to 200 PSI, 1.38 to 13.79 bar.
     QCOMPARE(deviceBytes(d, memmap::SetRangeLowA, 10).toHex(), QByteArray("8a00630501c800d007d6"));
-    QCOMPARE(m.ValeurEtalonnageHaut[1]->text(), QStringLiteral("200.0"));
-    QCOMPARE(m.ValeurEtalonnageBas[1]->text(), QStringLiteral("20.0"));
+    QCOMPARE(m.setRange().ValeurEtalonnageHaut[1]->text(), QStringLiteral("200.0"));
+    QCOMPARE(m.setRange().ValeurEtalonnageBas[1]->text(), QStringLiteral("20.0"));
 }
 
 // The handlers it drives see the flag from the first step to the box.

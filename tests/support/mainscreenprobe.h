@@ -14,7 +14,7 @@ public:
     int& versionSup160() { return s.VersionSup160; }
     int& versionSup197() { return s.VersionSup197; }
     bool& modeEtalonnage() { return s.ModeEtalonnage; }
-    bool& etalonnageAnnule() { return s.EtalonnageAnnule; }
+    bool& etalonnageAnnule() { return s.setRange().EtalonnageAnnule; }
     bool& reglageRapideEnCours() { return s.ReglageRapideEnCours; }
     void ecritToursPoints() { s.EcritToursPoints(); }
     bool verifiePointsEtalonnage() { return s.VerifiePointsEtalonnage(); }
@@ -25,8 +25,8 @@ public:
     int& compteurTestRandom() { return s.display().CompteurTestRandom; }
     bool& etatSortie1() { return s.alarms().EtatSortie1; }
     bool& modeAide() { return s.ModeAide; }
-    double& penteEchelle() { return s.PenteEchelle; }
-    double& ordonneeEchelle() { return s.OrdonneeEchelle; }
+    double& penteEchelle() { return s.setRange().PenteEchelle; }
+    double& ordonneeEchelle() { return s.setRange().OrdonneeEchelle; }
     bool& changementOngletIgnore() { return s.ChangementOngletIgnore; }
 
     static std::uint8_t octetHaut(double v) { return MainScreen::OctetHaut(v); }
@@ -56,8 +56,8 @@ public:
     QString brutVersBandeMorte(double brut, bool offset) {
         return s.BrutVersBandeMorte(brut, offset);
     }
-    int& codeProduit() { return s.CodeProduit; }
-    int& indexFocus() { return s.IndexFocus; }
+    int& codeProduit() { return s.setRange().CodeProduit; }
+    int& indexFocus() { return s.setRange().IndexFocus; }
     const std::array<QString, 4>& tablesGuidage() const { return s.TablesGuidage; }
     double unitFactor(int pair) const { return s.TableUnites.factor[std::size_t(pair)]; }
     QString unitFormat(int pair, int column) const {
@@ -92,7 +92,7 @@ public:
     void ecritPlageReglage() { s.EcritPlageReglage(); }
     void chargeTableIdProduits() { s.ChargeTableIdProduits(); }
     std::optional<int> indexIdProduit(int code) const { return s.IndexIdProduit(code); }
-    const QVector<QStringList>& tableIdProduits() const { return s.TableIdProduits; }
+    const QVector<QStringList>& tableIdProduits() const { return s.setRange().TableIdProduits; }
     void adapteChoixProduit() { s.AdapteChoixProduit(); }
 
 private:

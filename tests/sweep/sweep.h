@@ -78,7 +78,7 @@ inline void loadAndConnect(SweepBench& b) {
 // The pages filled by a read-all of a 3.11 device, the unit list as the activation leaves it.
 inline void readAllFirst(SweepBench& b) {
     b.screen.Donne_ListeUnites();
-    b.screen.ListeUnites->setCurrentIndex(1);
+    b.screen.setRange().ListeUnites->setCurrentIndex(1);
     b.screen.version_numerique = 311;
     b.probe.versionSup160() = 1;
     b.screen.Lire_Click();
@@ -106,13 +106,15 @@ inline Operation readAllOf(int firmware, std::function<void(emu::Device&)> devic
         if (device)
             device(b.device());
         b.screen.Donne_ListeUnites();
-        b.screen.ListeUnites->setCurrentIndex(1);
+        b.screen.setRange().ListeUnites->setCurrentIndex(1);
         b.screen.version_numerique = firmware;
         b.probe.versionSup160() = 1;
         // Filled as the program fills them, without conversion into the partner box.
         b.probe.indexFocus() = 2;
-        for (QLineEdit* box : {b.screen.ValeurEtalonnageHaut[0], b.screen.ValeurEtalonnageHaut[1],
-                               b.screen.ValeurEtalonnageBas[0], b.screen.ValeurEtalonnageBas[1]})
+        for (QLineEdit* box : {b.screen.setRange().ValeurEtalonnageHaut[0],
+                               b.screen.setRange().ValeurEtalonnageHaut[1],
+                               b.screen.setRange().ValeurEtalonnageBas[0],
+                               b.screen.setRange().ValeurEtalonnageBas[1]})
             box->setText(QStringLiteral("12.5"));
     };
     op.run = [](SweepBench& b) { b.screen.Lire_Click(); };

@@ -15,17 +15,17 @@ sweep::Operation calibration(bool entered, std::function<void(MainScreen&)> acti
     op.prepare = [entered](sweep::SweepBench& b) {
         sweep::loadAndConnect(b);
         b.screen.Donne_ListeUnites();
-        b.screen.ListeUnites->setCurrentIndex(1);
+        b.screen.setRange().ListeUnites->setCurrentIndex(1);
         b.screen.Lire_Click();
         b.screen.Donne_ListeCalibration();
-        b.screen.ValeurEtalonnageBas[0]->setText(QStringLiteral("0"));
-        b.screen.ValeurEtalonnageHaut[0]->setText(QStringLiteral("10"));
+        b.screen.setRange().ValeurEtalonnageBas[0]->setText(QStringLiteral("0"));
+        b.screen.setRange().ValeurEtalonnageHaut[0]->setText(QStringLiteral("10"));
         if (entered) {
             b.screen.Etalonnage_Click();
             QVERIFY(b.probe.modeEtalonnage());
             // Two turns to the low point and three on to the high point.
-            b.screen.ValeurEtalonnageTopBas->setText(QStringLiteral("2"));
-            b.screen.ValeurEtalonnageTopHaut->setText(QStringLiteral("3"));
+            b.screen.setRange().ValeurEtalonnageTopBas->setText(QStringLiteral("2"));
+            b.screen.setRange().ValeurEtalonnageTopHaut->setText(QStringLiteral("3"));
         }
     };
     op.run = [action](sweep::SweepBench& b) { action(b.screen); };

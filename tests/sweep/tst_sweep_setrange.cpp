@@ -1,6 +1,6 @@
 // The fault sweep of "Write Set Range": leaving calibration mode, and entering it.
 
-#include "app/settings/producttable.h"
+#include "app/setrange/producttable.h"
 #include "tests/sweep/sweep.h"
 
 #include <QCheckBox>
@@ -24,11 +24,11 @@ void chooseProduct(sweep::SweepBench& b) {
     b.probe.chargeTableIdProduits();
     b.probe.controleSaisie() = true;
     b.probe.indexFocus() = 2;
-    b.screen.ListID->setCurrentIndex(2);
-    b.screen.ValeurEtalonnageHaut[0]->setText(QStringLiteral("6.50"));
-    b.screen.ValeurEtalonnageHaut[1]->setText(QStringLiteral("94.3"));
-    b.screen.ValeurEtalonnageBas[0]->setText(QStringLiteral("2.00"));
-    b.screen.ValeurEtalonnageBas[1]->setText(QStringLiteral("29.0"));
+    b.screen.setRange().ListID->setCurrentIndex(2);
+    b.screen.setRange().ValeurEtalonnageHaut[0]->setText(QStringLiteral("6.50"));
+    b.screen.setRange().ValeurEtalonnageHaut[1]->setText(QStringLiteral("94.3"));
+    b.screen.setRange().ValeurEtalonnageBas[0]->setText(QStringLiteral("2.00"));
+    b.screen.setRange().ValeurEtalonnageBas[1]->setText(QStringLiteral("29.0"));
     b.screen.configuration().BandeMorte->setText(QStringLiteral("1.00"));
 }
 
@@ -39,11 +39,11 @@ sweep::Operation setRangeLeaving() {
     op.prepare = [](sweep::SweepBench& b) {
         sweep::readAllFirst(b);
         b.screen.Donne_ListeCalibration();
-        b.screen.ModeCalibration->setCurrentIndex(1);
+        b.screen.setRange().ModeCalibration->setCurrentIndex(1);
         b.screen.Etalonnage_Click();
         chooseProduct(b);
     };
-    op.run = [](sweep::SweepBench& b) { b.screen.SetRange->click(); };
+    op.run = [](sweep::SweepBench& b) { b.screen.setRange().SetRange->click(); };
     return op;
 }
 
@@ -55,7 +55,7 @@ sweep::Operation setRangeEntering() {
         b.screen.Donne_ListeCalibration();
         chooseProduct(b);
     };
-    op.run = [](sweep::SweepBench& b) { b.screen.SetRange->click(); };
+    op.run = [](sweep::SweepBench& b) { b.screen.setRange().SetRange->click(); };
     return op;
 }
 

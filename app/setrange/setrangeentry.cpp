@@ -2,14 +2,18 @@
 // the other unit, the turns boxes, the "Write Set Range" button and the write of the
 // set-range block.
 
+#include "app/setrange/setrangepage.h"
+
 #include "app/curve/courbe.h"
+#include "app/decoders/memorymap.h"
 #include "app/link/general.h"
 #include "app/link/multiusb.h"
 #include "app/numbers/numbers.h"
-#include "app/mainwindow/inputcheck.h"
-#include "app/mainwindow/mainscreen.h"
-#include "app/decoders/memorymap.h"
-#include "app/settings/producttable.h"
+#include "app/pagekit/pagecontrols.h"
+#include "app/pagekit/pagehost.h"
+#include "app/pagekit/sharedstate.h"
+#include "app/session/devicesession.h"
+#include "app/setrange/producttable.h"
 #include "platform/ui/desktop.h"
 
 #include <QComboBox>
@@ -18,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 
 #include <functional>
 
@@ -64,7 +67,7 @@ private:
 
 } // namespace
 
-void MainScreen::connectSetRangeHandlers() {
+void SetRangePage::connectHandlers() {
     for (int i : {0, 1}) {
         const auto k = std::size_t(i);
         connect(ValeurEtalonnageBas[k], &QLineEdit::textChanged, this,
@@ -75,21 +78,17 @@ void MainScreen::connectSetRangeHandlers() {
                 [this, i] { ValeurEtalonnageHautReel_Change(i); });
     }
     connect(ValeurEtalonnageTopBas, &QLineEdit::textChanged, this,
-            &MainScreen::ValeurEtalonnageTopBas_Change);
+            &SetRangePage::ValeurEtalonnageTopBas_Change);
     connect(ValeurEtalonnageTopHaut, &QLineEdit::textChanged, this,
-            &MainScreen::ValeurEtalonnageTopHaut_Change);
+            &SetRangePage::ValeurEtalonnageTopHaut_Change);
     connect(ValeurEtalonnageTopBas, &QLineEdit::returnPressed, this,
             [this] { ValeurEtalonnageTopBas_KeyPress(13); });
     connect(ValeurEtalonnageTopHaut, &QLineEdit::returnPressed, this,
             [this] { ValeurEtalonnageTopHaut_KeyPress(13); });
-    connect(SetRange, &QPushButton::clicked, this, &MainScreen::SetRange_Click);
-    connect(ListID, &QComboBox::currentIndexChanged, this, &MainScreen::ListID_Click);
-    for (int i : {0, 1})
-        connect(configuration().choice[std::size_t(i)], &QRadioButton::toggled, this,
-                [this, i](bool on) {
-                    if (on)
-                        choice_Click(i);
-                });
+    connect(SetRange, &QPushButton::clicked, this, &SetRangePage::SetRange_Click);
+    connect(ListID, &QComboBox::currentIndexChanged, this, &SetRangePage::ListID_Click);
+    connect(ListeUnites, &QComboBox::currentIndexChanged, this, &SetRangePage::ListeUnites_Click);
+    connectCalibrationHandlers();
 
     auto* watch = new FocusWatch(
         this,
@@ -126,33 +125,29 @@ void MainScreen::connectSetRangeHandlers() {
 
 // ---- The paired boxes -----------------------------------------------------------------------
 
-void MainScreen::ValeurEtalonnageBas_GotFocus(int Index) {
+void SetRangePage::ValeurEtalonnageBas_GotFocus(int Index) {
     IndexFocus = Index;
 }
 
-void MainScreen::ValeurEtalonnageHaut_GotFocus(int Index) {
+void SetRangePage::ValeurEtalonnageHaut_GotFocus(int Index) {
     IndexFocus = Index;
 }
 
-void MainScreen::ValeurEtalonnageHautReel_GotFocus(int Index) {
+void SetRangePage::ValeurEtalonnageHautReel_GotFocus(int Index) {
     IndexFocus = Index;
 }
 
-namespace {
-
-void markRefused(QLineEdit* box, QLabel* message, const QString& why) {
+void SetRangePage::markRefused(QLineEdit* box, const QString& why) {
     setEntryBackground(*box, SaisieRefusee);
-    message->setText(why);
+    host.showMessage(why);
 }
 
-void markAccepted(QLineEdit* box, QLabel* message) {
+void SetRangePage::markAccepted(QLineEdit* box) {
     setEntryBackground(*box, SaisieAcceptee);
-    message->setText(QString());
+    host.showMessage(QString());
 }
 
-} // namespace
-
-void MainScreen::VerifieSaisie(int Index, const std::array<QLineEdit*, 2>& Boites) {
+void SetRangePage::VerifieSaisie(int Index, const std::array<QLineEdit*, 2>& Boites) {
     if (Index == 0 ? IndexFocus == 1 : Index == 1 ? IndexFocus == 0 : true)
         return;
     QLineEdit* edited = Boites[std::size_t(Index)];
@@ -160,30 +155,29 @@ void MainScreen::VerifieSaisie(int Index, const std::array<QLineEdit*, 2>& Boite
 
     const std::optional<double> value = textToNumber(edited->text());
     if (!value) {
-        if (ControleSaisie)
-            markRefused(edited, Message,
-                        translated(QStringLiteral("La saisie n'est pas numérique")));
+        if (shared().ControleSaisie)
+            markRefused(edited, host.translated(QStringLiteral("La saisie n'est pas numérique")));
         else
-            markAccepted(edited, Message);
+            markAccepted(edited);
         return;
     }
-    markAccepted(edited, Message);
+    markAccepted(edited);
     if (*value > BoxMax)
         edited->setText(BoxMaxText);
 
     // Without a unit pair there is no factor: nothing to convert.
     const int u = ListeUnites->currentIndex();
-    if (u < 0 || u >= int(TableUnites.factor.size()))
+    if (u < 0 || u >= int(shared().TableUnites.factor.size()))
         return;
-    const double factor = TableUnites.factor[std::size_t(u)];
+    const double factor = shared().TableUnites.factor[std::size_t(u)];
     // Box 1 holds the first unit (format column 0), box 0 the second (column 1).
     const auto convert = [&](QLineEdit* from, int toIndex, QLineEdit* to) {
         const std::optional<double> v = textToNumber(from->text());
         if (!v || factor == 0)
             return;
         const double converted = toIndex == 0 ? *v / factor : *v * factor;
-        to->setText(
-            formatNumber(converted, TableUnites.format[std::size_t(u)][toIndex == 0 ? 1 : 0]));
+        to->setText(formatNumber(
+            converted, shared().TableUnites.format[std::size_t(u)][toIndex == 0 ? 1 : 0]));
     };
     convert(edited, 1 - Index, partner);
     const std::optional<double> partnerValue = textToNumber(partner->text());
@@ -193,35 +187,35 @@ void MainScreen::VerifieSaisie(int Index, const std::array<QLineEdit*, 2>& Boite
     }
 }
 
-void MainScreen::ValeurEtalonnageBas_Change(int Index) {
+void SetRangePage::ValeurEtalonnageBas_Change(int Index) {
     if ((Index != 0 && Index != 1) || IndexFocus != Index)
         return;
     QLineEdit* box = ValeurEtalonnageBas[std::size_t(Index)];
     VerifieSaisie(Index, ValeurEtalonnageBas);
 
     const std::optional<double> low = textToNumber(box->text());
-    if (ControleSaisie && !low) {
-        markRefused(box, Message, translated(QStringLiteral("La saisie n'est pas numérique")));
+    if (shared().ControleSaisie && !low) {
+        markRefused(box, host.translated(QStringLiteral("La saisie n'est pas numérique")));
         return;
     }
-    markAccepted(box, Message);
+    markAccepted(box);
     const std::optional<double> high =
         textToNumber(ValeurEtalonnageHaut[std::size_t(Index)]->text());
     // Equal ends are accepted.
-    if (ControleSaisie && low && high && *high < *low) {
-        markRefused(box, Message, translated(QStringLiteral("Min > Max")));
+    if (shared().ControleSaisie && low && high && *high < *low) {
+        markRefused(box, host.translated(QStringLiteral("Min > Max")));
         return;
     }
-    markAccepted(box, Message);
+    markAccepted(box);
     if (low) {
-        Courbe->setIndexUnite(Index);
-        Courbe->setValeurMin(box->text());
-        CalculEquations();
-        PositionneSeuil();
+        host.curve().setIndexUnite(Index);
+        host.curve().setValeurMin(box->text());
+        host.CalculEquations();
+        host.PositionneSeuil();
     }
 }
 
-void MainScreen::ValeurEtalonnageHaut_Change(int Index) {
+void SetRangePage::ValeurEtalonnageHaut_Change(int Index) {
     if ((Index != 0 && Index != 1) || IndexFocus != Index)
         return;
     QLineEdit* box = ValeurEtalonnageHaut[std::size_t(Index)];
@@ -230,98 +224,98 @@ void MainScreen::ValeurEtalonnageHaut_Change(int Index) {
     if (!textToNumber(box->text()))
         box->setText(QStringLiteral("0"));
     const std::optional<double> high = textToNumber(box->text());
-    if (ControleSaisie && !high) {
-        markRefused(box, Message, translated(QStringLiteral("La saisie n'est pas numérique")));
+    if (shared().ControleSaisie && !high) {
+        markRefused(box, host.translated(QStringLiteral("La saisie n'est pas numérique")));
         return;
     }
-    markAccepted(box, Message);
+    markAccepted(box);
     const std::optional<double> low = textToNumber(lowBox->text());
-    if (ControleSaisie && low && high && *low > *high) {
-        markRefused(box, Message, translated(QStringLiteral("Max < Min")));
+    if (shared().ControleSaisie && low && high && *low > *high) {
+        markRefused(box, host.translated(QStringLiteral("Max < Min")));
         return;
     }
     // A "Min > Max" mark on the low end goes with the order restored.
-    markAccepted(lowBox, Message);
+    markAccepted(lowBox);
     VerifieSaisie(Index, ValeurEtalonnageHaut);
     if (textToNumber(box->text())) {
-        Courbe->setIndexUnite(Index);
-        Courbe->setValeurMax(box->text());
-        CalculEquations();
-        PositionneSeuil();
+        host.curve().setIndexUnite(Index);
+        host.curve().setValeurMax(box->text());
+        host.CalculEquations();
+        host.PositionneSeuil();
         ValeurEtalonnageHautReel[0]->setText(ValeurEtalonnageHaut[0]->text());
         ValeurEtalonnageHautReel[1]->setText(ValeurEtalonnageHaut[1]->text());
     }
 }
 
-void MainScreen::ValeurEtalonnageHautReel_Change(int Index) {
+void SetRangePage::ValeurEtalonnageHautReel_Change(int Index) {
     if ((Index != 0 && Index != 1) || IndexFocus != Index)
         return;
     QLineEdit* box = ValeurEtalonnageHautReel[std::size_t(Index)];
     if (!textToNumber(box->text()))
         box->setText(QStringLiteral("0"));
-    markAccepted(box, Message);
+    markAccepted(box);
     const std::optional<double> reachable = textToNumber(box->text());
     const std::optional<double> high =
         textToNumber(ValeurEtalonnageHaut[std::size_t(Index)]->text());
     if (reachable && high && *reachable > *high) {
-        markRefused(box, Message, translated(QStringLiteral("Max < Min")));
+        markRefused(box, host.translated(QStringLiteral("Max < Min")));
         return;
     }
-    markAccepted(box, Message);
+    markAccepted(box);
     VerifieSaisie(Index, ValeurEtalonnageHautReel);
-    Donne_Resume(false);
+    host.Donne_Resume(false);
 }
 
 // ---- The turns boxes ------------------------------------------------------------------------
 
-bool MainScreen::turnsBoxAccepts(QLineEdit* box) {
-    if (!ValideSaisie(box, 0, 100))
+bool SetRangePage::turnsBoxAccepts(QLineEdit* box) {
+    if (!host.ValideSaisie(box, 0, 100))
         return false;
     box->setText(formatNumber(textToNumber(box->text()).value_or(0), QStringLiteral("0.00")));
-    Donne_Resume(false);
+    host.Donne_Resume(false);
     return true;
 }
 
-void MainScreen::turnsBoxChange(QLineEdit* box) {
+void SetRangePage::turnsBoxChange(QLineEdit* box) {
     // A refused box checks itself again at every change, until it holds a good value.
     if (entryBackground(*box) == SaisieRefusee)
         turnsBoxAccepts(box);
 }
 
-void MainScreen::ValeurEtalonnageTopBas_Change() {
+void SetRangePage::ValeurEtalonnageTopBas_Change() {
     turnsBoxChange(ValeurEtalonnageTopBas);
 }
 
-void MainScreen::ValeurEtalonnageTopHaut_Change() {
+void SetRangePage::ValeurEtalonnageTopHaut_Change() {
     turnsBoxChange(ValeurEtalonnageTopHaut);
 }
 
-void MainScreen::ValeurEtalonnageTopBas_KeyPress(int KeyAscii) {
+void SetRangePage::ValeurEtalonnageTopBas_KeyPress(int KeyAscii) {
     if (KeyAscii == 13)
         turnsBoxAccepts(ValeurEtalonnageTopBas);
 }
 
-void MainScreen::ValeurEtalonnageTopHaut_KeyPress(int KeyAscii) {
+void SetRangePage::ValeurEtalonnageTopHaut_KeyPress(int KeyAscii) {
     if (KeyAscii == 13)
         turnsBoxAccepts(ValeurEtalonnageTopHaut);
 }
 
-void MainScreen::ValeurEtalonnageTopBas_Validate(bool& Cancel) {
+void SetRangePage::ValeurEtalonnageTopBas_Validate(bool& Cancel) {
     Cancel = !turnsBoxAccepts(ValeurEtalonnageTopBas);
 }
 
-void MainScreen::ValeurEtalonnageTopHaut_Validate(bool& Cancel) {
+void SetRangePage::ValeurEtalonnageTopHaut_Validate(bool& Cancel) {
     Cancel = !turnsBoxAccepts(ValeurEtalonnageTopHaut);
 }
 
 // ---- Writing the set range ------------------------------------------------------------------
 
-std::optional<QList<std::pair<int, int>>> MainScreen::setRangeWrites() {
+std::optional<QList<std::pair<int, int>>> SetRangePage::setRangeWrites() {
     const int u = ListeUnites->currentIndex();
     const std::optional<memmap::SetRangeFactors> factors =
         memmap::setRangeFactors(memmap::SetRangeLayout::Current, u);
     const auto refuse = [this](const char* why) {
-        platform::messageBox(translated(QString::fromUtf8(why)), platform::Buttons::Ok,
+        platform::messageBox(host.translated(QString::fromUtf8(why)), platform::Buttons::Ok,
                              platform::Icon::Critical);
         return std::nullopt;
     };
@@ -356,11 +350,11 @@ std::optional<QList<std::pair<int, int>>> MainScreen::setRangeWrites() {
     return writes;
 }
 
-bool MainScreen::setRangeCanBeWritten() {
-    return setRangeWrites() && configuration().timesCanBeWritten();
+bool SetRangePage::setRangeCanBeWritten() {
+    return setRangeWrites() && host.timesCanBeWritten();
 }
 
-bool MainScreen::EcritPlageReglage() {
+bool SetRangePage::EcritPlageReglage() {
     // Every value is checked before the first byte goes: the device gets the whole block or
     // none of it.
     const auto writes = setRangeWrites();
@@ -368,23 +362,22 @@ bool MainScreen::EcritPlageReglage() {
         return false;
     // The dead band needs the device's gain: a gain that cannot convert it stops the write
     // before the block goes, too.
-    const std::optional<std::int16_t> deadBand =
-        BandeMorteVersBrut(configuration().BandeMorte->text());
+    const std::optional<std::int16_t> deadBand = host.deadBandToWrite();
     if (!deadBand)
         return false;
     // A device that stops answering gets nothing more; its first failure showed its box.
     for (const auto& [address, value] : *writes) {
-        EcritEEprom(address, value);
-        if (linkFailed())
+        device().EcritEEprom(address, value);
+        if (device().linkFailed())
             return false;
     }
-    return EcritTempsActionRepos() && configuration().writeDeadBandBytes(*deadBand);
+    return host.writeTimesAndDeadBand(*deadBand);
 }
 
-void MainScreen::SetRange_Click() {
+void SetRangePage::SetRange_Click() {
     // Every entry the write needs is checked before the device is touched.
     if (!VerifiePointsEtalonnage() ||
-        (ModeEtalonnage && !EtalonnageAnnule && !setRangeCanBeWritten()))
+        (shared().ModeEtalonnage && !EtalonnageAnnule && !setRangeCanBeWritten()))
         return;
     const LinkSequence sequence;
 
@@ -395,8 +388,8 @@ void MainScreen::SetRange_Click() {
             roundHalfEven(products::leadingNumber(TableIdProduits.value(r).value(0)));
         if (code < -32768 || code > 32767) {
             platform::messageBox(
-                translated(QStringLiteral("The product code %1 does not fit the device; the "
-                                          "product code was not written."))
+                host.translated(QStringLiteral("The product code %1 does not fit the device; the "
+                                               "product code was not written."))
                     .arg(numberText(code)),
                 platform::Buttons::Ok, platform::Icon::Critical);
         } else {
@@ -406,8 +399,8 @@ void MainScreen::SetRange_Click() {
             for (const auto& [address, value] :
                  {std::pair(memmap::ProductCode + 1, (CodeProduit >> 8) & 0xFF),
                   std::pair(memmap::ProductCode, CodeProduit & 0xFF)}) {
-                EcritEEprom(address, value);
-                if (linkFailed())
+                device().EcritEEprom(address, value);
+                if (device().linkFailed())
                     return;
             }
         }
@@ -416,4 +409,16 @@ void MainScreen::SetRange_Click() {
     // Enters calibration mode, or leaves it and writes the set range with the calibration
     // stamp.
     calibrationStep(true);
+}
+
+std::optional<PageHost::SetRangeShown> SetRangePage::shownInUnit(int index) {
+    const auto i = std::size_t(index);
+    const std::optional<double> high = textToNumber(ValeurEtalonnageHaut[i]->text());
+    const std::optional<double> low = textToNumber(ValeurEtalonnageBas[i]->text());
+    const int pair = ListeUnites->currentIndex();
+    const auto& formats = shared().TableUnites.format;
+    if (!high || !low || pair < 0 || pair >= int(formats.size()))
+        return std::nullopt;
+    // Format column 0 is the first unit (index 1), column 1 the second (index 0).
+    return PageHost::SetRangeShown{*low, *high, formats[std::size_t(pair)][index == 1 ? 0 : 1]};
 }

@@ -3,7 +3,8 @@
 
 #include "app/curve/courbe.h"
 #include "app/link/xml.h"
-#include "app/settings/units.h"
+#include "app/pagekit/tabletextbox.h"
+#include "app/setrange/units.h"
 #include "tests/support/screenbench.h"
 
 #include <QCheckBox>
@@ -34,18 +35,18 @@ private slots:
 
 void TestUnits::unitList() {
     ScreenBench b;
-    b.screen.ValeurEtalonnageHaut[0]->setText(QStringLiteral("12.5"));
-    QSignalSpy clicks(b.screen.ListeUnites, &QComboBox::currentIndexChanged);
+    b.screen.setRange().ValeurEtalonnageHaut[0]->setText(QStringLiteral("12.5"));
+    QSignalSpy clicks(b.screen.setRange().ListeUnites, &QComboBox::currentIndexChanged);
     b.screen.Donne_ListeUnites();
     b.screen.Donne_ListeUnites(); // refilled, not doubled
     QStringList texts;
-    for (int i = 0; i < b.screen.ListeUnites->count(); ++i)
-        texts << b.screen.ListeUnites->itemText(i);
+    for (int i = 0; i < b.screen.setRange().ListeUnites->count(); ++i)
+        texts << b.screen.setRange().ListeUnites->itemText(i);
     QCOMPARE(texts, (QStringList{"GPM-L/s", "PSI-bar", "PSI-mhd", "Feet-Meter", "%-%"}));
     // Nothing selected and no handler run: the caller selects.
-    QCOMPARE(b.screen.ListeUnites->currentIndex(), -1);
+    QCOMPARE(b.screen.setRange().ListeUnites->currentIndex(), -1);
     QCOMPARE(clicks.count(), 0);
-    QCOMPARE(b.screen.ValeurEtalonnageHaut[0]->text(), QStringLiteral("12.5"));
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[0]->text(), QStringLiteral("12.5"));
     QCOMPARE(b.probe.unitFactor(0), 15.85);
     QCOMPARE(b.probe.unitFactor(1), 14.5037738);
     QCOMPARE(b.probe.unitFactor(2), 1.42156862);
@@ -89,19 +90,20 @@ void TestUnits::unitChoice() {
     QFETCH(QString, secondZero);
     ScreenBench b;
     b.screen.Donne_ListeUnites();
-    for (QLineEdit* box : {b.screen.ValeurEtalonnageBas[0], b.screen.ValeurEtalonnageBas[1],
-                           b.screen.ValeurEtalonnageHaut[0], b.screen.ValeurEtalonnageHaut[1]})
+    for (QLineEdit* box :
+         {b.screen.setRange().ValeurEtalonnageBas[0], b.screen.setRange().ValeurEtalonnageBas[1],
+          b.screen.setRange().ValeurEtalonnageHaut[0], b.screen.setRange().ValeurEtalonnageHaut[1]})
         box->setText(QStringLiteral("12.5"));
-    b.screen.ListeUnites->setCurrentIndex(pair);
+    b.screen.setRange().ListeUnites->setCurrentIndex(pair);
 
-    QCOMPARE(b.screen.LabelUnitePoint[1]->text(), first);
-    QCOMPARE(b.screen.LabelUnitePoint[0]->text(), second);
+    QCOMPARE(b.screen.setRange().LabelUnitePoint[1]->text(), first);
+    QCOMPARE(b.screen.setRange().LabelUnitePoint[0]->text(), second);
     QCOMPARE(b.screen.display().LabelUniteSortie[1]->text(), first);
     QCOMPARE(b.screen.display().LabelUniteSortie[0]->text(), second);
-    QCOMPARE(b.screen.ValeurEtalonnageHaut[1]->text(), firstZero);
-    QCOMPARE(b.screen.ValeurEtalonnageBas[1]->text(), firstZero);
-    QCOMPARE(b.screen.ValeurEtalonnageHaut[0]->text(), secondZero);
-    QCOMPARE(b.screen.ValeurEtalonnageBas[0]->text(), secondZero);
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[1]->text(), firstZero);
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageBas[1]->text(), firstZero);
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[0]->text(), secondZero);
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageBas[0]->text(), secondZero);
     // The curve is left on scale 1, the first unit.
     Courbe& courbe = *b.screen.Courbe;
     QCOMPARE(courbe.IndexUnite(), 1);
@@ -116,16 +118,16 @@ void TestUnits::unitChoice() {
 void TestUnits::assignmentRunsTheHandler() {
     ScreenBench b;
     b.screen.Donne_ListeUnites();
-    b.screen.ListeUnites->setCurrentIndex(3);
-    b.screen.ValeurEtalonnageHaut[1]->setText(QStringLiteral("98.0"));
+    b.screen.setRange().ListeUnites->setCurrentIndex(3);
+    b.screen.setRange().ValeurEtalonnageHaut[1]->setText(QStringLiteral("98.0"));
     // Assigning the selected index again runs the handler, as the program's assignment does.
-    QVERIFY(units::assignListIndex(b.screen.ListeUnites, 3));
-    QCOMPARE(b.screen.ValeurEtalonnageHaut[1]->text(), QStringLiteral("0.0"));
+    QVERIFY(units::assignListIndex(b.screen.setRange().ListeUnites, 3));
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[1]->text(), QStringLiteral("0.0"));
     // An index the list lacks changes nothing.
-    b.screen.ValeurEtalonnageHaut[1]->setText(QStringLiteral("98.0"));
-    QVERIFY(!units::assignListIndex(b.screen.ListeUnites, 7));
-    QCOMPARE(b.screen.ListeUnites->currentIndex(), 3);
-    QCOMPARE(b.screen.ValeurEtalonnageHaut[1]->text(), QStringLiteral("98.0"));
+    b.screen.setRange().ValeurEtalonnageHaut[1]->setText(QStringLiteral("98.0"));
+    QVERIFY(!units::assignListIndex(b.screen.setRange().ListeUnites, 7));
+    QCOMPARE(b.screen.setRange().ListeUnites->currentIndex(), 3);
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[1]->text(), QStringLiteral("98.0"));
 }
 
 void TestUnits::valveSize_data() {
@@ -163,7 +165,7 @@ void TestUnits::brushless() {
     s.configuration().Brushless->setChecked(!checked);
     s.configuration().texteSpring->show();
     s.configuration().TextChoice2->show();
-    s.TexteGuidance->show();
+    s.setRange().TexteGuidance->show();
     s.configuration().choice[0]->show();
     s.configuration().Brushless->setChecked(checked);
 
@@ -176,7 +178,7 @@ void TestUnits::brushless() {
     QCOMPARE(s.configuration().ListeVanne->isHidden(), !checked);
     QVERIFY(s.configuration().texteSpring->isHidden());
     QVERIFY(s.configuration().TextChoice2->isHidden());
-    QVERIFY(s.TexteGuidance->isHidden());
+    QVERIFY(s.setRange().TexteGuidance->isHidden());
     if (checked)
         QVERIFY(s.configuration().choice[0]->isHidden());
     QCOMPARE(s.configuration().ConfigurationNotes[1]->isHidden(), !checked);
@@ -247,10 +249,10 @@ void TestUnits::loadAndActivation() {
     b.screen.UsbId = b.bench.id();
     b.screen.TimeOut = false;
     b.screen.Form_Activate();
-    QCOMPARE(b.screen.ListeUnites->count(), 5);
-    QCOMPARE(b.screen.ListeUnites->currentIndex(), 1);
-    QCOMPARE(b.screen.LabelUnitePoint[0]->text(), QStringLiteral("bar"));
-    QCOMPARE(b.screen.ValeurEtalonnageHaut[1]->text(), QStringLiteral("145.0"));
+    QCOMPARE(b.screen.setRange().ListeUnites->count(), 5);
+    QCOMPARE(b.screen.setRange().ListeUnites->currentIndex(), 1);
+    QCOMPARE(b.screen.setRange().LabelUnitePoint[0]->text(), QStringLiteral("bar"));
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[1]->text(), QStringLiteral("145.0"));
     QVERIFY(b.desktop().boxes.isEmpty());
 }
 

@@ -3,7 +3,7 @@
 // silent half way, and the calibration-mode list.
 
 #include "app/link/xml.h"
-#include "app/settings/units.h"
+#include "app/setrange/units.h"
 #include "tests/support/catalogue.h"
 #include "tests/support/devicepokes.h"
 #include "tests/support/screenbench.h"
@@ -29,11 +29,11 @@ public:
         screen.UsbId = bench.id();
         // The pages filled from the device, as after the connection.
         screen.Donne_ListeUnites();
-        screen.ListeUnites->setCurrentIndex(1);
+        screen.setRange().ListeUnites->setCurrentIndex(1);
         screen.Lire_Click();
         screen.Donne_ListeCalibration();
-        screen.ValeurEtalonnageBas[0]->setText(QStringLiteral("0"));
-        screen.ValeurEtalonnageHaut[0]->setText(QStringLiteral("10"));
+        screen.setRange().ValeurEtalonnageBas[0]->setText(QStringLiteral("0"));
+        screen.setRange().ValeurEtalonnageHaut[0]->setText(QStringLiteral("10"));
     }
     // Enters calibration mode (the confirmation answered OK) and forgets what it took.
     void enter() {
@@ -147,9 +147,9 @@ void TestCalibrationMode::entry() {
     QFETCH(bool, entered);
     CalibBench b;
     MainScreen& s = b.screen;
-    s.ValeurEtalonnageBas[0]->setText(low);
-    s.ValeurEtalonnageTopBas->setText(QStringLiteral("3"));
-    s.PointHaut = true;
+    s.setRange().ValeurEtalonnageBas[0]->setText(low);
+    s.setRange().ValeurEtalonnageTopBas->setText(QStringLiteral("3"));
+    s.setRange().PointHaut = true;
     b.probe.reglageRapideEnCours() = quickSet;
     b.forget();
     if (!confirmed)
@@ -163,13 +163,13 @@ void TestCalibrationMode::entry() {
     QCOMPARE(b.probe.modeEtalonnage(), entered);
     // In calibration mode only the cancel and write buttons show; otherwise the page is as
     // it was outside calibration mode.
-    QCOMPARE(s.Etalonnage->isHidden(), entered);
-    QCOMPARE(s.ExitEtalonnage->isHidden(), !entered);
-    QCOMPARE(s.SetRange->isHidden(), !entered);
-    QCOMPARE(s.ShapeSetRange->isHidden(), !entered);
+    QCOMPARE(s.setRange().Etalonnage->isHidden(), entered);
+    QCOMPARE(s.setRange().ExitEtalonnage->isHidden(), !entered);
+    QCOMPARE(s.setRange().SetRange->isHidden(), !entered);
+    QCOMPARE(s.setRange().ShapeSetRange->isHidden(), !entered);
     if (entered) {
-        QVERIFY(!s.PointHaut);
-        QCOMPARE(s.ValeurEtalonnageTopBas->text(), QStringLiteral("0"));
+        QVERIFY(!s.setRange().PointHaut);
+        QCOMPARE(s.setRange().ValeurEtalonnageTopBas->text(), QStringLiteral("0"));
         QVERIFY(!b.probe.etalonnageAnnule());
     }
 }
@@ -242,11 +242,11 @@ void TestCalibrationMode::leave() {
     QFETCH(int, highCount);
     CalibBench b;
     MainScreen& s = b.screen;
-    s.ModeCalibration->setCurrentIndex(dynamic ? 1 : 0);
+    s.setRange().ModeCalibration->setCurrentIndex(dynamic ? 1 : 0);
     b.enter();
     s.configuration().Brushless->setChecked(brushless);
-    s.ValeurEtalonnageTopBas->setText(turnsLow);
-    s.ValeurEtalonnageTopHaut->setText(turnsHigh);
+    s.setRange().ValeurEtalonnageTopBas->setText(turnsLow);
+    s.setRange().ValeurEtalonnageTopHaut->setText(turnsHigh);
     b.chooseLoss(loss);
     b.probe.reglageRapideEnCours() = quickSet;
     const std::uint8_t lossByte = b.device().peek(23);
@@ -266,10 +266,10 @@ void TestCalibrationMode::leave() {
         refused || loss == 3 ? lossByte : std::uint8_t((lossByte & 0xCF) | (loss << 4));
     QCOMPARE(b.device().peek(23), expectedLoss);
     if (!refused) {
-        QVERIFY(!s.Etalonnage->isHidden());
-        QVERIFY(s.ExitEtalonnage->isHidden());
-        QVERIFY(s.SetRange->isHidden());
-        QVERIFY(s.ShapeSetRange->isHidden());
+        QVERIFY(!s.setRange().Etalonnage->isHidden());
+        QVERIFY(s.setRange().ExitEtalonnage->isHidden());
+        QVERIFY(s.setRange().SetRange->isHidden());
+        QVERIFY(s.setRange().ShapeSetRange->isHidden());
     }
 }
 
@@ -295,18 +295,18 @@ void TestCalibrationMode::silentWhileLeaving() {
     QFETCH(bool, leaveSent);
     CalibBench b;
     MainScreen& s = b.screen;
-    s.ModeCalibration->setCurrentIndex(dynamic ? 1 : 0);
+    s.setRange().ModeCalibration->setCurrentIndex(dynamic ? 1 : 0);
     b.enter();
-    s.ValeurEtalonnageTopHaut->setText(QStringLiteral("4"));
+    s.setRange().ValeurEtalonnageTopHaut->setText(QStringLiteral("4"));
     b.device().silentAfter(answered);
 
     s.Etalonnage_Click();
 
     QCOMPARE(b.desktop().texts(), QStringList{TimedOut});
     QCOMPARE(b.probe.modeEtalonnage(), stillCalibrating);
-    QCOMPARE(s.ExitEtalonnage->isHidden(), !stillCalibrating);
-    QCOMPARE(s.SetRange->isHidden(), !stillCalibrating);
-    QCOMPARE(s.Etalonnage->isHidden(), stillCalibrating);
+    QCOMPARE(s.setRange().ExitEtalonnage->isHidden(), !stillCalibrating);
+    QCOMPARE(s.setRange().SetRange->isHidden(), !stillCalibrating);
+    QCOMPARE(s.setRange().Etalonnage->isHidden(), stillCalibrating);
     const QStringList sent = b.takeRequests();
     QCOMPARE(sent.contains(request("010001")), leaveSent);
     // Nothing is read back from a device that went silent.
@@ -317,25 +317,26 @@ void TestCalibrationMode::refusedLeaveThenCancel() {
     CalibBench b;
     MainScreen& s = b.screen;
     b.enter();
-    s.ValeurEtalonnageTopBas->setText(QStringLiteral("2"));
-    s.ValeurEtalonnageTopHaut->setText(QStringLiteral("0"));
-    s.PointBas = true;
-    s.ArretMoteur->show();
-    for (QWidget* w : std::initializer_list<QWidget*>{s.MoteurPlus, s.EtalonnagePointBas,
-                                                      s.LabelEtalonnagePointBas})
+    s.setRange().ValeurEtalonnageTopBas->setText(QStringLiteral("2"));
+    s.setRange().ValeurEtalonnageTopHaut->setText(QStringLiteral("0"));
+    s.setRange().PointBas = true;
+    s.setRange().ArretMoteur->show();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{s.setRange().MoteurPlus, s.setRange().EtalonnagePointBas,
+                                         s.setRange().LabelEtalonnagePointBas})
         w->hide();
 
     s.Etalonnage_Click();
     QCOMPARE(b.desktop().texts(), QStringList{Refused});
     QCOMPARE(b.desktop().boxes[0].icon, platform::Icon::Critical);
     QVERIFY(!b.probe.modeEtalonnage());
-    QVERIFY(!s.PointBas);
+    QVERIFY(!s.setRange().PointBas);
     // The calibration controls come back, the motor stop goes.
-    QVERIFY(!s.ExitEtalonnage->isHidden());
-    QVERIFY(!s.MoteurPlus->isHidden());
-    QVERIFY(!s.EtalonnagePointBas->isHidden());
-    QVERIFY(!s.LabelEtalonnagePointBas->isHidden());
-    QVERIFY(s.ArretMoteur->isHidden());
+    QVERIFY(!s.setRange().ExitEtalonnage->isHidden());
+    QVERIFY(!s.setRange().MoteurPlus->isHidden());
+    QVERIFY(!s.setRange().EtalonnagePointBas->isHidden());
+    QVERIFY(!s.setRange().LabelEtalonnagePointBas->isHidden());
+    QVERIFY(s.setRange().ArretMoteur->isHidden());
     b.forget();
 
     // The cancel sends the leave again, without the turns; the device has dropped the
@@ -363,7 +364,7 @@ void TestCalibrationMode::cancelWithoutSetRange() {
     CalibBench b;
     MainScreen& s = b.screen;
     b.enter();
-    s.ValeurEtalonnageBas[0]->setText(QString());
+    s.setRange().ValeurEtalonnageBas[0]->setText(QString());
     s.ExitEtalonnage_Click();
     QCOMPARE(b.desktop().texts(),
              (QStringList{"Are you sure ? ", "Le point bas n'est pas valide"}));
@@ -444,8 +445,8 @@ void TestCalibrationMode::turnsRequest() {
     s.configuration().Brushless->setChecked(brushless);
     s.version_numerique = version;
     b.probe.versionSup197() = sup197;
-    s.ValeurEtalonnageTopBas->setText(turnsLow);
-    s.ValeurEtalonnageTopHaut->setText(turnsHigh);
+    s.setRange().ValeurEtalonnageTopBas->setText(turnsLow);
+    s.setRange().ValeurEtalonnageTopHaut->setText(turnsHigh);
     EcritConfig(QStringLiteral("Rapport"), QStringLiteral("864"));
     b.forget();
 
@@ -462,13 +463,13 @@ void TestCalibrationMode::turnsRequest() {
 void TestCalibrationMode::calibrationList() {
     CalibBench b;
     MainScreen& s = b.screen;
-    s.ModeCalibration->setCurrentIndex(1);
-    QSignalSpy clicks(s.ModeCalibration, &QComboBox::currentIndexChanged);
+    s.setRange().ModeCalibration->setCurrentIndex(1);
+    QSignalSpy clicks(s.setRange().ModeCalibration, &QComboBox::currentIndexChanged);
     s.Donne_ListeCalibration();
-    QCOMPARE(s.ModeCalibration->count(), 2);
-    QCOMPARE(s.ModeCalibration->itemText(0), QStringLiteral("Static Calibration"));
-    QCOMPARE(s.ModeCalibration->itemText(1), QStringLiteral("Dynamic Calibration"));
-    QCOMPARE(s.ModeCalibration->currentIndex(), 0);
+    QCOMPARE(s.setRange().ModeCalibration->count(), 2);
+    QCOMPARE(s.setRange().ModeCalibration->itemText(0), QStringLiteral("Static Calibration"));
+    QCOMPARE(s.setRange().ModeCalibration->itemText(1), QStringLiteral("Dynamic Calibration"));
+    QCOMPARE(s.setRange().ModeCalibration->currentIndex(), 0);
     QCOMPARE(clicks.count(), 1);
 }
 
@@ -487,25 +488,25 @@ void TestCalibrationMode::modeCalibration() {
                    {{"English", withWindowTexts({{"LabelGuidanceStatic", "turn\nand turn"},
                                                  {"LabelGuidanceDynamic", "one\ntwo\nthree"}})}});
     s.display().LeResume->clear();
-    units::assignListIndex(s.ModeCalibration, index);
+    units::assignListIndex(s.setRange().ModeCalibration, index);
 
-    QCOMPARE(s.ShapeLabelEtalonnagePointBas->isHidden(), dynamic);
-    QCOMPARE(s.ShapeLabelEtalonnagePointHaut->isHidden(), dynamic);
-    QCOMPARE(s.EtalonnagepointHaut->isHidden(), !dynamic);
-    QCOMPARE(s.EtalonnagePointBas->isHidden(), !dynamic);
-    QCOMPARE(s.ValeurEtalonnageTopHaut->isHidden(), dynamic);
-    QCOMPARE(s.ValeurEtalonnageTopBas->isHidden(), dynamic);
-    QCOMPARE(s.ValeurEtalonnageHautReel[0]->isHidden(), !dynamic);
-    QCOMPARE(s.ValeurEtalonnageHautReel[1]->isHidden(), !dynamic);
-    QCOMPARE(s.LabelValue20Reel->isHidden(), !dynamic);
-    QCOMPARE(s.LabelEtalonnagePointBas->text(),
+    QCOMPARE(s.setRange().ShapeLabelEtalonnagePointBas->isHidden(), dynamic);
+    QCOMPARE(s.setRange().ShapeLabelEtalonnagePointHaut->isHidden(), dynamic);
+    QCOMPARE(s.setRange().EtalonnagepointHaut->isHidden(), !dynamic);
+    QCOMPARE(s.setRange().EtalonnagePointBas->isHidden(), !dynamic);
+    QCOMPARE(s.setRange().ValeurEtalonnageTopHaut->isHidden(), dynamic);
+    QCOMPARE(s.setRange().ValeurEtalonnageTopBas->isHidden(), dynamic);
+    QCOMPARE(s.setRange().ValeurEtalonnageHautReel[0]->isHidden(), !dynamic);
+    QCOMPARE(s.setRange().ValeurEtalonnageHautReel[1]->isHidden(), !dynamic);
+    QCOMPARE(s.setRange().LabelValue20Reel->isHidden(), !dynamic);
+    QCOMPARE(s.setRange().LabelEtalonnagePointBas->text(),
              dynamic ? QStringLiteral("4 - Adjust valve to 4 mA pressure")
                      : QStringLiteral("4 - Turns to Low Point"));
-    QCOMPARE(s.LabelEtalonnagePointHaut->text(),
+    QCOMPARE(s.setRange().LabelEtalonnagePointHaut->text(),
              dynamic ? QStringLiteral("5 - Adjust valve to 20 mA pressure")
                      : QStringLiteral("5 - Turns to High Point"));
     // Each line of the catalogue text ends with its own line break.
-    QCOMPARE(s.TexteGuidance->toPlainText(),
+    QCOMPARE(s.setRange().TexteGuidance->toPlainText(),
              dynamic ? QStringLiteral("one\ntwo\nthree\n") : QStringLiteral("turn\nand turn\n"));
     // The summary is rebuilt.
     QVERIFY(!s.display().LeResume->toPlainText().isEmpty());

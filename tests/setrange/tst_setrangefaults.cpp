@@ -4,7 +4,7 @@
 // box, with nothing sent after it and no "Calibration done"; values refused before sending
 // leave the device and the page in calibration mode with nothing sent.
 
-#include "app/settings/producttable.h"
+#include "app/setrange/producttable.h"
 #include "tests/support/devicepokes.h"
 #include "tests/support/faultcases.h"
 #include "tests/support/screenbench.h"
@@ -28,7 +28,7 @@ struct SetRangeBench : ScreenBench {
         probe.versionSup160() = 1;
         probe.controleSaisie() = true;
         screen.Donne_ListeUnites();
-        screen.ListeUnites->setCurrentIndex(1);
+        screen.setRange().ListeUnites->setCurrentIndex(1);
         QFile file(QDir(dataDir.path()).filePath(products::FileName));
         if (file.open(QIODevice::WriteOnly))
             file.write("Code\tRegion\tModel\tD\tP\tLow\tHigh\tRate\tUnit\r\n"
@@ -37,15 +37,15 @@ struct SetRangeBench : ScreenBench {
         probe.chargeTableIdProduits();
         screen.UsbId = bench.id();
         screen.Lire_Click(); // the pages as after the connection
-        screen.ListID->setCurrentIndex(0);
+        screen.setRange().ListID->setCurrentIndex(0);
         screen.Donne_ListeCalibration();
-        fill(screen.ValeurEtalonnageHaut[0], "6.50");
-        fill(screen.ValeurEtalonnageBas[0], "2.00");
+        fill(screen.setRange().ValeurEtalonnageHaut[0], "6.50");
+        fill(screen.setRange().ValeurEtalonnageBas[0], "2.00");
         screen.Etalonnage_Click(); // its question answered OK
-        fill(screen.ValeurEtalonnageHaut[1], "94.3");
-        fill(screen.ValeurEtalonnageBas[1], "29.0");
-        screen.ValeurEtalonnageTopBas->setText(QStringLiteral("1"));
-        screen.ValeurEtalonnageTopHaut->setText(QStringLiteral("2"));
+        fill(screen.setRange().ValeurEtalonnageHaut[1], "94.3");
+        fill(screen.setRange().ValeurEtalonnageBas[1], "29.0");
+        screen.setRange().ValeurEtalonnageTopBas->setText(QStringLiteral("1"));
+        screen.setRange().ValeurEtalonnageTopHaut->setText(QStringLiteral("2"));
         screen.configuration().ValeurAction->setText(QStringLiteral("20"));
         screen.configuration().ValeurRepos->setText(QStringLiteral("30"));
         screen.configuration().BandeMorte->setText(QStringLiteral("1.00"));
@@ -61,8 +61,8 @@ struct SetRangeBench : ScreenBench {
         probe.indexFocus() = focus;
     }
     bool calibrating() {
-        return probe.modeEtalonnage() && !screen.ExitEtalonnage->isHidden() &&
-               !screen.SetRange->isHidden();
+        return probe.modeEtalonnage() && !screen.setRange().ExitEtalonnage->isHidden() &&
+               !screen.setRange().SetRange->isHidden();
     }
 };
 
@@ -90,7 +90,7 @@ void TestSetRangeFaults::deviceFails_data() {
     QTest::addColumn<int>("k");
     QTest::addColumn<FaultKind>("kind");
     SetRangeBench clean;
-    clean.screen.SetRange->click();
+    clean.screen.setRange().SetRange->click();
     QCOMPARE(clean.desktop().texts(), QStringList{Done});
     const QStringList sent = clean.takeRequests();
     const int stamp = exchangeOf(sent, "fb0140");
@@ -123,13 +123,13 @@ void TestSetRangeFaults::deviceFails() {
     QFETCH(int, k);
     QFETCH(FaultKind, kind);
     SetRangeBench clean;
-    clean.screen.SetRange->click();
+    clean.screen.setRange().SetRange->click();
     const int cleanCount = int(clean.takeRequests().size());
 
     SetRangeBench b;
     const QByteArray before = b.device().memory();
     aimFault(b.device(), k, kind);
-    b.screen.SetRange->click();
+    b.screen.setRange().SetRange->click();
 
     const QStringList sent = b.takeRequests();
     const QByteArray after = b.device().memory();
@@ -188,24 +188,24 @@ void TestSetRangeFaults::refusedBeforeSending() {
     const QString what = box.section(QLatin1Char('='), 0, 0);
     const QByteArray text = box.section(QLatin1Char('='), 1).toLatin1();
     if (what == QLatin1String("low1"))
-        b.fill(b.screen.ValeurEtalonnageBas[1], text.constData());
+        b.fill(b.screen.setRange().ValeurEtalonnageBas[1], text.constData());
     else if (what == QLatin1String("high1"))
-        b.fill(b.screen.ValeurEtalonnageHaut[1], text.constData());
+        b.fill(b.screen.setRange().ValeurEtalonnageHaut[1], text.constData());
     else if (what == QLatin1String("repos"))
         b.screen.configuration().ValeurRepos->setText(QString::fromLatin1(text));
     else {
         // No pair selected: the boxes hold their values still.
-        const QStringList shown{b.screen.ValeurEtalonnageHaut[0]->text(),
-                                b.screen.ValeurEtalonnageBas[0]->text()};
-        b.screen.ListeUnites->setCurrentIndex(-1);
-        b.fill(b.screen.ValeurEtalonnageHaut[0], shown[0].toLatin1().constData());
-        b.fill(b.screen.ValeurEtalonnageBas[0], shown[1].toLatin1().constData());
+        const QStringList shown{b.screen.setRange().ValeurEtalonnageHaut[0]->text(),
+                                b.screen.setRange().ValeurEtalonnageBas[0]->text()};
+        b.screen.setRange().ListeUnites->setCurrentIndex(-1);
+        b.fill(b.screen.setRange().ValeurEtalonnageHaut[0], shown[0].toLatin1().constData());
+        b.fill(b.screen.setRange().ValeurEtalonnageBas[0], shown[1].toLatin1().constData());
     }
     b.takeRequests();
     b.desktop().boxes.clear();
 
     if (button)
-        b.screen.SetRange->click();
+        b.screen.setRange().SetRange->click();
     else
         b.screen.Etalonnage_Click();
 
@@ -218,7 +218,7 @@ void TestSetRangeFaults::refusedBeforeSending() {
     QVERIFY(b.calibrating());
 
     // Cancelling still leaves, without the turns or the set range.
-    b.screen.ExitEtalonnage->click();
+    b.screen.setRange().ExitEtalonnage->click();
     QVERIFY(!b.probe.modeEtalonnage());
     const QStringList sent = b.takeRequests();
     QVERIFY(exchangeOf(sent, "0100") > 0);
@@ -235,7 +235,7 @@ void TestSetRangeFaults::blankGain() {
     const QByteArray before = b.device().memory();
     b.takeRequests();
     b.desktop().boxes.clear();
-    b.screen.SetRange->click();
+    b.screen.setRange().SetRange->click();
 
     QCOMPARE(b.desktop().texts().size(), 1);
     QVERIFY2(b.desktop().texts().first().startsWith(

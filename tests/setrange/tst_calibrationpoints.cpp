@@ -23,7 +23,7 @@ public:
         screen.bUsbConnected = true;
         screen.Tabulations->setEnabled(true);
         screen.Donne_ListeUnites();
-        screen.ListeUnites->setCurrentIndex(1);
+        screen.setRange().ListeUnites->setCurrentIndex(1);
         screen.Lire_Click();
         screen.Donne_ListeCalibration();
         // No box has the focus: the set-range page converts nothing while a test fills them.
@@ -35,9 +35,9 @@ public:
         desktop().boxes.clear();
     }
     void setRange(const QString& low, const QString& high, const QString& reachable) {
-        screen.ValeurEtalonnageBas[0]->setText(low);
-        screen.ValeurEtalonnageHaut[0]->setText(high);
-        screen.ValeurEtalonnageHautReel[0]->setText(reachable);
+        screen.setRange().ValeurEtalonnageBas[0]->setText(low);
+        screen.setRange().ValeurEtalonnageHaut[0]->setText(high);
+        screen.setRange().ValeurEtalonnageHautReel[0]->setText(reachable);
     }
 };
 
@@ -133,17 +133,17 @@ void TestCalibrationPoints::teachHigh() {
     b.probe.penteEchelle() = 7;
     b.probe.ordonneeEchelle() = 7;
     b.setRange(low, high, reachable);
-    s.ShapeLabelEtalonnagePointHaut->hide();
-    s.PointHaut = false;
+    s.setRange().ShapeLabelEtalonnagePointHaut->hide();
+    s.setRange().PointHaut = false;
 
-    s.EtalonnagepointHaut->click();
+    s.setRange().EtalonnagepointHaut->click();
 
     QCOMPARE(b.takeRequests(),
              sent.isEmpty() ? QStringList{} : QStringList{request(qPrintable(sent))});
     QCOMPARE(b.desktop().texts(),
              sent.isEmpty() ? QStringList{"Le point haut est < au point bas"} : QStringList{});
-    QCOMPARE(s.PointHaut, !sent.isEmpty());
-    QCOMPARE(s.ShapeLabelEtalonnagePointHaut->isHidden(), sent.isEmpty());
+    QCOMPARE(s.setRange().PointHaut, !sent.isEmpty());
+    QCOMPARE(s.setRange().ShapeLabelEtalonnagePointHaut->isHidden(), sent.isEmpty());
     QCOMPARE(b.probe.penteEchelle(), pente);
     QCOMPARE(b.probe.ordonneeEchelle(), ordonnee);
 }
@@ -180,30 +180,30 @@ void TestCalibrationPoints::teachLow() {
     MainScreen& s = b.screen;
     b.probe.versionSup197() = sup197;
     b.setRange(low, high, high);
-    s.ShapeLabelEtalonnagePointBas->hide();
-    s.PointBas = false;
+    s.setRange().ShapeLabelEtalonnagePointBas->hide();
+    s.setRange().PointBas = false;
 
-    s.EtalonnagePointBas->click();
+    s.setRange().EtalonnagePointBas->click();
 
     QCOMPARE(b.takeRequests(),
              sent.isEmpty() ? QStringList{} : QStringList{request(qPrintable(sent))});
     QCOMPARE(b.desktop().texts(),
              sent.isEmpty() ? QStringList{"Le Point bas est > au point haut)"} : QStringList{});
-    QCOMPARE(s.PointBas, !sent.isEmpty());
-    QCOMPARE(s.ShapeLabelEtalonnagePointBas->isHidden(), sent.isEmpty());
+    QCOMPARE(s.setRange().PointBas, !sent.isEmpty());
+    QCOMPARE(s.setRange().ShapeLabelEtalonnagePointBas->isHidden(), sent.isEmpty());
 }
 
 void TestCalibrationPoints::teachSilent() {
     PointsBench b;
     MainScreen& s = b.screen;
     b.setRange("0", "100", "100");
-    s.ShapeLabelEtalonnagePointBas->hide();
-    s.PointBas = false;
+    s.setRange().ShapeLabelEtalonnagePointBas->hide();
+    s.setRange().PointBas = false;
     b.device().setSilent(true);
-    s.EtalonnagePointBas->click();
+    s.setRange().EtalonnagePointBas->click();
     QCOMPARE(b.desktop().texts(), QStringList{"Tarvix Absent (Time Out)"});
-    QVERIFY(!s.PointBas);
-    QVERIFY(s.ShapeLabelEtalonnagePointBas->isHidden());
+    QVERIFY(!s.setRange().PointBas);
+    QVERIFY(s.setRange().ShapeLabelEtalonnagePointBas->isHidden());
 }
 
 void TestCalibrationPoints::jog_data() {
@@ -220,22 +220,22 @@ void TestCalibrationPoints::jog() {
     QFETCH(bool, silent);
     PointsBench b;
     MainScreen& s = b.screen;
-    QPushButton* pressed = plus ? s.MoteurPlus : s.MoteurMoins;
+    QPushButton* pressed = plus ? s.setRange().MoteurPlus : s.setRange().MoteurMoins;
     b.device().setSilent(silent);
 
     pressed->click();
-    QVERIFY(!s.EtalonnagepointHaut->isEnabled());
-    QVERIFY(!s.EtalonnagePointBas->isEnabled());
-    QVERIFY(!s.ArretMoteur->isHidden());
-    QCOMPARE(s.ArretMoteur->pos(), pressed->pos());
+    QVERIFY(!s.setRange().EtalonnagepointHaut->isEnabled());
+    QVERIFY(!s.setRange().EtalonnagePointBas->isEnabled());
+    QVERIFY(!s.setRange().ArretMoteur->isHidden());
+    QCOMPARE(s.setRange().ArretMoteur->pos(), pressed->pos());
     QCOMPARE(b.takeRequests().first(), request(plus ? "0401" : "0402"));
     b.device().setSilent(false);
     b.desktop().boxes.clear();
 
-    s.ArretMoteur->click();
-    QVERIFY(s.EtalonnagepointHaut->isEnabled());
-    QVERIFY(s.EtalonnagePointBas->isEnabled());
-    QVERIFY(s.ArretMoteur->isHidden());
+    s.setRange().ArretMoteur->click();
+    QVERIFY(s.setRange().EtalonnagepointHaut->isEnabled());
+    QVERIFY(s.setRange().EtalonnagePointBas->isEnabled());
+    QVERIFY(s.setRange().ArretMoteur->isHidden());
     QCOMPARE(b.takeRequests(), requests({"0400"}));
     QVERIFY(b.desktop().boxes.isEmpty());
 }
@@ -252,18 +252,18 @@ void TestCalibrationPoints::dynamicCalibration() {
     QFETCH(QString, box);
     PointsBench b;
     MainScreen& s = b.screen;
-    s.ModeCalibration->setCurrentIndex(1);
+    s.setRange().ModeCalibration->setCurrentIndex(1);
     s.Etalonnage_Click();
     QVERIFY(b.probe.modeEtalonnage());
     const QByteArray before = b.device().memory().mid(6, 4);
 
-    s.EtalonnagePointBas->click();
+    s.setRange().EtalonnagePointBas->click();
     for (int i = 0; i < jogs; ++i) {
-        s.MoteurPlus->click();
-        s.ArretMoteur->click();
+        s.setRange().MoteurPlus->click();
+        s.setRange().ArretMoteur->click();
     }
-    s.EtalonnagepointHaut->click();
-    QVERIFY(s.PointBas && s.PointHaut);
+    s.setRange().EtalonnagepointHaut->click();
+    QVERIFY(s.setRange().PointBas && s.setRange().PointHaut);
     b.forget();
     s.Etalonnage_Click();
 

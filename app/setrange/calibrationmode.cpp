@@ -2,14 +2,15 @@
 // static calibration and the calibration-mode list that switches the page between the
 // static and the dynamic calibration.
 
-#include "app/link/multiusb.h"
-#include "app/numbers/numbers.h"
-#include "app/link/xml.h"
 #include "app/decoders/firmwareversion.h"
-#include "app/mainwindow/mainscreen.h"
 #include "app/decoders/memorymap.h"
 #include "app/decoders/readingfields.h"
-#include "app/settings/units.h"
+#include "app/link/multiusb.h"
+#include "app/link/xml.h"
+#include "app/mainwindow/mainscreen.h"
+#include "app/numbers/numbers.h"
+#include "app/pagekit/tabletextbox.h"
+#include "app/setrange/units.h"
 #include "platform/ui/desktop.h"
 
 #include <QCheckBox>
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 
@@ -34,40 +34,46 @@ constexpr double FewestTurnUnits = -32768;
 
 } // namespace
 
-void MainScreen::connectCalibrationHandlers() {
-    connect(Etalonnage, &QPushButton::clicked, this, &MainScreen::Etalonnage_Click);
-    connect(ExitEtalonnage, &QPushButton::clicked, this, &MainScreen::ExitEtalonnage_Click);
+void SetRangePage::connectCalibrationHandlers() {
+    connect(Etalonnage, &QPushButton::clicked, this, &SetRangePage::Etalonnage_Click);
+    connect(ExitEtalonnage, &QPushButton::clicked, this, &SetRangePage::ExitEtalonnage_Click);
     connect(ModeCalibration, &QComboBox::currentIndexChanged, this,
-            &MainScreen::ModeCalibration_Click);
-    connectCalibrationPointHandlers();
+            &SetRangePage::ModeCalibration_Click);
+    connect(EtalonnagePointBas, &QPushButton::clicked, this,
+            &SetRangePage::EtalonnagePointBas_Click);
+    connect(EtalonnagepointHaut, &QPushButton::clicked, this,
+            &SetRangePage::EtalonnagepointHaut_Click);
+    connect(MoteurPlus, &QPushButton::clicked, this, &SetRangePage::MoteurPlus_Click);
+    connect(MoteurMoins, &QPushButton::clicked, this, &SetRangePage::MoteurMoins_Click);
+    connect(ArretMoteur, &QPushButton::clicked, this, &SetRangePage::ArretMoteur_Click);
 }
 
-void MainScreen::showCalibrationButtons(bool inCalibration) {
+void SetRangePage::showCalibrationButtons(bool inCalibration) {
     Etalonnage->setVisible(!inCalibration);
     ExitEtalonnage->setVisible(inCalibration);
     SetRange->setVisible(inCalibration);
     ShapeSetRange->setVisible(!SetRange->isHidden());
 }
 
-bool MainScreen::VerifiePointsEtalonnage() {
+bool SetRangePage::VerifiePointsEtalonnage() {
     if (!IsNumeric(ValeurEtalonnageHaut[0]->text())) {
-        platform::messageBox(translated(QStringLiteral("Le point haut n'est pas valide")),
+        platform::messageBox(host.translated(QStringLiteral("Le point haut n'est pas valide")),
                              platform::Buttons::Ok, platform::Icon::Critical);
         return false;
     }
     if (!IsNumeric(ValeurEtalonnageBas[0]->text())) {
-        platform::messageBox(translated(QStringLiteral("Le point bas n'est pas valide")),
+        platform::messageBox(host.translated(QStringLiteral("Le point bas n'est pas valide")),
                              platform::Buttons::Ok, platform::Icon::Critical);
         return false;
     }
     return true;
 }
 
-bool MainScreen::Etalonnage_Click() {
+bool SetRangePage::Etalonnage_Click() {
     return calibrationStep(false);
 }
 
-bool MainScreen::calibrationStep(bool stampSetRange) {
+bool SetRangePage::calibrationStep(bool stampSetRange) {
     // A box of this sequence runs a nested event loop; a second click from there would
     // interleave its exchanges with these.
     if (calibrationRunning)
@@ -77,15 +83,16 @@ bool MainScreen::calibrationStep(bool stampSetRange) {
 
     if (!VerifiePointsEtalonnage())
         return false;
-    ModeEtalonnage = !ModeEtalonnage;
+    shared().ModeEtalonnage = !shared().ModeEtalonnage;
 
-    if (ModeEtalonnage) {
-        if (!ReglageRapideEnCours &&
-            platform::messageBox(translated(QStringLiteral("You are going to put the Tarvix in "
-                                                           "calibration mode (Led Blink "
-                                                           "Red/green) ")),
-                                 platform::Buttons::OkCancel) != platform::Answer::Ok) {
-            ModeEtalonnage = false;
+    if (shared().ModeEtalonnage) {
+        if (!shared().ReglageRapideEnCours &&
+            platform::messageBox(
+                host.translated(QStringLiteral("You are going to put the Tarvix in "
+                                               "calibration mode (Led Blink "
+                                               "Red/green) ")),
+                platform::Buttons::OkCancel) != platform::Answer::Ok) {
+            shared().ModeEtalonnage = false;
             return false;
         }
         ValeurEtalonnageTopBas->setText(QStringLiteral("0"));
@@ -95,15 +102,15 @@ bool MainScreen::calibrationStep(bool stampSetRange) {
             ShapeLabelEtalonnagePointBas->setVisible(mode == StaticCalibration);
             ShapeLabelEtalonnagePointHaut->setVisible(mode == StaticCalibration);
         }
-        LitVersion();
+        host.LitVersion();
         EtalonnageAnnule = false;
         ExitEtalonnage->show();
         Etalonnage->hide();
-        if (linkFailed()) {
+        if (device().linkFailed()) {
             // The version request shows no box of its own. The device was never asked to
             // enter, so the page goes back to where it was rather than wait for a cancel.
-            device.tellDeviceAbsent();
-            ModeEtalonnage = false;
+            device().tellDeviceAbsent();
+            shared().ModeEtalonnage = false;
             showCalibrationButtons(false);
             return false;
         }
@@ -111,51 +118,43 @@ bool MainScreen::calibrationStep(bool stampSetRange) {
         PointBas = false;
         SetRange->show();
         ShapeSetRange->setVisible(!SetRange->isHidden());
-        if (!device.enterCalibration()) {
+        if (!device().enterCalibration()) {
             // The device did not enter: nothing of calibration mode stays on the page.
-            ModeEtalonnage = false;
+            shared().ModeEtalonnage = false;
             showCalibrationButtons(false);
             return false;
         }
-        return !stampSetRange || EcritTraceEXT(memmap::StampCalibration);
+        return !stampSetRange || device().EcritTraceEXT(memmap::StampCalibration);
     }
 
     // Leave. A set range the device cannot take is refused before anything is sent: the
     // device and the page stay in calibration mode, and the user corrects it or cancels.
     if (!EtalonnageAnnule && !setRangeCanBeWritten()) {
-        ModeEtalonnage = true;
+        shared().ModeEtalonnage = true;
         return false;
     }
     // The flags say from here on what this sequence's own exchanges did.
-    TimeOut = false;
-    CrcError = false;
+    device().TimeOut = false;
+    device().CrcError = false;
     if (ModeCalibration->currentIndex() == StaticCalibration && !EtalonnageAnnule) {
         EcritToursPoints();
-        if (linkFailed()) {
+        if (device().linkFailed()) {
             // The new turns did not reach the device: it must not leave with its old points
             // as if calibrated. It stays in calibration mode, and so does the page.
-            ModeEtalonnage = true;
+            shared().ModeEtalonnage = true;
             return false;
         }
     }
     showCalibrationButtons(false);
-    if (!EcritDateModification()) {
+    if (!device().EcritDateModification()) {
         // The device was not asked to leave: it stays in calibration mode, and so does the
         // page, as after a failed turns request.
-        ModeEtalonnage = true;
+        shared().ModeEtalonnage = true;
         showCalibrationButtons(true);
         return false;
     }
 
-    // The loss-of-signal action: the first option chosen, 3 when none is.
-    int action = 3;
-    for (int i = 0; i < int(configuration().PerteSignal.size()); ++i) {
-        if (configuration().PerteSignal[std::size_t(i)]->isChecked()) {
-            action = i;
-            break;
-        }
-    }
-    const std::optional<bool> took = device.leaveCalibration(action);
+    const std::optional<bool> took = device().leaveCalibration(host.lossOfSignalAction());
     if (!took)
         return false;
 
@@ -165,39 +164,41 @@ bool MainScreen::calibrationStep(bool stampSetRange) {
         PointHaut = false;
         PointBas = false;
         for (QWidget* control : std::initializer_list<QWidget*>{
-                 ExitEtalonnage, MoteurPlus, MoteurMoins, configuration().Brushless,
-                 EtalonnagepointHaut, EtalonnagePointBas, ValeurEtalonnageTopHaut,
-                 ValeurEtalonnageTopBas, LabelEtalonnagePointHaut, LabelEtalonnagePointBas})
+                 ExitEtalonnage, MoteurPlus, MoteurMoins, EtalonnagepointHaut, EtalonnagePointBas,
+                 ValeurEtalonnageTopHaut, ValeurEtalonnageTopBas, LabelEtalonnagePointHaut,
+                 LabelEtalonnagePointBas})
             control->show();
+        host.showBrushlessChoice();
         ArretMoteur->hide();
-        platform::messageBox(translated(QStringLiteral("Error quitting calibration, please retry")),
-                             platform::Buttons::Ok, platform::Icon::Critical);
+        platform::messageBox(
+            host.translated(QStringLiteral("Error quitting calibration, please retry")),
+            platform::Buttons::Ok, platform::Icon::Critical);
     } else if (cancelled) {
         EtalonnageAnnule = false;
     } else if (!EcritPlageReglage() ||
-               (stampSetRange && !EcritTraceEXT(memmap::StampCalibration))) {
+               (stampSetRange && !device().EcritTraceEXT(memmap::StampCalibration))) {
         // A set range that did not reach the device is no calibration done; its write has
         // shown the box, and the device is not asked or read any more. The calibration stamp
         // of the set-range write goes with the set range, before the read-back shows it.
         return false;
     }
-    Lire_Click();
-    if (!accepted || linkFailed())
+    host.Lire_Click();
+    if (!accepted || device().linkFailed())
         return false;
     // Told once everything has reached the device and come back from it.
-    if (!cancelled && !ReglageRapideEnCours)
-        platform::messageBox(translated(QStringLiteral("Calibration done")));
+    if (!cancelled && !shared().ReglageRapideEnCours)
+        platform::messageBox(host.translated(QStringLiteral("Calibration done")));
     return true;
 }
 
-void MainScreen::ExitEtalonnage_Click() {
-    if (platform::messageBox(translated(QStringLiteral("Are you sure ? ")),
+void SetRangePage::ExitEtalonnage_Click() {
+    if (platform::messageBox(host.translated(QStringLiteral("Are you sure ? ")),
                              platform::Buttons::OkCancel, platform::Icon::None,
-                             translated(QStringLiteral("Cancel Calibration"))) !=
+                             host.translated(QStringLiteral("Cancel Calibration"))) !=
         platform::Answer::Ok)
         return;
     EtalonnageAnnule = true;
-    ModeEtalonnage = true;
+    shared().ModeEtalonnage = true;
     ShapeLabelEtalonnagePointBas->hide();
     ShapeLabelEtalonnagePointHaut->hide();
     if (ModeCalibration->currentIndex() == StaticCalibration) {
@@ -207,14 +208,14 @@ void MainScreen::ExitEtalonnage_Click() {
     Etalonnage_Click();
 }
 
-void MainScreen::EcritToursPoints() {
+void SetRangePage::EcritToursPoints() {
     const auto refuse = [](const QString& text) {
         platform::messageBox(text, platform::Buttons::Ok, platform::Icon::Critical);
     };
     const std::optional<double> turnsHigh = textToNumber(ValeurEtalonnageTopHaut->text());
     const std::optional<double> turnsLow = textToNumber(ValeurEtalonnageTopBas->text());
     if (!turnsHigh || !turnsLow) {
-        refuse(translated(QStringLiteral("Number of turns not numeric")));
+        refuse(host.translated(QStringLiteral("Number of turns not numeric")));
         return;
     }
     // The set range was checked on entry; a box emptied since then is refused here as it is
@@ -222,20 +223,20 @@ void MainScreen::EcritToursPoints() {
     const std::optional<double> high = textToNumber(ValeurEtalonnageHaut[0]->text());
     const std::optional<double> low = textToNumber(ValeurEtalonnageBas[0]->text());
     if (!high) {
-        refuse(translated(QStringLiteral("Le point haut n'est pas valide")));
+        refuse(host.translated(QStringLiteral("Le point haut n'est pas valide")));
         return;
     }
     if (!low) {
-        refuse(translated(QStringLiteral("Le point bas n'est pas valide")));
+        refuse(host.translated(QStringLiteral("Le point bas n'est pas valide")));
         return;
     }
     if (*low > *high) {
-        refuse(translated(QStringLiteral("Le point haut est < au point bas")));
+        refuse(host.translated(QStringLiteral("Le point haut est < au point bas")));
         return;
     }
 
-    const int ratio = reading::gearRatio(configuration().Brushless->isChecked(),
-                                         firmware::usesBlockReads(version_numerique));
+    const int ratio = reading::gearRatio(host.brushlessMotor(),
+                                         firmware::usesBlockReads(device().version_numerique));
     EcritConfig(QStringLiteral("Rapport"), QString::number(ratio));
 
     // One limit for the test and the message: what the device reads.
@@ -246,29 +247,29 @@ void MainScreen::EcritToursPoints() {
     };
     const double tb = *turnsLow * ratio;
     if (!fits(tb)) {
-        refuse(translated(QStringLiteral("Turns to Low Points > ")) + most);
+        refuse(host.translated(QStringLiteral("Turns to Low Points > ")) + most);
         return;
     }
     const double th = *turnsHigh * ratio;
     if (!fits(th)) {
-        refuse(translated(QStringLiteral("Turns to high Points > ")) + most);
+        refuse(host.translated(QStringLiteral("Turns to high Points > ")) + most);
         return;
     }
-    device.sendTurns(tb, th);
+    device().sendTurns(tb, th);
 }
 
-void MainScreen::Donne_ListeCalibration() {
+void SetRangePage::Donne_ListeCalibration() {
     {
         // The list is filled quietly; the selection below runs the click handler once.
         const QSignalBlocker quiet(ModeCalibration);
         ModeCalibration->clear();
-        ModeCalibration->addItem(translated(QStringLiteral("Static Calibration")));
-        ModeCalibration->addItem(translated(QStringLiteral("Dynamic Calibration")));
+        ModeCalibration->addItem(host.translated(QStringLiteral("Static Calibration")));
+        ModeCalibration->addItem(host.translated(QStringLiteral("Dynamic Calibration")));
     }
     units::assignListIndex(ModeCalibration, StaticCalibration);
 }
 
-void MainScreen::ModeCalibration_Click() {
+void SetRangePage::ModeCalibration_Click() {
     const int mode = ModeCalibration->currentIndex();
     if (mode == StaticCalibration || mode == DynamicCalibration) {
         const bool dynamic = mode == DynamicCalibration;
@@ -282,14 +283,14 @@ void MainScreen::ModeCalibration_Click() {
             box->setVisible(dynamic);
         LabelValue20Reel->setVisible(dynamic);
         LabelEtalonnagePointBas->setText(
-            translated(dynamic ? QStringLiteral("4 - Adjust valve to 4 mA pressure")
-                               : QStringLiteral("4 - Turns to Low Point")));
+            host.translated(dynamic ? QStringLiteral("4 - Adjust valve to 4 mA pressure")
+                                    : QStringLiteral("4 - Turns to Low Point")));
         LabelEtalonnagePointHaut->setText(
-            translated(dynamic ? QStringLiteral("5 - Adjust valve to 20 mA pressure")
-                               : QStringLiteral("5 - Turns to High Point")));
+            host.translated(dynamic ? QStringLiteral("5 - Adjust valve to 20 mA pressure")
+                                    : QStringLiteral("5 - Turns to High Point")));
         TexteGuidance->setPlainText(
-            units::linesWithCrLf(translated(dynamic ? QStringLiteral("LabelGuidanceDynamic")
-                                                    : QStringLiteral("LabelGuidanceStatic"))));
+            units::linesWithCrLf(host.translated(dynamic ? QStringLiteral("LabelGuidanceDynamic")
+                                                         : QStringLiteral("LabelGuidanceStatic"))));
     }
-    Donne_Resume();
+    host.Donne_Resume();
 }

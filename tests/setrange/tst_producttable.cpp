@@ -2,7 +2,8 @@
 // product by its code, the choice of a product and the layout by device type.
 
 #include "app/link/general.h"
-#include "app/settings/producttable.h"
+#include "app/pagekit/tabletextbox.h"
+#include "app/setrange/producttable.h"
 #include "tests/support/devicepokes.h"
 #include "tests/support/screenbench.h"
 
@@ -47,7 +48,7 @@ QStringList items(const QComboBox* list) {
 struct ProductBench : ScreenBench {
     explicit ProductBench(const QByteArray& table = ThreeProducts) {
         screen.Donne_ListeUnites();
-        screen.ListeUnites->setCurrentIndex(1);
+        screen.setRange().ListeUnites->setCurrentIndex(1);
         screen.etype = TYPE_TARVIX_34;
         writeTable(*this, table);
         probe.chargeTableIdProduits();
@@ -121,8 +122,8 @@ void TestProductTable::load() {
     writeTable(b, file);
     b.probe.chargeTableIdProduits();
 
-    QCOMPARE(items(b.screen.ListID), listed);
-    QCOMPARE(b.screen.ListID->currentIndex(), -1);
+    QCOMPARE(items(b.screen.setRange().ListID), listed);
+    QCOMPARE(b.screen.setRange().ListID->currentIndex(), -1);
     const QVector<QStringList>& table = b.probe.tableIdProduits();
     QCOMPARE(table.size(), rows);
     if (rows > 0) {
@@ -131,7 +132,7 @@ void TestProductTable::load() {
         for (qsizetype i = 0; i + 1 < table.size(); ++i)
             QVERIFY(table[i].size() >= products::UsedFields);
         // The title line as read.
-        QCOMPARE(b.screen.TextIdProduit->toPlainText(),
+        QCOMPARE(b.screen.setRange().TextIdProduit->toPlainText(),
                  QString::fromLatin1(file.left(file.indexOf("\r\n"))));
     }
     QCOMPARE(b.desktop().boxes.size(), boxes);
@@ -144,13 +145,13 @@ void TestProductTable::load() {
 void TestProductTable::missingFile() {
     ScreenBench b;
     b.probe.chargeTableIdProduits();
-    QCOMPARE(b.screen.ListID->count(), 0);
+    QCOMPARE(b.screen.setRange().ListID->count(), 0);
     QVERIFY(b.probe.tableIdProduits().isEmpty());
     QVERIFY(b.desktop().boxes.isEmpty());
     // A Tarvix-34 without table: the product list with nothing to guide.
     b.screen.etype = TYPE_TARVIX_34;
     b.probe.adapteChoixProduit();
-    QVERIFY(!b.screen.ListID->isHidden());
+    QVERIFY(!b.screen.setRange().ListID->isHidden());
     QVERIFY(b.screen.configuration().TextChoice2->isHidden());
     // Writing the set range leaves the device's product code alone.
     b.screen.SetRange_Click();
@@ -162,9 +163,9 @@ void TestProductTable::shippedFile() {
     QVERIFY2(shipped.open(QIODevice::ReadOnly), qPrintable(shipped.fileName()));
     ProductBench b(shipped.readAll());
     QVERIFY(b.desktop().boxes.isEmpty());
-    QVERIFY(b.screen.ListID->count() >= 8);
+    QVERIFY(b.screen.setRange().ListID->count() >= 8);
     // Every product has a known unit and a range in order, and its code is found again.
-    for (int k = 0; k < b.screen.ListID->count(); ++k) {
+    for (int k = 0; k < b.screen.setRange().ListID->count(); ++k) {
         const QStringList& row = b.probe.tableIdProduits()[k + 1];
         QVERIFY2(products::unitChoice(row[8]), qPrintable(row.join('|')));
         QVERIFY(row[5].toDouble() <= row[6].toDouble());
@@ -235,17 +236,17 @@ void TestProductTable::choice() {
     QFETCH(QString, low);
     QFETCH(QString, partnerHigh);
     ProductBench b;
-    b.screen.ListID->setCurrentIndex(product);
+    b.screen.setRange().ListID->setCurrentIndex(product);
 
-    QCOMPARE(b.screen.ListeUnites->currentIndex(), pair);
+    QCOMPARE(b.screen.setRange().ListeUnites->currentIndex(), pair);
     QCOMPARE(b.probe.indexFocus(), column);
-    QCOMPARE(b.screen.ValeurEtalonnageHaut[column]->text(), high);
-    QCOMPARE(b.screen.ValeurEtalonnageBas[column]->text(), low);
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[column]->text(), high);
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageBas[column]->text(), low);
     // The other unit's boxes follow.
-    QCOMPARE(b.screen.ValeurEtalonnageHaut[1 - column]->text(), partnerHigh);
-    QCOMPARE(b.screen.ValeurEtalonnageHautReel[column]->text(), high);
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[1 - column]->text(), partnerHigh);
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageHautReel[column]->text(), high);
     QVERIFY(b.probe.controleSaisie());
-    QVERIFY(b.screen.TextIdProduit->toPlainText().contains(
+    QVERIFY(b.screen.setRange().TextIdProduit->toPlainText().contains(
         QStringLiteral("Code\t\t") + b.probe.tableIdProduits()[product + 1][0]));
     QVERIFY(b.takeRequests().isEmpty());
 }
@@ -254,25 +255,26 @@ void TestProductTable::description() {
     ProductBench b(line(Titles) +
                    line("3403\tEU\tQuelm-34L\tReducing \"8\"\tTQV 2\t3.0\t16.0\t2\tXYZ\tn") +
                    line("3404\tEU\tQuelm-34L\tLevel\tTQV 2\t1\t9\tsoft\tBAR\tn"));
-    b.screen.ListeUnites->setCurrentIndex(3);
+    b.screen.setRange().ListeUnites->setCurrentIndex(3);
     b.probe.indexFocus() = 1;
-    b.screen.ValeurEtalonnageHaut[1]->setText(QStringLiteral("98.0"));
-    b.screen.ListID->setCurrentIndex(0);
+    b.screen.setRange().ValeurEtalonnageHaut[1]->setText(QStringLiteral("98.0"));
+    b.screen.setRange().ListID->setCurrentIndex(0);
     // Field 4's title takes one TAB, the others two; field 7 shows "0.00"; field 3 loses its
     // quotes.
     QCOMPARE(products::description(b.probe.tableIdProduits()[0], b.probe.tableIdProduits()[1]),
              QStringLiteral("Code\t\t3403\r\nRegion\t\tEU\r\nModel\t\tQuelm-34L\r\n"
                             "Description\t\tReducing 8\r\nPilot\tTQV 2\r\nLow\t\t3.0\r\n"
                             "High\t\t16.0\r\nRate\t\t2.00\r\nUnit\t\tXYZ\r\nNotes\t\tn\r\n"));
-    QCOMPARE(b.screen.TextIdProduit->toPlainText(),
+    QCOMPARE(b.screen.setRange().TextIdProduit->toPlainText(),
              products::description(b.probe.tableIdProduits()[0], b.probe.tableIdProduits()[1])
                  .replace("\r\n", "\n"));
     // An unknown unit keyword leaves the unit pair and the boxes alone.
-    QCOMPARE(b.screen.ListeUnites->currentIndex(), 3);
-    QCOMPARE(b.screen.ValeurEtalonnageHaut[1]->text(), QStringLiteral("98.0"));
+    QCOMPARE(b.screen.setRange().ListeUnites->currentIndex(), 3);
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[1]->text(), QStringLiteral("98.0"));
     // A field 7 that is not a number is shown as read.
-    b.screen.ListID->setCurrentIndex(1);
-    QVERIFY(b.screen.TextIdProduit->toPlainText().contains(QStringLiteral("Rate\t\tsoft")));
+    b.screen.setRange().ListID->setCurrentIndex(1);
+    QVERIFY(
+        b.screen.setRange().TextIdProduit->toPlainText().contains(QStringLiteral("Rate\t\tsoft")));
 }
 
 void TestProductTable::commaLocale() {
@@ -283,10 +285,12 @@ void TestProductTable::commaLocale() {
     QCOMPARE(row[5], QStringLiteral("12,5"));
     QCOMPARE(row[7], QStringLiteral("0,7"));
     QCOMPARE(row[9], QStringLiteral("n.b")); // only fields 3 to 7
-    b.screen.ListID->setCurrentIndex(0);
-    QCOMPARE(b.screen.ValeurEtalonnageBas[0]->text(), QStringLiteral("12,5"));
-    QCOMPARE(b.screen.ValeurEtalonnageBas[1]->text(), QStringLiteral("41,0")); // 12.5 x 3.28
-    QVERIFY(b.screen.TextIdProduit->toPlainText().contains(QStringLiteral("Rate\t\t0,70")));
+    b.screen.setRange().ListID->setCurrentIndex(0);
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageBas[0]->text(), QStringLiteral("12,5"));
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageBas[1]->text(),
+             QStringLiteral("41,0")); // 12.5 x 3.28
+    QVERIFY(
+        b.screen.setRange().TextIdProduit->toPlainText().contains(QStringLiteral("Rate\t\t0,70")));
 }
 
 void TestProductTable::layout_data() {
@@ -328,7 +332,7 @@ void TestProductTable::layout() {
     QFETCH(bool, valveListShown);
     ScreenBench b;
     b.screen.Donne_ListeUnites();
-    b.screen.ListeUnites->setCurrentIndex(1);
+    b.screen.setRange().ListeUnites->setCurrentIndex(1);
     if (!product.isEmpty()) {
         writeTable(b, line(Titles) + line("1\t" + product + "\td\tp\t1\t2\t3\tBAR\tn"));
         b.probe.chargeTableIdProduits();
@@ -339,10 +343,10 @@ void TestProductTable::layout() {
     if (product.isEmpty())
         b.probe.adapteChoixProduit();
     else
-        b.screen.ListID->setCurrentIndex(0); // the choice arranges the page
+        b.screen.setRange().ListID->setCurrentIndex(0); // the choice arranges the page
 
     QCOMPARE(b.screen.configuration().Brushless->isChecked(), brushless);
-    QCOMPARE(!b.screen.ListID->isHidden(), listShown);
+    QCOMPARE(!b.screen.setRange().ListID->isHidden(), listShown);
     QCOMPARE(!b.screen.configuration().texteSpring->isHidden(), springShown);
     QCOMPARE(!b.screen.configuration().ListeVanne->isHidden(), valveListShown);
     QCOMPARE(!b.screen.configuration().TextChoice2->isHidden(), block >= 0);
@@ -354,8 +358,8 @@ void TestProductTable::layout() {
         QVERIFY(b.screen.configuration().choice[1]->isChecked());
     }
     if (type == TYPE_TARVIX_34) {
-        QVERIFY(!b.screen.TextIdProduit->isHidden());
-        QVERIFY(b.screen.TexteGuidance->isHidden());
+        QVERIFY(!b.screen.setRange().TextIdProduit->isHidden());
+        QVERIFY(b.screen.setRange().TexteGuidance->isHidden());
     }
 }
 
@@ -371,17 +375,17 @@ void TestProductTable::readingSelectsTheProduct() {
     QFETCH(int, selected);
     ProductBench b;
     b.screen.version_numerique = 311;
-    b.screen.ListID->setCurrentIndex(2);
+    b.screen.setRange().ListID->setCurrentIndex(2);
     poke16(b.device(), 101, code);
     b.probe.litPlageReglageFast();
-    QCOMPARE(b.screen.ListID->currentIndex(), selected);
+    QCOMPARE(b.screen.setRange().ListID->currentIndex(), selected);
     QCOMPARE(b.probe.codeProduit(), code);
     if (code == 3411) {
         // The product's unit pair and range replace what the device holds.
-        QCOMPARE(b.screen.ListeUnites->currentIndex(), 1);
-        QCOMPARE(b.screen.ValeurEtalonnageHaut[1]->text(), QStringLiteral("65"));
+        QCOMPARE(b.screen.setRange().ListeUnites->currentIndex(), 1);
+        QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[1]->text(), QStringLiteral("65"));
     }
-    QVERIFY(!b.screen.ListID->isHidden());
+    QVERIFY(!b.screen.setRange().ListID->isHidden());
 }
 
 QTEST_MAIN(TestProductTable)

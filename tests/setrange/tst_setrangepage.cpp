@@ -4,7 +4,7 @@
 
 #include "app/link/general.h"
 #include "app/mainwindow/inputcheck.h"
-#include "app/settings/producttable.h"
+#include "app/setrange/producttable.h"
 #include "tests/support/screenbench.h"
 
 #include <QApplication>
@@ -26,13 +26,13 @@ enum Entry { Low, High, Reachable };
 struct PageBench : ScreenBench {
     explicit PageBench(int pair = 1) {
         screen.Donne_ListeUnites();
-        screen.ListeUnites->setCurrentIndex(pair);
+        screen.setRange().ListeUnites->setCurrentIndex(pair);
         probe.controleSaisie() = true;
     }
     std::array<QLineEdit*, 2>& boxes(Entry entry) {
-        return entry == Low    ? screen.ValeurEtalonnageBas
-               : entry == High ? screen.ValeurEtalonnageHaut
-                               : screen.ValeurEtalonnageHautReel;
+        return entry == Low    ? screen.setRange().ValeurEtalonnageBas
+               : entry == High ? screen.setRange().ValeurEtalonnageHaut
+                               : screen.setRange().ValeurEtalonnageHautReel;
     }
     // The user puts the focus in a box and types text.
     void type(Entry entry, int index, const QString& text) {
@@ -155,21 +155,21 @@ void TestSetRangePage::commaLocale() {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     PageBench b(1);
     b.type(High, 0, QStringLiteral("2,5"));
-    QCOMPARE(b.screen.ValeurEtalonnageHaut[1]->text(), QStringLiteral("36,3"));
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[1]->text(), QStringLiteral("36,3"));
     b.type(High, 1, QStringLiteral("100"));
-    QCOMPARE(b.screen.ValeurEtalonnageHaut[0]->text(), QStringLiteral("6,89"));
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[0]->text(), QStringLiteral("6,89"));
 }
 
 void TestSetRangePage::programWritesAreNotConverted() {
     PageBench b(0);
     b.type(High, 0, QStringLiteral("10.0"));
     // 158.5, halves to the even neighbour.
-    QCOMPARE(b.screen.ValeurEtalonnageHaut[1]->text(), QStringLiteral("158"));
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[1]->text(), QStringLiteral("158"));
     // A write into the box of the other index: no conversion, no check.
-    b.screen.ValeurEtalonnageHaut[1]->setText(QStringLiteral("abc"));
-    QCOMPARE(b.screen.ValeurEtalonnageHaut[0]->text(), QStringLiteral("10.0"));
-    QCOMPARE(b.screen.ValeurEtalonnageHaut[1]->text(), QStringLiteral("abc"));
-    QVERIFY(!b.red(b.screen.ValeurEtalonnageHaut[1]));
+    b.screen.setRange().ValeurEtalonnageHaut[1]->setText(QStringLiteral("abc"));
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[0]->text(), QStringLiteral("10.0"));
+    QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[1]->text(), QStringLiteral("abc"));
+    QVERIFY(!b.red(b.screen.setRange().ValeurEtalonnageHaut[1]));
 }
 
 void TestSetRangePage::checks_data() {
@@ -248,18 +248,18 @@ void TestSetRangePage::marksClearing() {
     PageBench b(1);
     b.fill(High, 0, QStringLiteral("5.00"));
     b.type(Low, 0, QStringLiteral("6"));
-    QVERIFY(b.red(b.screen.ValeurEtalonnageBas[0]));
+    QVERIFY(b.red(b.screen.setRange().ValeurEtalonnageBas[0]));
     // Raising the high end above it clears the low end's mark.
     b.type(High, 0, QStringLiteral("7"));
-    QVERIFY(!b.red(b.screen.ValeurEtalonnageBas[0]));
-    QVERIFY(!b.red(b.screen.ValeurEtalonnageHaut[0]));
+    QVERIFY(!b.red(b.screen.setRange().ValeurEtalonnageBas[0]));
+    QVERIFY(!b.red(b.screen.setRange().ValeurEtalonnageHaut[0]));
 
     b.type(High, 0, QStringLiteral("1"));
-    QVERIFY(b.red(b.screen.ValeurEtalonnageHaut[0]));
+    QVERIFY(b.red(b.screen.setRange().ValeurEtalonnageHaut[0]));
     // Lowering the low end leaves the high end's mark: only the high box clears it.
     b.type(Low, 0, QStringLiteral("0.5"));
-    QVERIFY(!b.red(b.screen.ValeurEtalonnageBas[0]));
-    QVERIFY(b.red(b.screen.ValeurEtalonnageHaut[0]));
+    QVERIFY(!b.red(b.screen.setRange().ValeurEtalonnageBas[0]));
+    QVERIFY(b.red(b.screen.setRange().ValeurEtalonnageHaut[0]));
 }
 
 void TestSetRangePage::turnsBoxes_data() {
@@ -289,7 +289,8 @@ void TestSetRangePage::turnsBoxes() {
     QFETCH(QString, shown);
     QFETCH(bool, refused);
     PageBench b;
-    QLineEdit* box = topHigh ? b.screen.ValeurEtalonnageTopHaut : b.screen.ValeurEtalonnageTopBas;
+    QLineEdit* box = topHigh ? b.screen.setRange().ValeurEtalonnageTopHaut
+                             : b.screen.setRange().ValeurEtalonnageTopBas;
     box->setText(typed);
     // A box that is not red does not check itself while it is typed in.
     QCOMPARE(box->text(), typed);
@@ -421,7 +422,7 @@ void TestSetRangePage::blockRefused() {
     b.fill(Low, 0, QStringLiteral("2.00"));
     b.fill(Low, 1, low1);
     if (pair < 0)
-        b.screen.ListeUnites->setCurrentIndex(-1);
+        b.screen.setRange().ListeUnites->setCurrentIndex(-1);
     const QByteArray before = b.device().memory();
     b.takeRequests();
     b.probe.ecritPlageReglage();
@@ -493,10 +494,10 @@ void TestSetRangePage::writeSetRange() {
         writeProducts(b, codes);
         b.probe.chargeTableIdProduits();
     }
-    b.screen.ListID->setCurrentIndex(chosen);
+    b.screen.setRange().ListID->setCurrentIndex(chosen);
     b.probe.codeProduit() = 77;
     b.takeRequests();
-    b.screen.SetRange->click();
+    b.screen.setRange().SetRange->click();
 
     const QStringList requests = b.takeRequests();
     QCOMPARE(requests.mid(0, productWrites.size()), productWrites);
@@ -517,11 +518,11 @@ void TestSetRangePage::writeSetRangeLeavesCalibration() {
     writeProducts(b, "3401 3402");
     b.probe.chargeTableIdProduits();
     b.screen.Donne_ListeCalibration();
-    b.screen.ModeCalibration->setCurrentIndex(1); // dynamic: no turns to send
+    b.screen.setRange().ModeCalibration->setCurrentIndex(1); // dynamic: no turns to send
     b.screen.Etalonnage_Click();                  // its question answered OK
     QVERIFY(b.probe.modeEtalonnage());
     b.probe.indexFocus() = 2;
-    b.screen.ListID->setCurrentIndex(1);
+    b.screen.setRange().ListID->setCurrentIndex(1);
     b.fill(High, 0, QStringLiteral("6.50"));
     b.fill(High, 1, QStringLiteral("94.3"));
     b.fill(Low, 0, QStringLiteral("2.00"));
@@ -530,7 +531,7 @@ void TestSetRangePage::writeSetRangeLeavesCalibration() {
     b.desktop().boxes.clear();
     b.takeRequests();
 
-    b.screen.SetRange->click();
+    b.screen.setRange().SetRange->click();
 
     QVERIFY(!b.probe.modeEtalonnage());
     QCOMPARE(b.desktop().texts(),

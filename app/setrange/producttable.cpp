@@ -1,7 +1,7 @@
 // The product table: the file beside the program read into rows, and what a row gives the
 // pages. No widget here: the product list of the main window is in productlist.cpp.
 
-#include "app/settings/producttable.h"
+#include "app/setrange/producttable.h"
 
 #include "app/numbers/numbers.h"
 

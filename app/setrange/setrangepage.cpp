@@ -1,0 +1,131 @@
+// The "Set Range" page: its controls as the window shows them.
+
+#include "app/setrange/setrangepage.h"
+
+#include "app/pagekit/pagecontrols.h"
+#include "app/pagekit/pagehost.h"
+#include "app/pagekit/sharedstate.h"
+#include "app/pagekit/tabletextbox.h"
+#include "app/session/devicesession.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using pagekit::place;
+using pagekit::styleShape;
+using pagekit::surround;
+
+SetRangePage::SetRangePage(PageHost& host) : host(host) {}
+
+DeviceSession& SetRangePage::device() {
+    return host.session();
+}
+
+SharedState& SetRangePage::shared() {
+    return host.sharedState();
+}
+
+template <class T> T* SetRangePage::make(const QString& name, QWidget* parent) {
+    return pagekit::make<T>(host, name, parent);
+}
+
+void SetRangePage::build() {
+    const auto caption = [this](const QString& name, const QString& text, int y) {
+        QLabel* label = place(make<QLabel>(name, this), 10, y + 2, 230, 20);
+        label->setText(text);
+        return label;
+    };
+    const auto pair = [this](std::array<QLineEdit*, 2>& boxes, const QString& name, int y) {
+        for (int i : {1, 0})
+            boxes[i] = place(make<QLineEdit>(name, this), i == 1 ? 250 : 390, y, 80, 22);
+    };
+
+    LabelMode = caption(QStringLiteral("LabelMode"), QStringLiteral("1 - Calibration mode"), 10);
+    ModeCalibration =
+        place(make<QComboBox>(QStringLiteral("ModeCalibration"), this), 250, 10, 220, 24);
+    LabelUnites = caption(QStringLiteral("LabelUnites"), QStringLiteral("2 - Units"), 44);
+    ListeUnites = place(make<QComboBox>(QStringLiteral("ListeUnites"), this), 250, 44, 220, 24);
+    for (int i : {1, 0})
+        LabelUnitePoint[i] = place(make<QLabel>(QStringLiteral("LabelUnitePoint"), this),
+                                   i == 1 ? 250 : 390, 78, 80, 18);
+
+    LabelValue4 = caption(QStringLiteral("LabelValue4"), QStringLiteral("3 - Value at 4 mA"), 100);
+    pair(ValeurEtalonnageBas, QStringLiteral("ValeurEtalonnageBas"), 100);
+
+    LabelEtalonnagePointBas =
+        place(make<QLabel>(QStringLiteral("LabelEtalonnagePointBas"), this), 20, 138, 210, 20);
+    LabelEtalonnagePointBas->setText(QStringLiteral("4 - Turns to Low Point"));
+    ValeurEtalonnageTopBas =
+        place(make<QLineEdit>(QStringLiteral("ValeurEtalonnageTopBas"), this), 250, 136, 80, 22);
+    EtalonnagePointBas =
+        place(make<QPushButton>(QStringLiteral("EtalonnagePointBas"), this), 340, 134, 180, 26);
+    EtalonnagePointBas->setText(QStringLiteral("Teach low point"));
+
+    LabelValue20 =
+        caption(QStringLiteral("LabelValue20"), QStringLiteral("5 - Value at 20 mA"), 172);
+    pair(ValeurEtalonnageHaut, QStringLiteral("ValeurEtalonnageHaut"), 172);
+
+    LabelEtalonnagePointHaut =
+        place(make<QLabel>(QStringLiteral("LabelEtalonnagePointHaut"), this), 20, 210, 210, 20);
+    LabelEtalonnagePointHaut->setText(QStringLiteral("5 - Turns to High Point"));
+    ValeurEtalonnageTopHaut =
+        place(make<QLineEdit>(QStringLiteral("ValeurEtalonnageTopHaut"), this), 250, 208, 80, 22);
+    EtalonnagepointHaut =
+        place(make<QPushButton>(QStringLiteral("EtalonnagepointHaut"), this), 340, 206, 180, 26);
+    EtalonnagepointHaut->setText(QStringLiteral("Teach high point"));
+
+    LabelValue20Reel = caption(QStringLiteral("LabelValue20Reel"),
+                               QStringLiteral("7 - Attainable high point value"), 244);
+    pair(ValeurEtalonnageHautReel, QStringLiteral("ValeurEtalonnageHautReel"), 244);
+
+    LabelValeurPointHaut =
+        caption(QStringLiteral("LabelValeurPointHaut"), QStringLiteral("Nb Turns"), 280);
+    ValeurPointHaut =
+        place(make<QLineEdit>(QStringLiteral("ValeurPointHaut"), this), 250, 280, 80, 22);
+
+    MoteurMoins = place(make<QPushButton>(QStringLiteral("MoteurMoins"), this), 20, 330, 110, 30);
+    MoteurMoins->setText(QStringLiteral("Motor -"));
+    ArretMoteur = place(make<QPushButton>(QStringLiteral("ArretMoteur"), this), 150, 330, 110, 30);
+    ArretMoteur->setText(QStringLiteral("Stop"));
+    MoteurPlus = place(make<QPushButton>(QStringLiteral("MoteurPlus"), this), 280, 330, 110, 30);
+    MoteurPlus->setText(QStringLiteral("Motor +"));
+    Etalonnage = place(make<QPushButton>(QStringLiteral("Etalonnage"), this), 20, 384, 200, 32);
+    Etalonnage->setText(QStringLiteral("Enter Calibration mode"));
+    ExitEtalonnage =
+        place(make<QPushButton>(QStringLiteral("ExitEtalonnage"), this), 240, 384, 200, 32);
+    ExitEtalonnage->setText(QStringLiteral("Cancel Calibration"));
+    SetRange = place(make<QPushButton>(QStringLiteral("SetRange"), this), 460, 384, 170, 32);
+    SetRange->setText(QStringLiteral("Write Set Range"));
+
+    ListID = place(make<QComboBox>(QStringLiteral("ListID"), this), 530, 10, 480, 24);
+    TextIdProduit =
+        place(make<TableTextBox>(QStringLiteral("TextIdProduit"), this), 530, 40, 480, 168);
+    TexteGuidance =
+        place(make<QPlainTextEdit>(QStringLiteral("TexteGuidance"), this), 530, 218, 480, 330);
+    TexteGuidance->setReadOnly(true);
+
+    const auto shape = [this](const QString& name, QWidget* around) {
+        auto* frame = make<QFrame>(name, this);
+        styleShape(frame);
+        surround(frame, around);
+        return frame;
+    };
+    ShapeSetRange = shape(QStringLiteral("ShapeSetRange"), SetRange);
+    ShapeMoteurMoins = shape(QStringLiteral("ShapeMoteurMoins"), MoteurMoins);
+    ShapeMoteurPlus = shape(QStringLiteral("ShapeMoteurPlus"), MoteurPlus);
+    ShapeLabelEtalonnagePointBas =
+        shape(QStringLiteral("ShapeLabelEtalonnagePointBas"), LabelEtalonnagePointBas);
+    ShapeLabelEtalonnagePointHaut =
+        shape(QStringLiteral("ShapeLabelEtalonnagePointHaut"), LabelEtalonnagePointHaut);
+
+    // Outside calibration mode, in static calibration.
+    for (QWidget* hidden : std::initializer_list<QWidget*>{
+             SetRange, ShapeSetRange, ExitEtalonnage, ArretMoteur, EtalonnagePointBas,
+             EtalonnagepointHaut, LabelValue20Reel, ValeurEtalonnageHautReel[0],
+             ValeurEtalonnageHautReel[1], ShapeMoteurMoins, ShapeMoteurPlus})
+        hidden->hide();
+}

@@ -1,0 +1,192 @@
+#pragma once
+// SetRangePage, the "Set Range" page: the calibration mode and its procedure, the unit pair,
+// the set range in both units with the numbers of turns or the taught points, the motor jog,
+// the product list with its description and the guidance text. It is the tab's page widget;
+// the window reaches it through setRange().
+
+#include "app/pagekit/pagehost.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+#include <utility>
+
+class DeviceSession;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class TableTextBox;
+struct SharedState;
+
+class SetRangePage : public QWidget {
+public:
+    explicit SetRangePage(PageHost& host);
+
+    // Creates the page's controls, in their place of the window's control order.
+    void build();
+    // Connects the handlers of the page's controls.
+    void connectHandlers();
+
+    // ---- Controls ------------------------------------------------------------------------
+    QLabel* LabelMode = nullptr; // caption of ModeCalibration
+    QComboBox* ModeCalibration = nullptr;
+    QLabel* LabelUnites = nullptr;
+    QComboBox* ListeUnites = nullptr;
+    QLabel* LabelValue4 = nullptr; // caption of ValeurEtalonnageBas, the value at 4 mA
+    std::array<QLineEdit*, 2> ValeurEtalonnageBas{};
+    std::array<QLabel*, 2> LabelUnitePoint{}; // unit captions of the set-range boxes
+    QLabel* LabelEtalonnagePointBas = nullptr;
+    QLineEdit* ValeurEtalonnageTopBas = nullptr;
+    QPushButton* EtalonnagePointBas = nullptr;
+    QLabel* LabelValue20 = nullptr; // caption of ValeurEtalonnageHaut, the value at 20 mA
+    std::array<QLineEdit*, 2> ValeurEtalonnageHaut{};
+    QLabel* LabelEtalonnagePointHaut = nullptr;
+    QLineEdit* ValeurEtalonnageTopHaut = nullptr;
+    QPushButton* EtalonnagepointHaut = nullptr;
+    QLabel* LabelValue20Reel = nullptr; // caption of ValeurEtalonnageHautReel
+    std::array<QLineEdit*, 2> ValeurEtalonnageHautReel{};
+    QPushButton* MoteurPlus = nullptr;
+    QPushButton* MoteurMoins = nullptr;
+    QPushButton* ArretMoteur = nullptr;
+    QPushButton* Etalonnage = nullptr;
+    QPushButton* ExitEtalonnage = nullptr;
+    QPushButton* SetRange = nullptr;
+    QLabel* LabelValeurPointHaut = nullptr;
+    QLineEdit* ValeurPointHaut = nullptr;
+    QComboBox* ListID = nullptr;
+    TableTextBox* TextIdProduit = nullptr;
+    QPlainTextEdit* TexteGuidance = nullptr;
+    QFrame* ShapeSetRange = nullptr;
+    QFrame* ShapeMoteurMoins = nullptr;
+    QFrame* ShapeMoteurPlus = nullptr;
+    QFrame* ShapeLabelEtalonnagePointBas = nullptr;
+    QFrame* ShapeLabelEtalonnagePointHaut = nullptr;
+
+    // ---- What the window asks of the page -------------------------------------------------
+    // Shows or hides the guidance text (the valve guidance option of the "Configuration" page
+    // hides it).
+    void showGuidance(bool visible);
+    // The guidance table block of the chosen product (row 0 when nothing is chosen);
+    // nothing without a product table or when the product names none.
+    std::optional<int> chosenGuidanceBlock() const;
+
+    // ---- Calibration mode ------------------------------------------------------------------
+    // Enters calibration mode, or leaves it when it is on (ModeEtalonnage is inverted first;
+    // callers that want a given branch set it to the opposite value before the call). True
+    // when the device entered, or left and took the set range (or the cancel) and was read
+    // back; false when it was declined, refused or an exchange failed (after its one box).
+    bool Etalonnage_Click();
+    // Cancels the calibration: leaves calibration mode without sending the turns or writing
+    // the set range.
+    void ExitEtalonnage_Click();
+    // Fills the calibration-mode list ("Static Calibration", "Dynamic Calibration") and
+    // selects the first.
+    void Donne_ListeCalibration();
+    void ModeCalibration_Click();
+    // Sends the numbers of turns to the low and high points (static calibration).
+    void EcritToursPoints();
+    // True when both set-range boxes of the second unit hold numbers.
+    bool VerifiePointsEtalonnage();
+
+    // ---- Teaching the points and motor jog ---------------------------------------------------
+    void EtalonnagePointBas_Click();
+    void EtalonnagepointHaut_Click();
+    void MoteurPlus_Click();
+    void MoteurMoins_Click();
+    void ArretMoteur_Click();
+
+    // ---- Set range ---------------------------------------------------------------------------
+    // "Write Set Range": the chosen product's code to the device, the calibration button's
+    // action, then the calibration stamp.
+    void SetRange_Click();
+    // The paired set-range boxes (index 1 first unit, index 0 second unit). Each acts only
+    // for the box whose index is IndexFocus, so that the program's own writes into the
+    // partner box start no conversion back.
+    void ValeurEtalonnageBas_Change(int Index);
+    void ValeurEtalonnageHaut_Change(int Index);
+    void ValeurEtalonnageHautReel_Change(int Index);
+    void ValeurEtalonnageBas_GotFocus(int Index);
+    void ValeurEtalonnageHaut_GotFocus(int Index);
+    void ValeurEtalonnageHautReel_GotFocus(int Index);
+    // The turns boxes (0 to 100 turns, shown "0.00").
+    void ValeurEtalonnageTopBas_Change();
+    void ValeurEtalonnageTopBas_KeyPress(int KeyAscii);
+    // Cancel: the box refused its value and keeps the focus.
+    void ValeurEtalonnageTopBas_Validate(bool& Cancel);
+    void ValeurEtalonnageTopHaut_Change();
+    void ValeurEtalonnageTopHaut_KeyPress(int KeyAscii);
+    void ValeurEtalonnageTopHaut_Validate(bool& Cancel);
+    // Writes the set-range block, the times and the dead band; nothing when a value is
+    // refused. False when refused or an exchange failed (after its one box).
+    bool EcritPlageReglage();
+
+    // ---- Units and product table -------------------------------------------------------------
+    // Fills ListeUnites and TableUnites; the caller selects an item afterwards.
+    void Donne_ListeUnites();
+    void ListeUnites_Click();
+    // Loads the product table file beside the program into TableIdProduits and ListID.
+    void ChargeTableIdProduits();
+    // The ListID index of the first product whose code is Code.
+    std::optional<int> IndexIdProduit(int Code) const;
+    // The product list's choice: description, unit pair and set-range ends of the product.
+    void ListID_Click();
+
+    // The set range in one unit of the chosen pair (index 1 the first unit, 0 the second), with
+    // that unit's display format; nothing when a box holds no number or no pair is chosen.
+    std::optional<PageHost::SetRangeShown> shownInUnit(int index);
+
+    // ---- The page's state ----------------------------------------------------------------------
+    bool PointHaut = false; // high point taught in the calibration procedure
+    bool PointBas = false;  // low point taught
+    bool EtalonnageAnnule = false;
+    // The set-range scale: mA = PenteEchelle x value + OrdonneeEchelle.
+    double PenteEchelle = 0;
+    double OrdonneeEchelle = 0;
+    int CodeProduit = 0;
+    int IndexFocus = 0;
+    QVector<QStringList> TableIdProduits;
+
+private:
+    template <class T> T* make(const QString& name, QWidget* parent);
+    DeviceSession& device();
+    SharedState& shared();
+    void connectCalibrationHandlers();
+
+    // The calibration controls as they stand outside calibration mode, or in it.
+    void showCalibrationButtons(bool inCalibration);
+    // Etalonnage_Click; stampSetRange: the set-range write's calibration stamp goes with it
+    // (after an entry, or after the set range and before the read-back of a leave).
+    bool calibrationStep(bool stampSetRange);
+    bool calibrationRunning = false; // Etalonnage_Click is under way
+
+    // The signal byte of a teach request for a set-range value, through the set-range scale
+    // (PenteEchelle, OrdonneeEchelle, computed here); end: the signal end value used when the
+    // set range or the value does not hold a number (4 or 20 mA).
+    int teachSignal(const QString& value, int end);
+    // Starts the motor in one direction; the stop button covers the button pressed.
+    void jog(int direction, QPushButton* pressed);
+
+    // Checks the edited box of a pair and converts its value into the partner box.
+    void VerifieSaisie(int Index, const std::array<QLineEdit*, 2>& Boites);
+    // The byte writes of the set-range block (bytes 72-81) from the page; nullopt, with a box
+    // saying why, when a value is not a number, does not fit or no unit pair is selected.
+    std::optional<QList<std::pair<int, int>>> setRangeWrites();
+    // Every entry of the set-range write can go to the device (a box says why not).
+    bool setRangeCanBeWritten();
+    bool turnsBoxAccepts(QLineEdit* box);
+    void turnsBoxChange(QLineEdit* box);
+    void markRefused(QLineEdit* box, const QString& why);
+    void markAccepted(QLineEdit* box);
+    // The table row the product list shows (row 0, the titles, when nothing is chosen).
+    int chosenProductRow() const;
+
+    PageHost& host;
+};
