@@ -103,15 +103,7 @@ void MainScreen::ListeLangues_Click() {
     // without its handler, which would clear the set range: a language change keeps the
     // values on the page, the curve and the summary. Only a list with no pair yet (the
     // first language) takes pair 1 with its handler.
-    const int pair = setRange().ListeUnites->currentIndex();
-    Donne_ListeUnites();
-    Donne_ListeCalibration();
-    if (pair >= 0 && pair < setRange().ListeUnites->count()) {
-        const QSignalBlocker quiet(setRange().ListeUnites);
-        setRange().ListeUnites->setCurrentIndex(pair);
-    } else {
-        units::assignListIndex(setRange().ListeUnites, 1);
-    }
+    setRange().refillLists();
 
     captionLossOfSignal();
     captionPages();

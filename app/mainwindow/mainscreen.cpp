@@ -107,16 +107,10 @@ void MainScreen::Form_Load() {
     // 5-6. First page and fixed captions.
     Tabulations->setCurrentIndex(0);
     captionPages();
-    setRange().SetRange->setText(translated(QStringLiteral("Write Set Range")));
-    setRange().Etalonnage->setText(translated(QStringLiteral("Enter Calibration mode")));
-    setRange().ExitEtalonnage->setText(translated(QStringLiteral("Cancel Calibration")));
+    setRange().showButtonCaptions();
 
     // 7. Frames of the calibration steps.
-    encadrement(setRange().SetRange, setRange().ShapeSetRange);
-    encadrement(setRange().MoteurMoins, setRange().ShapeMoteurMoins);
-    encadrement(setRange().MoteurPlus, setRange().ShapeMoteurPlus);
-    encadrement(setRange().LabelEtalonnagePointBas, setRange().ShapeLabelEtalonnagePointBas);
-    encadrement(setRange().LabelEtalonnagePointHaut, setRange().ShapeLabelEtalonnagePointHaut);
+    setRange().placeFrameShapes();
     alarmsPage->placeFrameShapes();
     encadrement(configuration().Programmer, configuration().ShapeProgrammer);
 
@@ -134,11 +128,7 @@ void MainScreen::Form_Load() {
     configuration().ValeurRepos->setText(QStringLiteral("0"));
 
     // 11. The second-unit set-range boxes show 0 in the format of the selected unit pair.
-    if (const int pair = setRange().ListeUnites->currentIndex(); pair >= 0) {
-        const QString& format = TableUnites.format[std::size_t(pair)][1];
-        setRange().ValeurEtalonnageHaut[0]->setText(formatNumber(0, format));
-        setRange().ValeurEtalonnageBas[0]->setText(formatNumber(0, format));
-    }
+    setRange().showZeroInSecondUnit();
 
     // 12-13.
     alarmsPage->resetRelayTests();
@@ -188,7 +178,7 @@ void MainScreen::Form_Activate() {
     Donne_ListeUnites();
     if (!calibrating)
         Donne_ListeCalibration();
-    units::assignListIndex(setRange().ListeUnites, 1);
+    setRange().selectUnitPair(1);
 
     // 5-6.
     display().setRandomTest(configBoolean(LitConfig(QStringLiteral("TestRandom")), false));
@@ -215,7 +205,7 @@ void MainScreen::Form_Activate() {
         // holds no number) changes nothing there.
         const int index = Courbe->IndexUnite();
         if (index == 0 || index == 1)
-            Courbe->setValeurMax(setRange().ValeurEtalonnageHaut[std::size_t(index)]->text());
+            Courbe->setValeurMax(setRange().highEndText(index));
         Courbe->CalculEquations();
         Courbe->PositionneSeuil(90, 10, true, false, 2, 2);
         Courbe->AfficheSeuil(true, true, true);

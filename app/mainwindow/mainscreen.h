@@ -240,9 +240,6 @@ private:
     bool setRangeFromBytes(std::uint8_t marker);
     bool linkFailed() const { return device.linkFailed(); }
     void clearDeviceFields();
-    // The curve's two scales from the set-range boxes, then the thresholds on it.
-    void showCurveScales();
-    void showSetRangeBox(QLineEdit* box, int stored, int divisor, const QString& format);
     void showDeadBand(std::int16_t raw);
     // The temperatures (DisplayPage) and the maximum motor current (ConfigurationPage).
     void showTemperatures(int rawMax, int rawMin, int rawCurrent, bool tenths);

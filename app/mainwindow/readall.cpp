@@ -118,42 +118,19 @@ void MainScreen::clearDeviceFields() {
         label->clear();
     for (QLineEdit* box : maintenancePage->ctn_text)
         box->clear();
-    // Emptied boxes are no entries: the set-range boxes' handlers do not see them.
-    const QSignalBlocker quiet[] = {QSignalBlocker(setRange().ValeurEtalonnageBas[0]),
-                                    QSignalBlocker(setRange().ValeurEtalonnageBas[1]),
-                                    QSignalBlocker(setRange().ValeurEtalonnageHaut[0]),
-                                    QSignalBlocker(setRange().ValeurEtalonnageHaut[1])};
     for (QLineEdit* box :
          {maintenancePage->ValeurNumeroSerie, maintenancePage->TextModbusAddress,
           configuration().ValeurCourantMax, configuration().ValeurAction,
           configuration().ValeurRepos, configuration().BandeMorte})
         box->clear();
     alarmsPage->clearValues();
-    for (QLineEdit* box : {setRange().ValeurPointHaut, setRange().ValeurEtalonnageBas[0],
-                           setRange().ValeurEtalonnageBas[1], setRange().ValeurEtalonnageHaut[0],
-                           setRange().ValeurEtalonnageHaut[1]})
-        box->clear();
+    setRange().clearValues();
     showLossOfSignal(memmap::withLossOfSignalAction(0, memmap::NoAction));
     // The bootloader version belongs to the device too.
     const QString frame = maintenancePage->FrameCPUCTN->title();
     const qsizetype bootloader = frame.indexOf(QStringLiteral(" (Bootloader V"));
     if (bootloader >= 0)
         maintenancePage->FrameCPUCTN->setTitle(frame.left(bootloader));
-}
-
-void MainScreen::showSetRangeBox(QLineEdit* box, int stored, int divisor, const QString& format) {
-    box->setText(reading::setRangeText(stored, divisor, format));
-}
-
-void MainScreen::showCurveScales() {
-    // Scale 0 holds the second unit, scale 1 the first; the curve is left on scale 1. An
-    // end that is not a number is skipped.
-    for (int index : {0, 1}) {
-        Courbe->setIndexUnite(index);
-        Courbe->setValeurMax(setRange().ValeurEtalonnageHaut[std::size_t(index)]->text());
-        Courbe->setValeurMin(setRange().ValeurEtalonnageBas[std::size_t(index)]->text());
-    }
-    PositionneSeuil();
 }
 
 void MainScreen::showDeadBand(std::int16_t raw) {
@@ -172,7 +149,7 @@ void MainScreen::LitPlageReglageFast() {
     const auto unmask = qScopeGuard([this] { MessagesMasques = false; });
     const std::uint8_t marker = LitEEprom(memmap::SetRangeLayoutMarker);
     if (!linkFailed() && setRangeFromBlock(marker))
-        showCurveScales();
+        setRange().showCurveScales();
 }
 
 void MainScreen::LitPlageReglage() {
@@ -180,26 +157,22 @@ void MainScreen::LitPlageReglage() {
     const auto unmask = qScopeGuard([this] { MessagesMasques = false; });
     const std::uint8_t marker = LitEEprom(memmap::SetRangeLayoutMarker);
     if (!linkFailed() && setRangeFromBytes(marker))
-        showCurveScales();
+        setRange().showCurveScales();
 }
 
 bool MainScreen::setRangeFromBlock(std::uint8_t marker) {
     using namespace memmap;
     if (LitEEpromFast(64, true, 20) != 20)
         return false;
-    units::assignListIndex(setRange().ListeUnites, ImageEEprom[SetRangeUnitPair]);
-    const int u = setRange().ListeUnites->currentIndex();
+    setRange().selectUnitPair(ImageEEprom[SetRangeUnitPair]);
+    const int u = setRange().unitPair();
     // Without a pair no factor applies and the boxes keep their texts.
     if (const auto f = setRangeFactors(setRangeLayout(marker, true), u)) {
         const auto& format = TableUnites.format[std::size_t(u)];
-        showSetRangeBox(setRange().ValeurEtalonnageHaut[0], i16(ImageEEprom, SetRangeHighA), f->a,
-                        format[1]);
-        showSetRangeBox(setRange().ValeurEtalonnageBas[0], i16(ImageEEprom, SetRangeLowA), f->a,
-                        format[1]);
-        showSetRangeBox(setRange().ValeurEtalonnageHaut[1], i16(ImageEEprom, SetRangeHighB), f->b,
-                        format[0]);
-        showSetRangeBox(setRange().ValeurEtalonnageBas[1], i16(ImageEEprom, SetRangeLowB), f->b,
-                        format[0]);
+        setRange().showSetRangeValue(true, 0, i16(ImageEEprom, SetRangeHighA), f->a, format[1]);
+        setRange().showSetRangeValue(false, 0, i16(ImageEEprom, SetRangeLowA), f->a, format[1]);
+        setRange().showSetRangeValue(true, 1, i16(ImageEEprom, SetRangeHighB), f->b, format[0]);
+        setRange().showSetRangeValue(false, 1, i16(ImageEEprom, SetRangeLowB), f->b, format[0]);
     }
 
     // Bytes 0-1 come from the counter page's block read of this device.
@@ -212,11 +185,7 @@ bool MainScreen::setRangeFromBlock(std::uint8_t marker) {
     std::int32_t product = 0;
     if (!readInt(ProductCode, 2, false, product))
         return false;
-    setRange().CodeProduit = product;
-    // Selecting the device's product runs the product choice; an unknown code leaves the
-    // list as it is.
-    if (const std::optional<int> index = IndexIdProduit(setRange().CodeProduit))
-        units::assignListIndex(setRange().ListID, *index);
+    setRange().showProduct(product);
     AdapteChoixProduit();
     return true;
 }
@@ -229,30 +198,31 @@ bool MainScreen::setRangeFromBytes(std::uint8_t marker) {
     if (!readInt(SetRangeUnitPair, 1, false, code))
         return false;
     // A code the list does not have leaves the selection as it is.
-    const int selected = code >= 0 && code < setRange().ListeUnites->count()
-                             ? int(code)
-                             : setRange().ListeUnites->currentIndex();
+    const int selected =
+        code >= 0 && code < setRange().unitPairCount() ? int(code) : setRange().unitPair();
     const SetRangeLayout layout = setRangeLayout(marker, false);
 
     if (layout != SetRangeLayout::Legacy) {
         const struct {
-            QLineEdit* box;
+            bool high;
             int address;
             bool secondUnit;
-        } fields[4] = {{setRange().ValeurEtalonnageHaut[0], SetRangeHighA, true},
-                       {setRange().ValeurEtalonnageBas[0], SetRangeLowA, true},
-                       {setRange().ValeurEtalonnageHaut[1], SetRangeHighB, false},
-                       {setRange().ValeurEtalonnageBas[1], SetRangeLowB, false}};
+        } fields[4] = {{true, SetRangeHighA, true},
+                       {false, SetRangeLowA, true},
+                       {true, SetRangeHighB, false},
+                       {false, SetRangeLowB, false}};
         std::array<std::int32_t, 4> stored{};
         for (std::size_t k = 0; k < stored.size(); ++k)
             if (!readInt(fields[k].address, 2, false, stored[k]))
                 return false;
-        units::assignListIndex(setRange().ListeUnites, code);
-        const int u = setRange().ListeUnites->currentIndex();
+        setRange().selectUnitPair(code);
+        const int u = setRange().unitPair();
         if (const auto f = setRangeFactors(layout, u))
             for (std::size_t k = 0; k < stored.size(); ++k)
-                showSetRangeBox(fields[k].box, stored[k], fields[k].secondUnit ? f->a : f->b,
-                                TableUnites.format[std::size_t(u)][fields[k].secondUnit ? 1 : 0]);
+                setRange().showSetRangeValue(
+                    fields[k].high, fields[k].secondUnit ? 0 : 1, stored[k],
+                    fields[k].secondUnit ? f->a : f->b,
+                    TableUnites.format[std::size_t(u)][fields[k].secondUnit ? 1 : 0]);
         std::int32_t deadBand = 0;
         if (!readInt(DeadBand, 2, false, deadBand))
             return false;
@@ -278,17 +248,17 @@ bool MainScreen::setRangeFromBytes(std::uint8_t marker) {
         filled = 1;
         break;
     default:
-        units::assignListIndex(setRange().ListeUnites, code);
+        setRange().selectUnitPair(code);
         return true;
     }
     std::int32_t high = 0, low = 0;
     if (!readInt(SetRangeHighA, 2, false, high) || !readInt(SetRangeLowA, 2, false, low))
         return false;
-    units::assignListIndex(setRange().ListeUnites, code);
-    units::assignListIndex(setRange().ListeUnites, pair);
+    setRange().selectUnitPair(code);
+    setRange().selectUnitPair(pair);
     const QString& format = TableUnites.format[std::size_t(pair)][filled == 0 ? 1 : 0];
-    showSetRangeBox(setRange().ValeurEtalonnageHaut[std::size_t(filled)], high, 10, format);
-    showSetRangeBox(setRange().ValeurEtalonnageBas[std::size_t(filled)], low, 10, format);
+    setRange().showSetRangeValue(true, filled, high, 10, format);
+    setRange().showSetRangeValue(false, filled, low, 10, format);
     // The filled boxes convert into the other unit.
     setRange().IndexFocus = filled;
     setRange().ValeurEtalonnageHaut_Change(filled);
@@ -306,7 +276,7 @@ void MainScreen::LitPointHautFast() {
     }
     const std::int32_t count = memmap::i32(ImageEEprom, memmap::HighPointCount);
     const bool brushless = configuration().Brushless->isChecked();
-    setRange().ValeurPointHaut->setText(reading::highPointTurns(
+    setRange().showHighPointTurns(reading::highPointTurns(
         count, reading::gearRatio(brushless, firmware::usesBlockReads(version_numerique)),
         !brushless));
 }
@@ -318,6 +288,6 @@ void MainScreen::LitPointHaut() {
             display().stopLiveReading();
         return;
     }
-    setRange().ValeurPointHaut->setText(reading::highPointTurns(
+    setRange().showHighPointTurns(reading::highPointTurns(
         count, reading::gearRatio(configuration().Brushless->isChecked(), false), false));
 }

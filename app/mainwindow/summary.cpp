@@ -39,21 +39,8 @@ void MainScreen::Donne_Resume(bool ValeurTarvix) {
     section(1);
     line(T(configuration().Brushless->text()),
          yesNo(configuration().Brushless->checkState() != Qt::Unchecked));
-    line(T(QStringLiteral("Selected Units")), setRange().ListeUnites->currentText());
-    for (const auto& [words, boxes] :
-         {std::pair{QStringLiteral("4 mA Output in "), &setRange().ValeurEtalonnageBas},
-          std::pair{QStringLiteral("20 mA Output in "), &setRange().ValeurEtalonnageHaut}})
-        for (int i : {1, 0})
-            line(T(words + setRange().LabelUnitePoint[i]->text()), (*boxes)[i]->text());
-    if (!ValeurTarvix) {
-        line(T(QStringLiteral("Calibration Mode")), setRange().ModeCalibration->currentText());
-        if (setRange().ModeCalibration->currentIndex() == 0) { // static calibration
-            line(T(QStringLiteral("Turns to Low Point")),
-                 setRange().ValeurEtalonnageTopBas->text());
-            line(T(QStringLiteral("Turns to High Point")),
-                 setRange().ValeurEtalonnageTopHaut->text());
-        }
-    }
+    for (const auto& [caption, value] : setRange().summaryLines(ValeurTarvix))
+        line(T(caption), value);
 
     section(2);
     line(T(configuration().FramePWM->title()) + QLatin1Char(' ') +

@@ -49,7 +49,7 @@ void MainScreen::Tabulations_Click(int PreviousTab) {
         ChangementOngletIgnore = true;
         Tabulations->setCurrentIndex(p);
         ChangementOngletIgnore = false;
-        setRange().ExitEtalonnage->setVisible(true);
+        setRange().showCancelButton();
         platform::messageBox(
             translated(QStringLiteral("You must complete or cancel the calibration")));
         return;
@@ -108,19 +108,8 @@ void MainScreen::Tabulations_Click(int PreviousTab) {
 
     if (p != DisplayPageIndex)
         return;
-    const std::optional<double> high = textToNumber(setRange().ValeurEtalonnageHaut[0]->text());
-    const std::optional<double> low = textToNumber(setRange().ValeurEtalonnageBas[0]->text());
-    if (!high || !low)
-        return;
-    if (*high >= *low) {
-        setRange().PenteEchelle = *high != *low ? 16 / (*high - *low) : 16;
-        setRange().OrdonneeEchelle = 4 - *low * setRange().PenteEchelle;
-        // The same text again: each box's change handler runs once more.
-        for (QLineEdit* box :
-             {setRange().ValeurEtalonnageHaut[0], setRange().ValeurEtalonnageBas[0],
-              setRange().ValeurEtalonnageHaut[1], setRange().ValeurEtalonnageBas[1]})
-            emit box->textChanged(box->text());
-    } else {
+    const std::optional<bool> applied = setRange().applySetRangeScale();
+    if (applied && !*applied) {
         platform::messageBox(translated(QStringLiteral("La valeur haute est < à la valeur basse")),
                              platform::Buttons::Ok, platform::Icon::Critical);
         Tabulations->setCurrentIndex(DisplayPageIndex);

@@ -2,11 +2,15 @@
 
 #include "app/setrange/setrangepage.h"
 
+#include "app/curve/courbe.h"
+#include "app/decoders/readingfields.h"
+#include "app/numbers/numbers.h"
 #include "app/pagekit/pagecontrols.h"
 #include "app/pagekit/pagehost.h"
 #include "app/pagekit/sharedstate.h"
 #include "app/pagekit/tabletextbox.h"
 #include "app/session/devicesession.h"
+#include "app/setrange/units.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -14,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 using pagekit::place;
 using pagekit::styleShape;
@@ -128,4 +133,138 @@ void SetRangePage::build() {
              EtalonnagepointHaut, LabelValue20Reel, ValeurEtalonnageHautReel[0],
              ValeurEtalonnageHautReel[1], ShapeMoteurMoins, ShapeMoteurPlus})
         hidden->hide();
+}
+
+// ---- What the window asks of the page ---------------------------------------------------------
+
+void SetRangePage::showButtonCaptions() {
+    SetRange->setText(host.translated(QStringLiteral("Write Set Range")));
+    Etalonnage->setText(host.translated(QStringLiteral("Enter Calibration mode")));
+    ExitEtalonnage->setText(host.translated(QStringLiteral("Cancel Calibration")));
+}
+
+void SetRangePage::placeFrameShapes() {
+    host.encadrement(SetRange, ShapeSetRange);
+    host.encadrement(MoteurMoins, ShapeMoteurMoins);
+    host.encadrement(MoteurPlus, ShapeMoteurPlus);
+    host.encadrement(LabelEtalonnagePointBas, ShapeLabelEtalonnagePointBas);
+    host.encadrement(LabelEtalonnagePointHaut, ShapeLabelEtalonnagePointHaut);
+}
+
+void SetRangePage::showZeroInSecondUnit() {
+    if (const int pair = ListeUnites->currentIndex(); pair >= 0) {
+        const QString& format = shared().TableUnites.format[std::size_t(pair)][1];
+        ValeurEtalonnageHaut[0]->setText(formatNumber(0, format));
+        ValeurEtalonnageBas[0]->setText(formatNumber(0, format));
+    }
+}
+
+void SetRangePage::refillLists() {
+    const int pair = ListeUnites->currentIndex();
+    Donne_ListeUnites();
+    Donne_ListeCalibration();
+    if (pair >= 0 && pair < ListeUnites->count()) {
+        const QSignalBlocker quiet(ListeUnites);
+        ListeUnites->setCurrentIndex(pair);
+    } else {
+        units::assignListIndex(ListeUnites, 1);
+    }
+}
+
+void SetRangePage::selectUnitPair(int code) {
+    units::assignListIndex(ListeUnites, code);
+}
+
+int SetRangePage::unitPair() const {
+    return ListeUnites->currentIndex();
+}
+
+int SetRangePage::unitPairCount() const {
+    return ListeUnites->count();
+}
+
+void SetRangePage::showSetRangeValue(bool high, int index, int stored, int divisor,
+                                     const QString& format) {
+    QLineEdit* box = (high ? ValeurEtalonnageHaut : ValeurEtalonnageBas)[std::size_t(index)];
+    box->setText(reading::setRangeText(stored, divisor, format));
+}
+
+QString SetRangePage::highEndText(int index) const {
+    return ValeurEtalonnageHaut[std::size_t(index)]->text();
+}
+
+void SetRangePage::showCurveScales() {
+    // Scale 0 holds the second unit, scale 1 the first; the curve is left on scale 1. An
+    // end that is not a number is skipped.
+    for (int index : {0, 1}) {
+        host.curve().setIndexUnite(index);
+        host.curve().setValeurMax(ValeurEtalonnageHaut[std::size_t(index)]->text());
+        host.curve().setValeurMin(ValeurEtalonnageBas[std::size_t(index)]->text());
+    }
+    host.PositionneSeuil();
+}
+
+void SetRangePage::showProduct(int code) {
+    CodeProduit = code;
+    if (const std::optional<int> index = IndexIdProduit(CodeProduit))
+        units::assignListIndex(ListID, *index);
+}
+
+void SetRangePage::showHighPointTurns(const QString& turns) {
+    ValeurPointHaut->setText(turns);
+}
+
+void SetRangePage::clearValues() {
+    // Emptied boxes are no entries: the set-range boxes' handlers do not see them.
+    const QSignalBlocker quiet[] = {
+        QSignalBlocker(ValeurEtalonnageBas[0]), QSignalBlocker(ValeurEtalonnageBas[1]),
+        QSignalBlocker(ValeurEtalonnageHaut[0]), QSignalBlocker(ValeurEtalonnageHaut[1])};
+    for (QLineEdit* box : {ValeurPointHaut, ValeurEtalonnageBas[0], ValeurEtalonnageBas[1],
+                           ValeurEtalonnageHaut[0], ValeurEtalonnageHaut[1]})
+        box->clear();
+}
+
+void SetRangePage::showProductList(bool shown) {
+    ListID->setVisible(shown);
+    if (shown)
+        TextIdProduit->show();
+}
+
+void SetRangePage::showCancelButton() {
+    ExitEtalonnage->setVisible(true);
+}
+
+std::optional<bool> SetRangePage::applySetRangeScale() {
+    const std::optional<double> high = textToNumber(ValeurEtalonnageHaut[0]->text());
+    const std::optional<double> low = textToNumber(ValeurEtalonnageBas[0]->text());
+    if (!high || !low)
+        return std::nullopt;
+    if (*high < *low)
+        return false;
+    PenteEchelle = *high != *low ? 16 / (*high - *low) : 16;
+    OrdonneeEchelle = 4 - *low * PenteEchelle;
+    // The same text again: each box's change handler runs once more.
+    for (QLineEdit* box : {ValeurEtalonnageHaut[0], ValeurEtalonnageBas[0], ValeurEtalonnageHaut[1],
+                           ValeurEtalonnageBas[1]})
+        emit box->textChanged(box->text());
+    return true;
+}
+
+QList<std::pair<QString, QString>> SetRangePage::summaryLines(bool ValeurTarvix) const {
+    QList<std::pair<QString, QString>> lines{
+        {QStringLiteral("Selected Units"), ListeUnites->currentText()}};
+    for (const auto& [words, boxes] :
+         {std::pair{QStringLiteral("4 mA Output in "), &ValeurEtalonnageBas},
+          std::pair{QStringLiteral("20 mA Output in "), &ValeurEtalonnageHaut}})
+        for (int i : {1, 0})
+            lines.append({words + LabelUnitePoint[std::size_t(i)]->text(),
+                          (*boxes)[std::size_t(i)]->text()});
+    if (!ValeurTarvix) {
+        lines.append({QStringLiteral("Calibration Mode"), ModeCalibration->currentText()});
+        if (ModeCalibration->currentIndex() == 0) { // static calibration
+            lines.append({QStringLiteral("Turns to Low Point"), ValeurEtalonnageTopBas->text()});
+            lines.append({QStringLiteral("Turns to High Point"), ValeurEtalonnageTopHaut->text()});
+        }
+    }
+    return lines;
 }

@@ -71,6 +71,46 @@ public:
     QFrame* ShapeLabelEtalonnagePointHaut = nullptr;
 
     // ---- What the window asks of the page -------------------------------------------------
+    // The captions of the calibration buttons, and the frames of the calibration steps.
+    void showButtonCaptions();
+    void placeFrameShapes();
+    // The second-unit boxes show 0 in the format of the chosen pair (none chosen: as they are).
+    void showZeroInSecondUnit();
+    // Fills the unit-pair and calibration-mode lists again (a new language): the chosen pair
+    // stays chosen without its handler, which would clear the set range; a list with no pair
+    // yet takes pair 1 with its handler.
+    void refillLists();
+    // Selects a unit pair as the program does (its handler runs); a code the list does not
+    // have leaves the selection as it is.
+    void selectUnitPair(int code);
+    int unitPair() const;
+    int unitPairCount() const;
+    // A set-range value as read from the device: stored / divisor in format; high: the value
+    // at 20 mA, index: the unit (1 first, 0 second).
+    void showSetRangeValue(bool high, int index, int stored, int divisor, const QString& format);
+    // The text of the value at 20 mA in one unit.
+    QString highEndText(int index) const;
+    // The curve's two scales from the set-range boxes, then the thresholds on it.
+    void showCurveScales();
+    // The device's product code; choosing it in the list runs the product choice (an unknown
+    // code leaves the list as it is).
+    void showProduct(int code);
+    // The turns to the high point as read.
+    void showHighPointTurns(const QString& turns);
+    // Empties the set-range boxes and the turns to the high point (no device shown); the
+    // boxes' handlers do not see it.
+    void clearValues();
+    // The product list (and the product's description) shows for the Tarvix-34 only.
+    void showProductList(bool shown);
+    // The cancel button (calibration mode holds the user on the page).
+    void showCancelButton();
+    // The set range again as the "Display" page opens: the scale from the second unit's ends,
+    // and each box's change handler once more. Nothing when an end is not a number; false when
+    // the high end is below the low end (nothing done).
+    std::optional<bool> applySetRangeScale();
+    // The summary's lines of this page: untranslated caption, value; ValeurTarvix: the values
+    // were just read (the calibration lines left out).
+    QList<std::pair<QString, QString>> summaryLines(bool ValeurTarvix) const;
     // Shows or hides the guidance text (the valve guidance option of the "Configuration" page
     // hides it).
     void showGuidance(bool visible);

@@ -15,7 +15,7 @@ void MainScreen::AdapteChoixProduit() {
     const bool quelm = etype == TYPE_QUELM || etype == TYPE_QUELM_PB;
     const bool tarvix34 = etype == TYPE_TARVIX_34;
 
-    setRange().ListID->setVisible(tarvix34);
+    setRange().showProductList(tarvix34);
     // Brushless_Click runs here when the box changes; what follows overrides its layout.
     setBrushless(quelm);
     configuration().texteSpring->setVisible(!quelm && !tarvix34);
@@ -30,7 +30,6 @@ void MainScreen::AdapteChoixProduit() {
     if (!tarvix34)
         return;
 
-    setRange().TextIdProduit->show();
     setRange().showGuidance(false);
     const std::optional<int> block = setRange().chosenGuidanceBlock();
     if (block) {

@@ -42,13 +42,13 @@ void MainScreen::Brushless_Click() {
         configuration().texteSpring->hide();
         configuration().TextChoice2->hide();
         configuration().ListeVanne->show();
-        setRange().TexteGuidance->hide();
+        setRange().showGuidance(false);
     } else {
         AdapteChoixProduit();
         configuration().texteSpring->hide();
         configuration().TextChoice2->hide();
         configuration().ListeVanne->hide();
-        setRange().TexteGuidance->hide();
+        setRange().showGuidance(false);
     }
     const std::size_t shown = brushless ? 1 : 0;
     configuration().ConfigurationNotes[shown]->show();
