@@ -163,6 +163,22 @@ void MaintenancePage::connectHandlers() {
     cmdAutotest->installEventFilter(new KeyUpFilter(
         cmdAutotest, [this](int& code, int shift) { cmdAutotest_KeyUp(code, shift); }));
     connect(ProgNumeroSerie, &QPushButton::clicked, this, &MaintenancePage::ProgNumeroSerie_Click);
+    connect(RazCompteurs, &QPushButton::clicked, this, &MaintenancePage::RazCompteurs_Click);
+    connect(RazCtn, &QPushButton::clicked, this, &MaintenancePage::RazCtn_Click);
+    connect(LowPoint, &QPushButton::clicked, this, &MaintenancePage::LowPoint_Click);
+    connect(HighPoint, &QPushButton::clicked, this, &MaintenancePage::HighPoint_Click);
+    connect(EtalonnerEntrees, &QPushButton::clicked, this,
+            &MaintenancePage::EtalonnerEntrees_Click);
+    connect(Output4, &QPushButton::clicked, this, &MaintenancePage::Output4_Click);
+    connect(Output20, &QPushButton::clicked, this, &MaintenancePage::Output20_Click);
+    connect(EtalonnerSorties, &QPushButton::clicked, this,
+            &MaintenancePage::EtalonnerSorties_Click);
+    connect(ReadCalibrationsValues, &QPushButton::clicked, this,
+            &MaintenancePage::ReadCalibrationsValues_Click);
+}
+
+DeviceSession& MaintenancePage::device() {
+    return host.session();
 }
 
 void MaintenancePage::cmdAutotest_Click() {
@@ -209,4 +225,12 @@ void MaintenancePage::ProgNumeroSerie_Click() {
         if (host.session().linkFailed())
             return;
     }
+}
+
+void MaintenancePage::showSerialNumber(const QString& serial) {
+    ValeurNumeroSerie->setText(serial);
+}
+
+void MaintenancePage::showModbusAddress(int address) {
+    TextModbusAddress->setText(QString::number(address));
 }

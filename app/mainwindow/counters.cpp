@@ -151,27 +151,13 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
     const auto& image = ImageEEprom;
 
     if (AvecMaintenance) {
-        for (std::size_t i = 0; i < StampRecords.size(); ++i) {
-            LitTraceFast(StampRecords[i], maintenancePage->Labelvaldatemod[i]);
-            if (linkFailed())
-                return;
-        }
-        if (!block(BootloaderVersion, 2))
-            return;
-        maintenancePage->FrameCPUCTN->setTitle(
-            reading::bootloaderCaption(image[BootloaderVersion], image[BootloaderVersion + 1]));
-        if (!block(CpuCounters, 16) || !block(CpuCounters + 16, 16))
-            return;
-        for (int k = 0; k < 8; ++k)
-            maintenancePage->ctn_text[std::size_t(k)]->setText(
-                QString::number(i32(image, cpuCounterAddress(k))));
+        maintenancePage->showMaintenanceCounters();
         return;
     }
 
     if (!block(TopsErrors, 8))
         return;
-    maintenancePage->ctn_text[8]->setText(QString::number(i32(image, TopsErrors)));
-    maintenancePage->ctn_text[9]->setText(QString::number(i32(image, CmaxErrors)));
+    maintenancePage->showErrorCounters(i32(image, TopsErrors), i32(image, CmaxErrors));
 
     // Bytes 32-53 and 55-76; byte 54 is not read.
     if (!block(32, 22) || !block(55, 22))
@@ -206,31 +192,14 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
     showEndOfCourse(i16(image, EndOfCourseLow), i16(image, EndOfCourseHigh), i16(image, ExtraTops));
 }
 
-bool MainScreen::showStampsAndCpuCounters() {
-    using namespace memmap;
-    for (std::size_t i = 0; i < StampRecords.size(); ++i) {
-        LitTraceEXT(StampRecords[i], maintenancePage->Labelvaldatemod[i]);
-        if (linkFailed())
-            return false;
-    }
-    for (int k = 0; k < CpuCounterCount; ++k) {
-        std::int32_t counter = 0;
-        if (!readInt(cpuCounterAddress(k), 4, true, counter))
-            return false;
-        maintenancePage->ctn_text[std::size_t(k)]->setText(QString::number(counter));
-    }
-    return true;
-}
-
 void MainScreen::AfficheCompteursV2() {
     using namespace memmap;
-    if (!showStampsAndCpuCounters())
+    if (!maintenancePage->showStampsAndCpuCounters())
         return;
     std::array<std::uint8_t, 4> bootloader{};
     if (!readBytes(BootloaderVersion, 2, true, bootloader))
         return;
-    maintenancePage->FrameCPUCTN->setTitle(
-        reading::bootloaderCaption(bootloader[0], bootloader[1]));
+    maintenancePage->showBootloaderVersion(bootloader[0], bootloader[1]);
 
     std::int32_t count = 0, total = 0;
     if (!readInt(MotorCommands, 4, false, count) || !readInt(TotalCommandTime, 4, false, total))

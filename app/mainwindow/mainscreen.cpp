@@ -42,7 +42,6 @@ MainScreen::MainScreen(QWidget* parent) : QMainWindow(parent) {
     connectOverrideHandlers();
     connectMaintenanceHandlers();
     connectCalibrationHandlers();
-    connectOutputCalibrationHandlers();
     connectFirmwareUpdateHandlers();
     connectQuickSetHandlers();
 }

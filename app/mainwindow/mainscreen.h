@@ -265,8 +265,6 @@ private:
     QString showModificationDate(const std::optional<QString>& date);
     bool EcritTraceEXT(int Index) { return device.EcritTraceEXT(Index); }
     bool EcritNomPosteEXT(int Index) { return device.EcritNomPosteEXT(Index); }
-    void LitTraceEXT(int Index, QLabel* label);
-    void LitTraceFast(int Index, QLabel* label);
     std::optional<QString> LitNomPosteEXT(int Index) { return device.LitNomPosteEXT(Index); }
     std::optional<QString> LitNomPosteFast(int Index) { return device.LitNomPosteFast(Index); }
 
@@ -280,10 +278,7 @@ private:
     void LitPlageReglageFast();
     void LitPointHaut();
     void LitPointHautFast();
-    void AfficheCompteursV2();
-    // The five stamps and CPU counters 0-7 of the maintenance page, byte by byte; false at
-    // the first exchange that fails.
-    bool showStampsAndCpuCounters();
+    void AfficheCompteursV2() override;
     // True: the maintenance data only (stamps, bootloader version, CPU counters 0-7).
     // False: everything else.
     void AfficheCompteursV3(bool AvecMaintenance);
@@ -463,9 +458,10 @@ private:
     void MoteurPlus_Click();
     void MoteurMoins_Click();
     void ArretMoteur_Click();
-    void LowPoint_Click();
-    void HighPoint_Click();
-    void EtalonnerEntrees_Click();
+    // The input calibration (MaintenancePage).
+    void LowPoint_Click() { maintenancePage->LowPoint_Click(); }
+    void HighPoint_Click() { maintenancePage->HighPoint_Click(); }
+    void EtalonnerEntrees_Click() { maintenancePage->EtalonnerEntrees_Click(); }
     void connectCalibrationPointHandlers();
     // The signal byte of a teach request for a set-range value, through the set-range scale
     // (PenteEchelle, OrdonneeEchelle, computed here); end: the signal end value used when the
@@ -473,8 +469,6 @@ private:
     int teachSignal(const QString& value, int end);
     // Starts the motor in one direction; the stop button covers the button pressed.
     void jog(int direction, QPushButton* pressed);
-    // Sends a measured input current (sub-code 4 or 5) from its box.
-    void sendInputPoint(int subCode, QLineEdit* box);
     // ---- end of calibration mode
 
     // ---- Set Range page and product table ------------------------------------------------------
@@ -548,14 +542,15 @@ private:
 
     // ---- Maintenance commands, memory dump and production report -------------------------------
 public:
-    // "Factory Settings" and "CPU counters" frames of the "Maintenance" page.
-    void RazCompteurs_Click();
-    // The page's handlers (MaintenancePage).
-    void CommandWriteAddress_Click();
-    void cmdAutotest_Click();
-    void cmdAutotest_KeyUp(int& KeyCode, int Shift);
-    void ProgNumeroSerie_Click();
-    void RazCtn_Click();
+    // The "Maintenance" page's handlers (MaintenancePage).
+    void RazCompteurs_Click() { maintenancePage->RazCompteurs_Click(); }
+    void CommandWriteAddress_Click() { maintenancePage->CommandWriteAddress_Click(); }
+    void cmdAutotest_Click() { maintenancePage->cmdAutotest_Click(); }
+    void cmdAutotest_KeyUp(int& KeyCode, int Shift) {
+        maintenancePage->cmdAutotest_KeyUp(KeyCode, Shift);
+    }
+    void ProgNumeroSerie_Click() { maintenancePage->ProgNumeroSerie_Click(); }
+    void RazCtn_Click() { maintenancePage->RazCtn_Click(); }
     // The dump window, shown without waiting; created on first use, gone once closed.
     void Dump_Click();
     frmDump* dumpWindow() const;
@@ -572,14 +567,11 @@ private:
 
     // ---- Output calibration, quick set and firmware update launch ------------------------------
 public:
-    // The output driven to 4 mA / 20 mA.
-    void Output4_Click();
-    void Output20_Click();
-    // From firmware 3.00: the correction computed from Valeur4 and Valeur20, shown and
-    // written. Below: after a warning, the correction held in pente_o and ordonnee_o.
-    void EtalonnerSorties_Click();
-    // The input and output coefficients (2-5) into Pente, Ordonnee, pente_o, ordonnee_o.
-    void ReadCalibrationsValues_Click();
+    // The output calibration (MaintenancePage).
+    void Output4_Click() { maintenancePage->Output4_Click(); }
+    void Output20_Click() { maintenancePage->Output20_Click(); }
+    void EtalonnerSorties_Click() { maintenancePage->EtalonnerSorties_Click(); }
+    void ReadCalibrationsValues_Click() { maintenancePage->ReadCalibrationsValues_Click(); }
 
     // The firmware-update launch: disconnects the window, asks first when Question, checks
     // the chosen HEX file against etype and starts the loader for deviceId (none: UsbId).
@@ -590,12 +582,10 @@ public:
     void QuelmQuickSet_Click();
 
 private:
-    void connectOutputCalibrationHandlers();
     void connectFirmwareUpdateHandlers();
     void connectQuickSetHandlers();
     // Calibration with fixed values, fixed configuration and alarm page, one box at the end.
     void AppliqueReglageRapide();
-    // Sends the correction typed in pente_o and ordonnee_o; reply byte 1.
-    std::uint8_t EtalonnageSortie();
+    std::uint8_t EtalonnageSortie() { return maintenancePage->EtalonnageSortie(); }
     // ---- end of output calibration
 };

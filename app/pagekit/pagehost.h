@@ -31,6 +31,8 @@ public:
     virtual void encadrement(QWidget* objet, QWidget* shape) = 0;
     // Reads the version and shows it, with the layout and the motor type that follow from it.
     virtual void LitVersion() = 0;
+    // Reads the counters byte by byte (firmware before 3.00) into every page that shows them.
+    virtual void AfficheCompteursV2() = 0;
 
 protected:
     ~PageHost() = default;

@@ -1,5 +1,4 @@
-// The dynamic calibration's teaching of the low and high points, the motor jog and stop, and
-// the input calibration of the maintenance page.
+// The dynamic calibration's teaching of the low and high points, and the motor jog and stop.
 
 #include "app/link/multiusb.h"
 #include "app/mainwindow/mainscreen.h"
@@ -20,10 +19,6 @@ void MainScreen::connectCalibrationPointHandlers() {
     connect(MoteurPlus, &QPushButton::clicked, this, &MainScreen::MoteurPlus_Click);
     connect(MoteurMoins, &QPushButton::clicked, this, &MainScreen::MoteurMoins_Click);
     connect(ArretMoteur, &QPushButton::clicked, this, &MainScreen::ArretMoteur_Click);
-    connect(maintenancePage->LowPoint, &QPushButton::clicked, this, &MainScreen::LowPoint_Click);
-    connect(maintenancePage->HighPoint, &QPushButton::clicked, this, &MainScreen::HighPoint_Click);
-    connect(maintenancePage->EtalonnerEntrees, &QPushButton::clicked, this,
-            &MainScreen::EtalonnerEntrees_Click);
 }
 
 int MainScreen::teachSignal(const QString& value, int end) {
@@ -98,27 +93,4 @@ void MainScreen::ArretMoteur_Click() {
     EtalonnagePointBas->setEnabled(true);
     device.driveMotor(MOTEUR_ARRET);
     ArretMoteur->hide();
-}
-
-void MainScreen::sendInputPoint(int subCode, QLineEdit* box) {
-    // A current that is no number would go out as an undefined value: nothing is sent.
-    const std::optional<double> current = textToNumber(box->text());
-    if (!current) {
-        platform::messageBox(translated(QStringLiteral("La saisie n'est pas numérique")),
-                             platform::Buttons::Ok, platform::Icon::Critical);
-        return;
-    }
-    device.sendInputPoint(subCode, float(*current));
-}
-
-void MainScreen::LowPoint_Click() {
-    sendInputPoint(ETA_VALEUR_POINT_BAS, maintenancePage->ValeurLowPoint);
-}
-
-void MainScreen::HighPoint_Click() {
-    sendInputPoint(ETA_VALEUR_POINT_HAUT, maintenancePage->ValeurHighPoint);
-}
-
-void MainScreen::EtalonnerEntrees_Click() {
-    device.calibrateInputs();
 }
