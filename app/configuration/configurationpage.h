@@ -91,8 +91,16 @@ public:
     void ValeurRepos_Change();
     void BandeMorte_Validate(bool& Cancel);
     void PerteSignal_Click(int Index);
+    // The brushless motor: its valve data or the product's guidance, its configuration
+    // notes; the choice is kept for the next start.
+    void Brushless_Click();
+    // The valve data of the chosen valve size.
+    void ListeVanne_Click();
+    // Checks or clears the brushless box; Brushless_Click follows a change.
+    void setBrushless(bool checked);
 
 private:
+    void connectMotorVariantHandlers();
     // The entry check of a time box (ValideSaisie: a refused box shows why); least: the
     // shortest time other than 0 from firmware 3.01, which applies while an action time is set.
     bool timeBoxAccepted(QLineEdit* box, double least);

@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
@@ -73,9 +74,8 @@ QString MainScreen::translated(const QString& text) const {
     return Traduit(currentLanguage(), text, QString());
 }
 
-void MainScreen::setBrushless(bool checked) {
-    // Brushless_Click follows every change of the box, as a user's click does.
-    configuration().Brushless->setChecked(checked);
+void MainScreen::hideSetRangeGuidance() {
+    TexteGuidance->hide();
 }
 
 void MainScreen::Form_Load() {

@@ -289,8 +289,9 @@ private:
         return configurationPage->BrutVersBandeMorte(Brut, ModeOffset);
     }
     void ListeUnites_Click();
-    void ListeVanne_Click();
-    void Brushless_Click();
+    // The motor variant (ConfigurationPage).
+    void ListeVanne_Click() { configurationPage->ListeVanne_Click(); }
+    void Brushless_Click() { configurationPage->Brushless_Click(); }
 
     void connectReadingHandlers();
     // The set-range boxes, the unit pair and the dead band (and the product, from blocks) of
@@ -351,7 +352,7 @@ private:
     // Shows a version record that has just been read.
     void showVersion(const VersionEquipement& v);
     void applyConfigurationLayout(bool fromVersionRequest);
-    void setBrushless(bool checked);
+    void setBrushless(bool checked) { configurationPage->setBrushless(checked); }
 
     QList<QObject*> controlOrder;
     ConfigurationPage* configurationPage = nullptr; // pages[2]
@@ -516,7 +517,8 @@ private:
     // The ListID index of the first product whose code is Code.
     std::optional<int> IndexIdProduit(int Code) const;
     // Arranges the product-dependent controls by etype.
-    void AdapteChoixProduit();
+    void AdapteChoixProduit() override;
+    void hideSetRangeGuidance() override;
     // The table row the product list shows (row 0, the titles, when nothing is chosen).
     int chosenProductRow() const;
     // ---- end of set range page and product table

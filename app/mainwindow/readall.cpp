@@ -43,9 +43,6 @@ public:
 void MainScreen::connectReadingHandlers() {
     connect(Lire, &QPushButton::clicked, this, &MainScreen::Lire_Click);
     connect(ListeUnites, &QComboBox::currentIndexChanged, this, &MainScreen::ListeUnites_Click);
-    connect(configuration().ListeVanne, &QComboBox::currentIndexChanged, this,
-            &MainScreen::ListeVanne_Click);
-    connect(configuration().Brushless, &QCheckBox::toggled, this, &MainScreen::Brushless_Click);
 }
 
 void MainScreen::Lire_Click() {

@@ -33,6 +33,10 @@ public:
     virtual void LitVersion() = 0;
     // Reads the counters byte by byte (firmware before 3.00) into every page that shows them.
     virtual void AfficheCompteursV2() = 0;
+    // Arranges the product-dependent controls of the pages by the device type.
+    virtual void AdapteChoixProduit() = 0;
+    // Hides the guidance text of the "Set Range" page.
+    virtual void hideSetRangeGuidance() = 0;
 
 protected:
     ~PageHost() = default;
