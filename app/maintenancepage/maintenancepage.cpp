@@ -234,3 +234,36 @@ void MaintenancePage::showSerialNumber(const QString& serial) {
 void MaintenancePage::showModbusAddress(int address) {
     TextModbusAddress->setText(QString::number(address));
 }
+
+void MaintenancePage::clearValues() {
+    for (QLabel* label : Labelvaldatemod)
+        label->clear();
+    for (QLineEdit* box : ctn_text)
+        box->clear();
+    ValeurNumeroSerie->clear();
+    TextModbusAddress->clear();
+    // The bootloader version belongs to the device too.
+    const QString frame = FrameCPUCTN->title();
+    const qsizetype bootloader = frame.indexOf(QStringLiteral(" (Bootloader V"));
+    if (bootloader >= 0)
+        FrameCPUCTN->setTitle(frame.left(bootloader));
+}
+
+void MaintenancePage::applyLanguage() {
+    pagekit::captionByKeys(host, Labeldatemod, StampKeys);
+    pagekit::captionByKeys(host, Labelctn, CounterKeys);
+}
+
+void MaintenancePage::showFactorySettings(bool shown) {
+    FrameNumeroSerie->setVisible(shown);
+}
+
+bool MaintenancePage::factorySettingsShown() const {
+    return !FrameNumeroSerie->isHidden();
+}
+
+void MaintenancePage::showOutputCalibrationEntries(bool shown) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Valeur4, Valeur20, Output4, Output20, pente_o, ordonnee_o})
+        control->setVisible(shown);
+}

@@ -122,6 +122,16 @@ public:
     // The serial number and the Modbus slave address as the device holds them.
     void showSerialNumber(const QString& serial);
     void showModbusAddress(int address);
+    // Empties what the device gave the page (and the bootloader version in the frame title).
+    void clearValues();
+    // The captions of the stamps and counters from the catalogue in the current language.
+    void applyLanguage();
+    // The factory settings frame, shown in maintenance mode only.
+    void showFactorySettings(bool shown);
+    bool factorySettingsShown() const;
+    // The entries of the output calibration from firmware 3.00, which takes its correction
+    // from two meter readings.
+    void showOutputCalibrationEntries(bool shown);
     // CPU counters 8 and 9.
     void showErrorCounters(std::int32_t topsErrors, std::int32_t cmaxErrors);
     // A stamp record into its label; a record that did not arrive leaves the label as it was.

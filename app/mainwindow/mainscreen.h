@@ -303,13 +303,9 @@ private:
     // The curve's two scales from the set-range boxes, then the thresholds on it.
     void showCurveScales();
     void showSetRangeBox(QLineEdit* box, int stored, int divisor, const QString& format);
-    void showDeadBand(std::int16_t raw);
+    void showDeadBand(std::int16_t raw) { configurationPage->showDeadBand(raw); }
     void showCommandCounts(std::int32_t count, std::int32_t total);
     void showTemperatures(int rawMax, int rawMin, int rawCurrent, bool tenths);
-    void showTimeCaptions(bool newEncoding);
-    void showTimes(std::int16_t rawAction, std::int16_t rawRepos, std::uint8_t marker);
-    void migrateTimes(std::int16_t rawAction, std::int16_t rawRepos);
-    void showLossOfSignal(std::uint8_t byte23);
     void showEndOfCourse(std::int16_t low, std::int16_t high, std::int16_t extraTops);
     bool readBytes(int address, int count, bool external, std::array<std::uint8_t, 4>& out) {
         return device.readBytes(address, count, external, out);
@@ -380,7 +376,6 @@ private:
     void AppliqueLangue(const QString& langue, bool remplit);
     void ListeLangues_Click();
     void captionPages();
-    void captionLossOfSignal();
     // Clears the tooltips: of the entry controls in help mode, of every control otherwise.
     void AppliqueInfoBulles(const QString& langue, bool modeAide);
     void MnuModeAide_Click();

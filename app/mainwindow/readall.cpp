@@ -98,31 +98,19 @@ void MainScreen::Lire_Click() {
 void MainScreen::clearDeviceFields() {
     for (QLabel* label : {Version, NumeroSerie, DateModification, NbCommandesMoteur,
                           DureeTotaleCommande, DureeMoyenne, TempMax, TempMin, LabelNbFDC,
-                          LabelExtraTops, configuration().LabelDeadBand})
+                          LabelExtraTops})
         label->clear();
-    for (QLabel* label : maintenancePage->Labelvaldatemod)
-        label->clear();
-    for (QLineEdit* box : maintenancePage->ctn_text)
-        box->clear();
+    maintenancePage->clearValues();
     // Emptied boxes are no entries: the set-range boxes' handlers do not see them.
     const QSignalBlocker quiet[] = {
         QSignalBlocker(ValeurEtalonnageBas[0]), QSignalBlocker(ValeurEtalonnageBas[1]),
         QSignalBlocker(ValeurEtalonnageHaut[0]), QSignalBlocker(ValeurEtalonnageHaut[1])};
-    for (QLineEdit* box :
-         {maintenancePage->ValeurNumeroSerie, maintenancePage->TextModbusAddress,
-          configuration().ValeurCourantMax, configuration().ValeurAction,
-          configuration().ValeurRepos, configuration().BandeMorte})
-        box->clear();
+    configurationPage->clearValues();
     alarmsPage->clearValues();
     for (QLineEdit* box : {ValeurPointHaut, ValeurEtalonnageBas[0], ValeurEtalonnageBas[1],
                            ValeurEtalonnageHaut[0], ValeurEtalonnageHaut[1]})
         box->clear();
-    showLossOfSignal(memmap::withLossOfSignalAction(0, memmap::NoAction));
-    // The bootloader version belongs to the device too.
-    const QString frame = maintenancePage->FrameCPUCTN->title();
-    const qsizetype bootloader = frame.indexOf(QStringLiteral(" (Bootloader V"));
-    if (bootloader >= 0)
-        maintenancePage->FrameCPUCTN->setTitle(frame.left(bootloader));
+    configurationPage->showLossOfSignal(memmap::withLossOfSignalAction(0, memmap::NoAction));
 }
 
 void MainScreen::showSetRangeBox(QLineEdit* box, int stored, int divisor, const QString& format) {
@@ -140,14 +128,6 @@ void MainScreen::showCurveScales() {
     PositionneSeuil();
 }
 
-void MainScreen::showDeadBand(std::int16_t raw) {
-    const QString milliamps = BrutVersBandeMorte(raw, false);
-    if (linkFailed())
-        return;
-    configuration().BandeMorte->setText(
-        formatNumber(textToNumber(milliamps).value_or(0), QStringLiteral("0.00")));
-    configuration().LabelDeadBand->setText(configuration().BandeMorte->text());
-}
 
 // Both set-range readers mask the curve's messages while they run (its scales pass through
 // intermediate values), read the layout marker first and end with the curve.
@@ -284,7 +264,7 @@ void MainScreen::LitPointHautFast() {
         return;
     }
     const std::int32_t count = memmap::i32(ImageEEprom, memmap::HighPointCount);
-    const bool brushless = configuration().Brushless->isChecked();
+    const bool brushless = configurationPage->isBrushless();
     ValeurPointHaut->setText(reading::highPointTurns(
         count, reading::gearRatio(brushless, firmware::usesBlockReads(version_numerique)),
         !brushless));
@@ -298,5 +278,5 @@ void MainScreen::LitPointHaut() {
         return;
     }
     ValeurPointHaut->setText(reading::highPointTurns(
-        count, reading::gearRatio(configuration().Brushless->isChecked(), false), false));
+        count, reading::gearRatio(configurationPage->isBrushless(), false), false));
 }

@@ -37,8 +37,7 @@ void MainScreen::Donne_Resume(bool ValeurTarvix) {
         line(T(QStringLiteral("Override Setpoint (mA)")), ValeurSetPoint->text());
 
     section(1);
-    line(T(configuration().Brushless->text()),
-         yesNo(configuration().Brushless->checkState() != Qt::Unchecked));
+    line(T(configurationPage->brushlessCaption()), yesNo(configurationPage->isBrushless()));
     line(T(QStringLiteral("Selected Units")), ListeUnites->currentText());
     for (const auto& [words, boxes] :
          {std::pair{QStringLiteral("4 mA Output in "), &ValeurEtalonnageBas},
@@ -54,16 +53,8 @@ void MainScreen::Donne_Resume(bool ValeurTarvix) {
     }
 
     section(2);
-    line(T(configuration().FramePWM->title()) + QLatin1Char(' ') +
-             T(configuration().LabeAction->text()),
-         configuration().ValeurAction->text());
-    line(T(configuration().FramePWM->title()) + QLatin1Char(' ') +
-             T(configuration().LabelRepos->text()),
-         configuration().ValeurRepos->text());
-    line(T(configuration().LabelBandeMorte->text()), configuration().BandeMorte->text());
-    for (QRadioButton* option : configuration().PerteSignal)
-        if (option->isChecked())
-            line(T(configuration().FramePerteDeSignal->title()), option->text());
+    for (const auto& [caption, value] : configurationPage->summaryLines())
+        line(caption, value);
 
     section(3);
     for (const auto& [caption, value] : alarmsPage->summaryLines())

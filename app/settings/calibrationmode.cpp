@@ -234,7 +234,7 @@ void MainScreen::EcritToursPoints() {
         return;
     }
 
-    const int ratio = reading::gearRatio(configuration().Brushless->isChecked(),
+    const int ratio = reading::gearRatio(configuration().isBrushless(),
                                          firmware::usesBlockReads(version_numerique));
     EcritConfig(QStringLiteral("Rapport"), QString::number(ratio));
 
