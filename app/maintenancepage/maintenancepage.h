@@ -4,12 +4,15 @@
 // dates, the input and output calibration and the memory dump button. It is the tab's page
 // widget; the window reaches it through maintenance().
 
+#include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
 
 class DeviceSession;
+class frmDump;
 class PageHost;
 class QGroupBox;
 class QLabel;
@@ -96,6 +99,10 @@ public:
     // and counters read back.
     void RazCtn_Click();
 
+    // The dump window, shown without waiting; created on first use, gone once closed.
+    void Dump_Click();
+    frmDump* dumpWindow() const;
+
     // The measured input points (mA) and the input calibration.
     void LowPoint_Click();
     void HighPoint_Click();
@@ -132,6 +139,9 @@ public:
     // The entries of the output calibration from firmware 3.00, which takes its correction
     // from two meter readings.
     void showOutputCalibrationEntries(bool shown);
+    // What the production report quotes of the page: the first cpuCounters CPU counters,
+    // then the stamps, each after its caption.
+    QStringList reportLines(int cpuCounters) const;
     // CPU counters 8 and 9.
     void showErrorCounters(std::int32_t topsErrors, std::int32_t cmaxErrors);
     // A stamp record into its label; a record that did not arrive leaves the label as it was.
@@ -146,4 +156,5 @@ private:
     template <class T> T* make(const QString& name, QWidget* parent);
 
     PageHost& host;
+    QPointer<frmDump> dumpForm;
 };

@@ -41,7 +41,7 @@ MainScreen::MainScreen(QWidget* parent) : QMainWindow(parent) {
     connectSetRangeHandlers();
     connectLiveHandlers();
     connectOverrideHandlers();
-    connectMaintenanceHandlers();
+    connectReportHandlers();
     connectCalibrationHandlers();
     connectFirmwareUpdateHandlers();
     connectQuickSetHandlers();

@@ -15,7 +15,6 @@
 #include "app/session/devicesession.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -548,17 +547,16 @@ public:
     }
     void ProgNumeroSerie_Click() { maintenancePage->ProgNumeroSerie_Click(); }
     void RazCtn_Click() { maintenancePage->RazCtn_Click(); }
-    // The dump window, shown without waiting; created on first use, gone once closed.
-    void Dump_Click();
-    frmDump* dumpWindow() const;
+    // The dump window (MaintenancePage).
+    void Dump_Click() { maintenancePage->Dump_Click(); }
+    frmDump* dumpWindow() const { return maintenancePage->dumpWindow(); }
     // The production report window, shown modally; created on first use, then kept.
     void MnuRapport_Click();
     void Rapport_Click();
     frmProduction* productionWindow() const { return productionForm; }
 
 private:
-    void connectMaintenanceHandlers();
-    QPointer<frmDump> dumpForm;
+    void connectReportHandlers();
     frmProduction* productionForm = nullptr;
     // ---- end of maintenance commands
 
