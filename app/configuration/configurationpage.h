@@ -4,11 +4,14 @@
 // brushless motor and its valve sizes, and the guidance texts and notes of the product. It is
 // the tab's page widget; the window reaches it through configuration().
 
+#include <QList>
+#include <QString>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 class PageHost;
 class QCheckBox;
@@ -22,10 +25,15 @@ class QPushButton;
 class QRadioButton;
 class DeviceSession;
 class TableTextBox;
+struct ConfigurationLayout;
 
 // Fixed catalogue keys, which are also the design captions of the valve data.
 inline constexpr std::array<const char*, 4> QuelmKeys{"Lift mm", "Number of turn", "RPM or t/min",
                                                       "Stroke time"};
+inline constexpr std::array<const char*, 3> LossOfSignalKeys{
+    "Retour position 4 mA", "Reste en position", "Retour position 20 mA"};
+inline constexpr std::array<const char*, 3> RangeActionKeys{"0-3600 secs", "0-3600 secs",
+                                                            "(0.1-20 mA)"};
 
 class ConfigurationPage : public QWidget {
 public:
@@ -91,8 +99,49 @@ public:
     void ValeurRepos_Change();
     void BandeMorte_Validate(bool& Cancel);
     void PerteSignal_Click(int Index);
+    // The brushless motor: its valve data or the product's guidance, its configuration
+    // notes; the choice is kept for the next start.
+    void Brushless_Click();
+    // The valve data of the chosen valve size.
+    void ListeVanne_Click();
+    // Checks or clears the brushless box; Brushless_Click follows a change.
+    void setBrushless(bool checked);
+
+    // ---- What the window and the device's readers show here ------------------------------
+    bool isBrushless() const;
+    QString brushlessCaption() const;
+    void showMaxCurrent(double milliamps);
+    // The allowed ranges of the two times, of the encoding from firmware 3.01 or before it.
+    void showTimeCaptions(bool newEncoding);
+    // Times in plain seconds, with the captions of that encoding.
+    void showPlainTimes(std::int32_t action, std::int32_t repos);
+    // The times as stored, by the firmware's encoding and the encoding marker (byte 82): a
+    // device that still holds plain seconds has them converted once; a conversion cut short
+    // leaves the boxes empty and says so.
+    void showTimes(std::int16_t rawAction, std::int16_t rawRepos, std::uint8_t marker);
+    // The loss-of-signal action of byte 23; both bits set select no option.
+    void showLossOfSignal(std::uint8_t byte23);
+    // A raw dead band in mA ("0.00"), also in the label of the value read; nothing when the
+    // coefficients could not be read.
+    void showDeadBand(std::int16_t raw);
+    // Empties what the device gave the page.
+    void clearValues();
+    // The controls that depend on the device type.
+    void applyLayout(const ConfigurationLayout& layout);
+    // The valve data and the valve size list, shown or hidden.
+    void showValveSizes(bool shown);
+    // The texts from the catalogue in the current language.
+    void applyLanguage();
+    void captionLossOfSignal();
+    void placeFrameShapes();
+    // The loss-of-signal action and the times the window starts with.
+    void showStartValues();
+    // The page's lines of the configuration summary, with translated captions.
+    QList<std::pair<QString, QString>> summaryLines() const;
 
 private:
+    void connectMotorVariantHandlers();
+    void migrateTimes(std::int16_t rawAction, std::int16_t rawRepos);
     // The entry check of a time box (ValideSaisie: a refused box shows why); least: the
     // shortest time other than 0 from firmware 3.01, which applies while an action time is set.
     bool timeBoxAccepted(QLineEdit* box, double least);

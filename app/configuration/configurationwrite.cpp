@@ -99,6 +99,7 @@ void ConfigurationPage::connectHandlers() {
             if (on)
                 PerteSignal_Click(i);
         });
+    connectMotorVariantHandlers();
 }
 
 bool ConfigurationPage::Programmer_Click() {

@@ -4,7 +4,6 @@
 #include "app/numbers/numbers.h"
 #include "app/link/savefile.h"
 #include "app/maintenance/saisievaleur.h"
-#include "app/mainwindow/mainscreen.h"
 #include "app/decoders/memorymap.h"
 #include "app/session/devicesession.h"
 #include "platform/ui/desktop.h"
@@ -180,20 +179,4 @@ void frmDump::ListView1_Selection(QTreeWidgetItem* item) {
     saisie->Valeur->setText(item->text(Valeur));
     saisie->Texte->setText(item->text(Offset));
     saisie->show();
-}
-
-void MainScreen::Dump_Click() {
-    if (!dumpForm) {
-        dumpForm = new frmDump(device, this);
-        dumpForm->show();
-        return;
-    }
-    // Already open: brought to the front.
-    dumpForm->show();
-    dumpForm->raise();
-    dumpForm->activateWindow();
-}
-
-frmDump* MainScreen::dumpWindow() const {
-    return dumpForm;
 }

@@ -3,8 +3,6 @@
 #include "app/link/gestion_date.h"
 #include "app/link/savefile.h"
 #include "app/link/xml.h"
-#include "app/mainwindow/mainscreen.h"
-#include "app/mainwindow/modal.h"
 #include "app/session/devicesession.h"
 #include "platform/ui/desktop.h"
 
@@ -122,36 +120,4 @@ void frmProduction::PrintReport_Click() {
     }
     // Hidden, not closed: the order number and the comments stay for the next report.
     done(QDialog::Accepted);
-}
-
-frmProduction::Shown reportQuotes(MainScreen& window) {
-    frmProduction::Shown shown;
-    shown.language = [&window] { return window.currentLanguage(); };
-    shown.identity = [&window] {
-        return QStringList{
-            window.LabelVersion->text() + QStringLiteral(" : ") + window.Version->text(),
-            window.LabelDateActivation->text() + QStringLiteral(" : ") + window.NumeroSerie->text(),
-            window.display().LeResume->toPlainText()};
-    };
-    shown.maintenance = [&window] {
-        QStringList lines;
-        for (int i = 0; i < frmProduction::CpuCounterLines; ++i)
-            lines << window.maintenance().Labelctn[std::size_t(i)]->text() + QLatin1Char(' ') +
-                         window.maintenance().ctn_text[std::size_t(i)]->text();
-        for (std::size_t k = 0; k < window.maintenance().Labeldatemod.size(); ++k)
-            lines << window.maintenance().Labeldatemod[k]->text() + QLatin1Char(' ') +
-                         window.maintenance().Labelvaldatemod[k]->text();
-        return lines;
-    };
-    return shown;
-}
-
-void MainScreen::MnuRapport_Click() {
-    if (!productionForm)
-        productionForm = new frmProduction(device, reportQuotes(*this), this);
-    showModal(*productionForm);
-}
-
-void MainScreen::Rapport_Click() {
-    MnuRapport_Click();
 }

@@ -12,7 +12,6 @@
 #include <functional>
 
 class DeviceSession;
-class MainScreen;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -52,6 +51,3 @@ private:
     DeviceSession& session;
     Shown shown;
 };
-
-// What the report quotes of the main window.
-frmProduction::Shown reportQuotes(MainScreen& window);

@@ -1,11 +1,12 @@
-// The "Maintenance" page: its controls, the autotest and the programming of the Modbus slave
-// address and the serial number.
+// The "Maintenance" page: its controls, the autotest, the programming of the Modbus slave
+// address and the serial number, the dump window and what the window shows or quotes here.
 
 #include "app/maintenancepage/maintenancepage.h"
 
 #include "app/decoders/memorymap.h"
 #include "app/link/general.h"
 #include "app/link/multiusb.h"
+#include "app/maintenance/frmdump.h"
 #include "app/numbers/numbers.h"
 #include "app/pagekit/pagecontrols.h"
 #include "app/pagekit/pagehost.h"
@@ -163,6 +164,23 @@ void MaintenancePage::connectHandlers() {
     cmdAutotest->installEventFilter(new KeyUpFilter(
         cmdAutotest, [this](int& code, int shift) { cmdAutotest_KeyUp(code, shift); }));
     connect(ProgNumeroSerie, &QPushButton::clicked, this, &MaintenancePage::ProgNumeroSerie_Click);
+    connect(RazCompteurs, &QPushButton::clicked, this, &MaintenancePage::RazCompteurs_Click);
+    connect(RazCtn, &QPushButton::clicked, this, &MaintenancePage::RazCtn_Click);
+    connect(Dump, &QPushButton::clicked, this, &MaintenancePage::Dump_Click);
+    connect(LowPoint, &QPushButton::clicked, this, &MaintenancePage::LowPoint_Click);
+    connect(HighPoint, &QPushButton::clicked, this, &MaintenancePage::HighPoint_Click);
+    connect(EtalonnerEntrees, &QPushButton::clicked, this,
+            &MaintenancePage::EtalonnerEntrees_Click);
+    connect(Output4, &QPushButton::clicked, this, &MaintenancePage::Output4_Click);
+    connect(Output20, &QPushButton::clicked, this, &MaintenancePage::Output20_Click);
+    connect(EtalonnerSorties, &QPushButton::clicked, this,
+            &MaintenancePage::EtalonnerSorties_Click);
+    connect(ReadCalibrationsValues, &QPushButton::clicked, this,
+            &MaintenancePage::ReadCalibrationsValues_Click);
+}
+
+DeviceSession& MaintenancePage::device() {
+    return host.session();
 }
 
 void MaintenancePage::cmdAutotest_Click() {
@@ -209,4 +227,72 @@ void MaintenancePage::ProgNumeroSerie_Click() {
         if (host.session().linkFailed())
             return;
     }
+}
+
+void MaintenancePage::showSerialNumber(const QString& serial) {
+    ValeurNumeroSerie->setText(serial);
+}
+
+void MaintenancePage::showModbusAddress(int address) {
+    TextModbusAddress->setText(QString::number(address));
+}
+
+void MaintenancePage::clearValues() {
+    for (QLabel* label : Labelvaldatemod)
+        label->clear();
+    for (QLineEdit* box : ctn_text)
+        box->clear();
+    ValeurNumeroSerie->clear();
+    TextModbusAddress->clear();
+    // The bootloader version belongs to the device too.
+    const QString frame = FrameCPUCTN->title();
+    const qsizetype bootloader = frame.indexOf(QStringLiteral(" (Bootloader V"));
+    if (bootloader >= 0)
+        FrameCPUCTN->setTitle(frame.left(bootloader));
+}
+
+void MaintenancePage::applyLanguage() {
+    pagekit::captionByKeys(host, Labeldatemod, StampKeys);
+    pagekit::captionByKeys(host, Labelctn, CounterKeys);
+}
+
+void MaintenancePage::showFactorySettings(bool shown) {
+    FrameNumeroSerie->setVisible(shown);
+}
+
+bool MaintenancePage::factorySettingsShown() const {
+    return !FrameNumeroSerie->isHidden();
+}
+
+void MaintenancePage::showOutputCalibrationEntries(bool shown) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Valeur4, Valeur20, Output4, Output20, pente_o, ordonnee_o})
+        control->setVisible(shown);
+}
+
+void MaintenancePage::Dump_Click() {
+    if (!dumpForm) {
+        // A window of its own over the main window.
+        dumpForm = new frmDump(device(), window());
+        dumpForm->show();
+        return;
+    }
+    // Already open: brought to the front.
+    dumpForm->show();
+    dumpForm->raise();
+    dumpForm->activateWindow();
+}
+
+frmDump* MaintenancePage::dumpWindow() const {
+    return dumpForm;
+}
+
+QStringList MaintenancePage::reportLines(int cpuCounters) const {
+    QStringList lines;
+    for (int i = 0; i < cpuCounters; ++i)
+        lines << Labelctn[std::size_t(i)]->text() + QLatin1Char(' ') +
+                     ctn_text[std::size_t(i)]->text();
+    for (std::size_t k = 0; k < Labeldatemod.size(); ++k)
+        lines << Labeldatemod[k]->text() + QLatin1Char(' ') + Labelvaldatemod[k]->text();
+    return lines;
 }

@@ -4,10 +4,15 @@
 // dates, the input and output calibration and the memory dump button. It is the tab's page
 // widget; the window reaches it through maintenance().
 
+#include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 
+class DeviceSession;
+class frmDump;
 class PageHost;
 class QGroupBox;
 class QLabel;
@@ -87,10 +92,69 @@ public:
     void CommandWriteAddress_Click();
     // The serial number's four bytes; one box if the device stops answering half way.
     void ProgNumeroSerie_Click();
+    // "Raz Compteurs": the command, time, temperature and end-of-course counters cleared
+    // (the lowest temperature to FF FF), then the counters read back.
+    void RazCompteurs_Click();
+    // "Raz CPU counters": the ten CPU counters cleared, the reset stamped, then the stamps
+    // and counters read back.
+    void RazCtn_Click();
+
+    // The dump window, shown without waiting; created on first use, gone once closed.
+    void Dump_Click();
+    frmDump* dumpWindow() const;
+
+    // The measured input points (mA) and the input calibration.
+    void LowPoint_Click();
+    void HighPoint_Click();
+    void EtalonnerEntrees_Click();
+    // The output driven to 4 mA / 20 mA.
+    void Output4_Click();
+    void Output20_Click();
+    // From firmware 3.00: the correction computed from Valeur4 and Valeur20, shown and
+    // written. Below: after a warning, the correction held in pente_o and ordonnee_o.
+    void EtalonnerSorties_Click();
+    // Sends the correction typed in pente_o and ordonnee_o; reply byte 1.
+    std::uint8_t EtalonnageSortie();
+    // The input and output coefficients (2-5) into Pente, Ordonnee, pente_o, ordonnee_o.
+    void ReadCalibrationsValues_Click();
+
+    // ---- What the device's readers show here -------------------------------------------
+    // From blocks: the five stamps, the bootloader version and CPU counters 0-7.
+    void showMaintenanceCounters();
+    // The five stamps and CPU counters 0-7, byte by byte; false at the first exchange that
+    // fails.
+    bool showStampsAndCpuCounters();
+    // The bootloader version in the title of the CPU counters' frame.
+    void showBootloaderVersion(std::uint8_t major, std::uint8_t minor);
+    // The serial number and the Modbus slave address as the device holds them.
+    void showSerialNumber(const QString& serial);
+    void showModbusAddress(int address);
+    // Empties what the device gave the page (and the bootloader version in the frame title).
+    void clearValues();
+    // The captions of the stamps and counters from the catalogue in the current language.
+    void applyLanguage();
+    // The factory settings frame, shown in maintenance mode only.
+    void showFactorySettings(bool shown);
+    bool factorySettingsShown() const;
+    // The entries of the output calibration from firmware 3.00, which takes its correction
+    // from two meter readings.
+    void showOutputCalibrationEntries(bool shown);
+    // What the production report quotes of the page: the first cpuCounters CPU counters,
+    // then the stamps, each after its caption.
+    QStringList reportLines(int cpuCounters) const;
+    // CPU counters 8 and 9.
+    void showErrorCounters(std::int32_t topsErrors, std::int32_t cmaxErrors);
+    // A stamp record into its label; a record that did not arrive leaves the label as it was.
+    void LitTraceEXT(int Index, QLabel* label);
+    void LitTraceFast(int Index, QLabel* label);
 
 private:
     void connectHandlers();
+    DeviceSession& device();
+    // Sends a measured input current (sub-code 4 or 5) from its box.
+    void sendInputPoint(int subCode, QLineEdit* box);
     template <class T> T* make(const QString& name, QWidget* parent);
 
     PageHost& host;
+    QPointer<frmDump> dumpForm;
 };

@@ -1,7 +1,6 @@
 // Counters, timing and alarm display: how the device has been working (commands,
-// temperatures, current, end-of-course counts), its action and rest times with their
-// one-time conversion to the 3.01 encoding, the loss-of-signal action and the alarm
-// settings, and on the "Maintenance" page the stamps, bootloader version and CPU counters.
+// temperatures, current, end-of-course counts) on the "Display" page, and the readers that
+// fill it and the "Configuration", "Alarms" and "Maintenance" pages through their methods.
 
 #include "app/decoders/firmwareversion.h"
 #include "app/decoders/memorymap.h"
@@ -21,112 +20,7 @@
 
 void MainScreen::showTemperatures(int rawMax, int rawMin, int rawCurrent, bool tenths) {
     display().showTemperatures(rawMax, rawMin, tenths);
-    configuration().ValeurCourantMax->setText(
-        numberText(reading::maxCurrentMilliamps(rawCurrent, tenths)));
-}
-
-void MainScreen::showTimeCaptions(bool newEncoding) {
-    configuration().LabelRangeAction[0]->setText(
-        translated(newEncoding ? QStringLiteral("0.3-300 secs") : QStringLiteral("0-3600 secs")));
-    configuration().LabelRangeAction[1]->setText(
-        translated(newEncoding ? QStringLiteral("0.7-300 secs") : QStringLiteral("0-3600 secs")));
-}
-
-void MainScreen::showTimes(std::int16_t rawAction, std::int16_t rawRepos, std::uint8_t marker) {
-    const bool newEncoding = firmware::newTimeEncoding(version_numerique);
-    showTimeCaptions(newEncoding);
-    if (!newEncoding) {
-        configuration().ValeurAction->setText(QString::number(rawAction));
-        configuration().ValeurRepos->setText(QString::number(rawRepos));
-        return;
-    }
-    if (marker == config::TimeEncodingMigrating) {
-        // A conversion was cut short: each time may be in either encoding, and guessing
-        // would show (and later write back) a wrong time.
-        configuration().ValeurAction->clear();
-        configuration().ValeurRepos->clear();
-        platform::messageBox(translated(QStringLiteral(
-                                 "The action and rest times of this device were being converted "
-                                 "to the encoding of its firmware when the link failed, so they "
-                                 "are unknown. Enter them on the Configuration page and write "
-                                 "the configuration.")),
-                             platform::Buttons::Ok, platform::Icon::Exclamation);
-        return;
-    }
-    if (!memmap::timesInNewEncoding(marker)) {
-        migrateTimes(rawAction, rawRepos);
-        return;
-    }
-    const auto show = [](QLineEdit* box, std::int16_t raw, double seconds) {
-        if (raw == 0) {
-            box->setText(QStringLiteral("0"));
-            return;
-        }
-        box->setText(numberText(seconds));
-        box->setText(config::timeText(seconds));
-    };
-    show(configuration().ValeurAction, rawAction, config::actionTimeSeconds(rawAction));
-    show(configuration().ValeurRepos, rawRepos, config::restTimeSeconds(rawRepos));
-}
-
-void MainScreen::migrateTimes(std::int16_t rawAction, std::int16_t rawRepos) {
-    // The device still holds plain seconds, read just now.
-    configuration().ValeurAction->setText(QString::number(rawAction));
-    configuration().ValeurRepos->setText(QString::number(rawRepos));
-    const auto seconds = [](QLineEdit* box) {
-        double s = textToNumber(box->text()).value_or(0);
-        if (s >= 1) {
-            s = std::trunc(s);
-            box->setText(numberText(s));
-        }
-        return s;
-    };
-    const long action = config::actionTimeRaw(seconds(configuration().ValeurAction));
-    const long repos = config::restTimeRaw(seconds(configuration().ValeurRepos));
-    if (!config::timeRawFits(action) || !config::timeRawFits(repos)) {
-        // Nothing is written: the device keeps its times and the technician sets them.
-        platform::messageBox(
-            translated(QStringLiteral("The action and rest times of this device (%1 s and %2 s) "
-                                      "cannot be converted to the encoding of its firmware; "
-                                      "nothing was written. Enter them on the Configuration "
-                                      "page and write the configuration."))
-                .arg(rawAction)
-                .arg(rawRepos),
-            platform::Buttons::Ok, platform::Icon::Exclamation);
-        return;
-    }
-
-    // Byte 82 says "converting" until both times are written, so that a conversion cut
-    // short is never taken for plain seconds and converted twice. Each write must succeed
-    // before the next one goes out.
-    using namespace memmap;
-    const std::pair<int, long> writes[] = {
-        {TimeEncodingMarker, config::TimeEncodingMigrating},
-        {ActionTime + 1, action >> 8},
-        {ActionTime, action & 0xFF},
-        {RestTime + 1, repos >> 8},
-        {RestTime, repos & 0xFF},
-        {TimeEncodingMarker, TimeEncodingNew},
-    };
-    for (const auto& [address, value] : writes) {
-        EcritEEprom(address, int(value));
-        if (linkFailed())
-            return;
-    }
-}
-
-void MainScreen::showLossOfSignal(std::uint8_t byte23) {
-    const int action = memmap::lossOfSignalAction(byte23);
-    if (action != memmap::NoAction) {
-        configuration().PerteSignal[std::size_t(action)]->setChecked(true);
-        return;
-    }
-    // Both bits set name no action: no option is selected.
-    for (QRadioButton* option : configuration().PerteSignal) {
-        option->setAutoExclusive(false);
-        option->setChecked(false);
-        option->setAutoExclusive(true);
-    }
+    configurationPage->showMaxCurrent(reading::maxCurrentMilliamps(rawCurrent, tenths));
 }
 
 void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
@@ -139,27 +33,13 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
     const auto& image = ImageEEprom;
 
     if (AvecMaintenance) {
-        for (std::size_t i = 0; i < StampRecords.size(); ++i) {
-            LitTraceFast(StampRecords[i], maintenancePage->Labelvaldatemod[i]);
-            if (linkFailed())
-                return;
-        }
-        if (!block(BootloaderVersion, 2))
-            return;
-        maintenancePage->FrameCPUCTN->setTitle(
-            reading::bootloaderCaption(image[BootloaderVersion], image[BootloaderVersion + 1]));
-        if (!block(CpuCounters, 16) || !block(CpuCounters + 16, 16))
-            return;
-        for (int k = 0; k < 8; ++k)
-            maintenancePage->ctn_text[std::size_t(k)]->setText(
-                QString::number(i32(image, cpuCounterAddress(k))));
+        maintenancePage->showMaintenanceCounters();
         return;
     }
 
     if (!block(TopsErrors, 8))
         return;
-    maintenancePage->ctn_text[8]->setText(QString::number(i32(image, TopsErrors)));
-    maintenancePage->ctn_text[9]->setText(QString::number(i32(image, CmaxErrors)));
+    maintenancePage->showErrorCounters(i32(image, TopsErrors), i32(image, CmaxErrors));
 
     // Bytes 32-53 and 55-76; byte 54 is not read.
     if (!block(32, 22) || !block(55, 22))
@@ -171,7 +51,7 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
     const std::uint8_t marker = LitEEprom(TimeEncodingMarker);
     if (linkFailed())
         return;
-    showTimes(i16(image, ActionTime), i16(image, RestTime), marker);
+    configurationPage->showTimes(i16(image, ActionTime), i16(image, RestTime), marker);
     if (linkFailed())
         return;
 
@@ -185,7 +65,7 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
     deadBandDevice = UsbId;
     if (!block(21, 10))
         return;
-    showLossOfSignal(image[LossOfSignal]);
+    configurationPage->showLossOfSignal(image[LossOfSignal]);
     alarmsPage->showAlarms({image[HighAlarmThreshold], image[LowAlarmThreshold],
                             image[AlarmDirectionBits], image[HighHysteresis],
                             image[LowHysteresis]});
@@ -195,31 +75,14 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
                               i16(image, ExtraTops));
 }
 
-bool MainScreen::showStampsAndCpuCounters() {
-    using namespace memmap;
-    for (std::size_t i = 0; i < StampRecords.size(); ++i) {
-        LitTraceEXT(StampRecords[i], maintenancePage->Labelvaldatemod[i]);
-        if (linkFailed())
-            return false;
-    }
-    for (int k = 0; k < CpuCounterCount; ++k) {
-        std::int32_t counter = 0;
-        if (!readInt(cpuCounterAddress(k), 4, true, counter))
-            return false;
-        maintenancePage->ctn_text[std::size_t(k)]->setText(QString::number(counter));
-    }
-    return true;
-}
-
 void MainScreen::AfficheCompteursV2() {
     using namespace memmap;
-    if (!showStampsAndCpuCounters())
+    if (!maintenancePage->showStampsAndCpuCounters())
         return;
     std::array<std::uint8_t, 4> bootloader{};
     if (!readBytes(BootloaderVersion, 2, true, bootloader))
         return;
-    maintenancePage->FrameCPUCTN->setTitle(
-        reading::bootloaderCaption(bootloader[0], bootloader[1]));
+    maintenancePage->showBootloaderVersion(bootloader[0], bootloader[1]);
 
     std::int32_t count = 0, total = 0;
     if (!readInt(MotorCommands, 4, false, count) || !readInt(TotalCommandTime, 4, false, total))
@@ -234,14 +97,12 @@ void MainScreen::AfficheCompteursV2() {
 
     if (!readInt(ActionTime, 2, false, action) || !readInt(RestTime, 2, false, repos))
         return;
-    showTimeCaptions(false);
-    configuration().ValeurAction->setText(QString::number(action));
-    configuration().ValeurRepos->setText(QString::number(repos));
+    configurationPage->showPlainTimes(action, repos);
 
     std::array<std::uint8_t, 4> byte23{};
     if (!readBytes(LossOfSignal, 1, false, byte23))
         return;
-    showLossOfSignal(byte23[0]);
+    configurationPage->showLossOfSignal(byte23[0]);
 
     display().showEndOfCourseCounts(VersionSup160 == 1);
     if (VersionSup160 != 1)

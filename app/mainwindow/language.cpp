@@ -71,28 +71,12 @@ void MainScreen::AppliqueLangue(const QString& langue, bool remplit) {
         setCaptionOf(control, Traduit(langue, name, captionOf(control)));
     }
 
-    // The spring guidance takes the place of its placeholder.
-    configuration().Shape4->hide();
-    configuration().texteSpring->move(configuration().Shape4->pos());
-    configuration().texteSpring->setPlainText(
-        units::linesWithCrLf(translated(QStringLiteral("TexteSpring"))));
+    configurationPage->applyLanguage();
 
     display().captionSignals(Traduit(langue, QStringLiteral("Entrée"), QString()),
                              Traduit(langue, QStringLiteral("Sortie"), QString()));
 
-    const auto fixedKeys = [this](const auto& labels, const auto& keys) {
-        for (std::size_t i = 0; i < labels.size(); ++i)
-            labels[i]->setText(translated(QString::fromLatin1(keys[i])));
-    };
-    fixedKeys(configuration().LabelQuelm, QuelmKeys);
-    fixedKeys(maintenancePage->Labeldatemod, StampKeys);
-    fixedKeys(maintenancePage->Labelctn, CounterKeys);
-    fixedKeys(configuration().LabelRangeAction, RangeActionKeys);
-
-    configuration().ConfigurationNotes[1]->setPlainText(
-        units::linesWithCrLf(translated(QStringLiteral("ConfigurationNotes_Quelm"))));
-    configuration().ConfigurationNotes[0]->setPlainText(
-        units::linesWithCrLf(translated(QStringLiteral("ConfigurationNotes_TQV33"))));
+    maintenancePage->applyLanguage();
 }
 
 void MainScreen::ListeLangues_Click() {
@@ -105,7 +89,7 @@ void MainScreen::ListeLangues_Click() {
     // first language) takes pair 1 with its handler.
     setRange().refillLists();
 
-    captionLossOfSignal();
+    configurationPage->captionLossOfSignal();
     captionPages();
 
     AppliqueInfoBulles(currentLanguage(), ModeAide);
@@ -115,12 +99,6 @@ void MainScreen::ListeLangues_Click() {
 void MainScreen::captionPages() {
     for (int i = 0; i < int(PageKeys.size()); ++i)
         Tabulations->setTabText(i, translated(QString::fromLatin1(PageKeys[std::size_t(i)])));
-}
-
-void MainScreen::captionLossOfSignal() {
-    for (std::size_t i = 0; i < configuration().PerteSignal.size(); ++i)
-        configuration().PerteSignal[i]->setText(
-            translated(QString::fromLatin1(LossOfSignalKeys[i])));
 }
 
 void MainScreen::AppliqueInfoBulles(const QString& /*langue*/, bool modeAide) {

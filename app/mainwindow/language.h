@@ -2,6 +2,7 @@
 // The language of the main window: which controls the caption loop translates by name, and
 // how catalogue texts shown in multi-line boxes are laid out.
 
+#include "app/configuration/configurationpage.h"
 #include "app/maintenancepage/maintenancepage.h"
 
 #include <QString>
@@ -15,7 +16,3 @@ bool captionLeftAlone(const QString& controlName);
 // Fixed catalogue keys, which are also the design captions of their controls.
 inline constexpr std::array<const char*, 5> PageKeys{"Display", "Set Range", "Configuration",
                                                      "Alarms", "Maintenance"};
-inline constexpr std::array<const char*, 3> LossOfSignalKeys{
-    "Retour position 4 mA", "Reste en position", "Retour position 20 mA"};
-inline constexpr std::array<const char*, 3> RangeActionKeys{"0-3600 secs", "0-3600 secs",
-                                                            "(0.1-20 mA)"};

@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
@@ -39,9 +40,7 @@ MainScreen::MainScreen(QWidget* parent) : QMainWindow(parent) {
     configurationPage->connectHandlers();
     setRangePage->connectHandlers();
     displayPage->connectHandlers();
-    connectMaintenanceHandlers();
-    connectCalibrationPointHandlers();
-    connectOutputCalibrationHandlers();
+    connectReportHandlers();
     connectFirmwareUpdateHandlers();
     connectQuickSetHandlers();
 }
@@ -73,9 +72,8 @@ QString MainScreen::translated(const QString& text) const {
     return Traduit(currentLanguage(), text, QString());
 }
 
-void MainScreen::setBrushless(bool checked) {
-    // Brushless_Click follows every change of the box, as a user's click does.
-    configuration().Brushless->setChecked(checked);
+void MainScreen::hideSetRangeGuidance() {
+    setRangePage->showGuidance(false);
 }
 
 void MainScreen::Form_Load() {
@@ -97,12 +95,7 @@ void MainScreen::Form_Load() {
     AppliqueLangue(QStringLiteral("English"), true);
 
     // 4. Valve sizes show with the brushless motor only.
-    const bool brushless = configuration().Brushless->isChecked();
-    for (int i = 0; i < 4; ++i) {
-        configuration().LabelQuelm[i]->setVisible(brushless);
-        configuration().LabelvaleurQuelm[i]->setVisible(brushless);
-    }
-    configuration().ListeVanne->setVisible(brushless);
+    configurationPage->showValveSizes(configurationPage->isBrushless());
 
     // 5-6. First page and fixed captions.
     Tabulations->setCurrentIndex(0);
@@ -112,20 +105,16 @@ void MainScreen::Form_Load() {
     // 7. Frames of the calibration steps.
     setRange().placeFrameShapes();
     alarmsPage->placeFrameShapes();
-    encadrement(configuration().Programmer, configuration().ShapeProgrammer);
+    configurationPage->placeFrameShapes();
 
     // 8. Help mode off, tooltips cleared.
     ModeAide = false;
     MnuModeAide->setChecked(false);
     AppliqueInfoBulles(currentLanguage(), ModeAide);
 
-    // 9. Loss-of-signal options.
-    captionLossOfSignal();
-    configuration().PerteSignal[1]->setChecked(true);
-
-    // 10. Action and rest times.
-    configuration().ValeurAction->setText(QStringLiteral("0"));
-    configuration().ValeurRepos->setText(QStringLiteral("0"));
+    // 9-10. Loss-of-signal options, action and rest times.
+    configurationPage->captionLossOfSignal();
+    configurationPage->showStartValues();
 
     // 11. The second-unit set-range boxes show 0 in the format of the selected unit pair.
     setRange().showZeroInSecondUnit();
@@ -185,7 +174,7 @@ void MainScreen::Form_Activate() {
 
     // 7. Maintenance mode: the factory frame and the "Maintenance" page.
     const bool maintenance = LitMaintenance();
-    maintenancePage->FrameNumeroSerie->setVisible(maintenance);
+    maintenancePage->showFactorySettings(maintenance);
     Tabulations->setTabVisible(4, maintenance);
 
     // 8-10.
@@ -193,7 +182,7 @@ void MainScreen::Form_Activate() {
     if (ComboSeriesLabel->count() > 0)
         ComboSeriesLabel->setCurrentIndex(0);
     // A fixed text, not a catalogue key: a lookup would find the page caption "Maintenance".
-    if (!maintenancePage->FrameNumeroSerie->isHidden())
+    if (maintenancePage->factorySettingsShown())
         platform::messageBox(QStringLiteral("maintenance"));
 
     // 11-12.

@@ -17,7 +17,6 @@
 #include "app/setrange/setrangepage.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -202,8 +201,6 @@ private:
     QString showModificationDate(const std::optional<QString>& date);
     bool EcritTraceEXT(int Index) { return device.EcritTraceEXT(Index); }
     bool EcritNomPosteEXT(int Index) { return device.EcritNomPosteEXT(Index); }
-    void LitTraceEXT(int Index, QLabel* label);
-    void LitTraceFast(int Index, QLabel* label);
     std::optional<QString> LitNomPosteEXT(int Index) { return device.LitNomPosteEXT(Index); }
     std::optional<QString> LitNomPosteFast(int Index) { return device.LitNomPosteFast(Index); }
 
@@ -217,10 +214,7 @@ private:
     void LitPlageReglageFast();
     void LitPointHaut();
     void LitPointHautFast();
-    void AfficheCompteursV2();
-    // The five stamps and CPU counters 0-7 of the maintenance page, byte by byte; false at
-    // the first exchange that fails.
-    bool showStampsAndCpuCounters();
+    void AfficheCompteursV2() override;
     // True: the maintenance data only (stamps, bootloader version, CPU counters 0-7).
     // False: everything else.
     void AfficheCompteursV3(bool AvecMaintenance);
@@ -230,8 +224,9 @@ private:
     QString BrutVersBandeMorte(double Brut, bool ModeOffset) override {
         return configurationPage->BrutVersBandeMorte(Brut, ModeOffset);
     }
-    void ListeVanne_Click();
-    void Brushless_Click();
+    // The motor variant (ConfigurationPage).
+    void ListeVanne_Click() { configurationPage->ListeVanne_Click(); }
+    void Brushless_Click() { configurationPage->Brushless_Click(); }
 
     void connectReadingHandlers();
     // The set-range boxes, the unit pair and the dead band (and the product, from blocks) of
@@ -240,13 +235,9 @@ private:
     bool setRangeFromBytes(std::uint8_t marker);
     bool linkFailed() const { return device.linkFailed(); }
     void clearDeviceFields();
-    void showDeadBand(std::int16_t raw);
+    void showDeadBand(std::int16_t raw) { configurationPage->showDeadBand(raw); }
     // The temperatures (DisplayPage) and the maximum motor current (ConfigurationPage).
     void showTemperatures(int rawMax, int rawMin, int rawCurrent, bool tenths);
-    void showTimeCaptions(bool newEncoding);
-    void showTimes(std::int16_t rawAction, std::int16_t rawRepos, std::uint8_t marker);
-    void migrateTimes(std::int16_t rawAction, std::int16_t rawRepos);
-    void showLossOfSignal(std::uint8_t byte23);
     bool readBytes(int address, int count, bool external, std::array<std::uint8_t, 4>& out) {
         return device.readBytes(address, count, external, out);
     }
@@ -278,7 +269,7 @@ private:
     // Shows a version record that has just been read.
     void showVersion(const VersionEquipement& v);
     void applyConfigurationLayout(bool fromVersionRequest);
-    void setBrushless(bool checked);
+    void setBrushless(bool checked) { configurationPage->setBrushless(checked); }
 
     QList<QObject*> controlOrder;
     DisplayPage* displayPage = nullptr;             // pages[0]
@@ -308,7 +299,6 @@ private:
     void AppliqueLangue(const QString& langue, bool remplit);
     void ListeLangues_Click();
     void captionPages();
-    void captionLossOfSignal();
     // Clears the tooltips: of the entry controls in help mode, of every control otherwise.
     void AppliqueInfoBulles(const QString& langue, bool modeAide);
     void MnuModeAide_Click();
@@ -349,13 +339,10 @@ private:
     void EcritToursPoints() { setRangePage->EcritToursPoints(); }
     bool VerifiePointsEtalonnage() { return setRangePage->VerifiePointsEtalonnage(); }
 
-    // Input calibration.
-    void LowPoint_Click();
-    void HighPoint_Click();
-    void EtalonnerEntrees_Click();
-    void connectCalibrationPointHandlers();
-    // Sends a measured input current (sub-code 4 or 5) from its box.
-    void sendInputPoint(int subCode, QLineEdit* box);
+    // The input calibration (MaintenancePage).
+    void LowPoint_Click() { maintenancePage->LowPoint_Click(); }
+    void HighPoint_Click() { maintenancePage->HighPoint_Click(); }
+    void EtalonnerEntrees_Click() { maintenancePage->EtalonnerEntrees_Click(); }
     // ---- end of calibration mode
 
     // ---- Set Range page and product table (SetRangePage) ----------------------------------------
@@ -381,6 +368,7 @@ private:
     bool timesCanBeWritten() override;
     std::optional<std::int16_t> deadBandToWrite() override;
     bool writeTimesAndDeadBand(std::int16_t deadBand) override;
+    void hideSetRangeGuidance() override;
     // ---- end of set range page and product table
 
     // ---- Configuration write and Alarms page ---------------------------------------------------
@@ -404,38 +392,35 @@ private:
 
     // ---- Maintenance commands, memory dump and production report -------------------------------
 public:
-    // "Factory Settings" and "CPU counters" frames of the "Maintenance" page.
-    void RazCompteurs_Click();
-    // The page's handlers (MaintenancePage).
-    void CommandWriteAddress_Click();
-    void cmdAutotest_Click();
-    void cmdAutotest_KeyUp(int& KeyCode, int Shift);
-    void ProgNumeroSerie_Click();
-    void RazCtn_Click();
-    // The dump window, shown without waiting; created on first use, gone once closed.
-    void Dump_Click();
-    frmDump* dumpWindow() const;
+    // The "Maintenance" page's handlers (MaintenancePage).
+    void RazCompteurs_Click() { maintenancePage->RazCompteurs_Click(); }
+    void CommandWriteAddress_Click() { maintenancePage->CommandWriteAddress_Click(); }
+    void cmdAutotest_Click() { maintenancePage->cmdAutotest_Click(); }
+    void cmdAutotest_KeyUp(int& KeyCode, int Shift) {
+        maintenancePage->cmdAutotest_KeyUp(KeyCode, Shift);
+    }
+    void ProgNumeroSerie_Click() { maintenancePage->ProgNumeroSerie_Click(); }
+    void RazCtn_Click() { maintenancePage->RazCtn_Click(); }
+    // The dump window (MaintenancePage).
+    void Dump_Click() { maintenancePage->Dump_Click(); }
+    frmDump* dumpWindow() const { return maintenancePage->dumpWindow(); }
     // The production report window, shown modally; created on first use, then kept.
     void MnuRapport_Click();
     void Rapport_Click();
     frmProduction* productionWindow() const { return productionForm; }
 
 private:
-    void connectMaintenanceHandlers();
-    QPointer<frmDump> dumpForm;
+    void connectReportHandlers();
     frmProduction* productionForm = nullptr;
     // ---- end of maintenance commands
 
     // ---- Output calibration, quick set and firmware update launch ------------------------------
 public:
-    // The output driven to 4 mA / 20 mA.
-    void Output4_Click();
-    void Output20_Click();
-    // From firmware 3.00: the correction computed from Valeur4 and Valeur20, shown and
-    // written. Below: after a warning, the correction held in pente_o and ordonnee_o.
-    void EtalonnerSorties_Click();
-    // The input and output coefficients (2-5) into Pente, Ordonnee, pente_o, ordonnee_o.
-    void ReadCalibrationsValues_Click();
+    // The output calibration (MaintenancePage).
+    void Output4_Click() { maintenancePage->Output4_Click(); }
+    void Output20_Click() { maintenancePage->Output20_Click(); }
+    void EtalonnerSorties_Click() { maintenancePage->EtalonnerSorties_Click(); }
+    void ReadCalibrationsValues_Click() { maintenancePage->ReadCalibrationsValues_Click(); }
 
     // The firmware-update launch: disconnects the window, asks first when Question, checks
     // the chosen HEX file against etype and starts the loader for deviceId (none: UsbId).
@@ -446,12 +431,10 @@ public:
     void QuelmQuickSet_Click();
 
 private:
-    void connectOutputCalibrationHandlers();
     void connectFirmwareUpdateHandlers();
     void connectQuickSetHandlers();
     // Calibration with fixed values, fixed configuration and alarm page, one box at the end.
     void AppliqueReglageRapide();
-    // Sends the correction typed in pente_o and ordonnee_o; reply byte 1.
-    std::uint8_t EtalonnageSortie();
+    std::uint8_t EtalonnageSortie() { return maintenancePage->EtalonnageSortie(); }
     // ---- end of output calibration
 };

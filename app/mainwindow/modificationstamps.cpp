@@ -1,5 +1,4 @@
-// The modification stamps on the pages: the date of the last modification and the stamp
-// records of the "Maintenance" page, as the session reads them.
+// The date of the last modification above the pages, as the session reads it.
 
 #include "app/mainwindow/mainscreen.h"
 
@@ -19,14 +18,4 @@ QString MainScreen::LitDateModification() {
 
 QString MainScreen::LitDateModificationFast() {
     return showModificationDate(device.LitDateModificationFast());
-}
-
-void MainScreen::LitTraceEXT(int Index, QLabel* label) {
-    if (const std::optional<QString> caption = device.LitTraceEXT(Index))
-        label->setText(*caption);
-}
-
-void MainScreen::LitTraceFast(int Index, QLabel* label) {
-    if (const std::optional<QString> caption = device.LitTraceFast(Index))
-        label->setText(*caption);
 }

@@ -42,9 +42,6 @@ public:
 
 void MainScreen::connectReadingHandlers() {
     connect(Lire, &QPushButton::clicked, this, &MainScreen::Lire_Click);
-    connect(configuration().ListeVanne, &QComboBox::currentIndexChanged, this,
-            &MainScreen::ListeVanne_Click);
-    connect(configuration().Brushless, &QCheckBox::toggled, this, &MainScreen::Brushless_Click);
     for (int i : {0, 1})
         connect(configuration().choice[std::size_t(i)], &QRadioButton::toggled, this,
                 [this, i](bool on) {
@@ -111,35 +108,14 @@ void MainScreen::readPages(bool withCoefficient) {
 }
 
 void MainScreen::clearDeviceFields() {
-    for (QLabel* label : {Version, NumeroSerie, DateModification, configuration().LabelDeadBand})
+    for (QLabel* label : {Version, NumeroSerie, DateModification})
         label->clear();
     display().clearStatistics();
-    for (QLabel* label : maintenancePage->Labelvaldatemod)
-        label->clear();
-    for (QLineEdit* box : maintenancePage->ctn_text)
-        box->clear();
-    for (QLineEdit* box :
-         {maintenancePage->ValeurNumeroSerie, maintenancePage->TextModbusAddress,
-          configuration().ValeurCourantMax, configuration().ValeurAction,
-          configuration().ValeurRepos, configuration().BandeMorte})
-        box->clear();
+    maintenancePage->clearValues();
+    configurationPage->clearValues();
     alarmsPage->clearValues();
     setRange().clearValues();
-    showLossOfSignal(memmap::withLossOfSignalAction(0, memmap::NoAction));
-    // The bootloader version belongs to the device too.
-    const QString frame = maintenancePage->FrameCPUCTN->title();
-    const qsizetype bootloader = frame.indexOf(QStringLiteral(" (Bootloader V"));
-    if (bootloader >= 0)
-        maintenancePage->FrameCPUCTN->setTitle(frame.left(bootloader));
-}
-
-void MainScreen::showDeadBand(std::int16_t raw) {
-    const QString milliamps = BrutVersBandeMorte(raw, false);
-    if (linkFailed())
-        return;
-    configuration().BandeMorte->setText(
-        formatNumber(textToNumber(milliamps).value_or(0), QStringLiteral("0.00")));
-    configuration().LabelDeadBand->setText(configuration().BandeMorte->text());
+    configurationPage->showLossOfSignal(memmap::withLossOfSignalAction(0, memmap::NoAction));
 }
 
 // Both set-range readers mask the curve's messages while they run (its scales pass through
@@ -275,7 +251,7 @@ void MainScreen::LitPointHautFast() {
         return;
     }
     const std::int32_t count = memmap::i32(ImageEEprom, memmap::HighPointCount);
-    const bool brushless = configuration().Brushless->isChecked();
+    const bool brushless = configurationPage->isBrushless();
     setRange().showHighPointTurns(reading::highPointTurns(
         count, reading::gearRatio(brushless, firmware::usesBlockReads(version_numerique)),
         !brushless));
@@ -289,5 +265,5 @@ void MainScreen::LitPointHaut() {
         return;
     }
     setRange().showHighPointTurns(reading::highPointTurns(
-        count, reading::gearRatio(configuration().Brushless->isChecked(), false), false));
+        count, reading::gearRatio(configurationPage->isBrushless(), false), false));
 }

@@ -18,7 +18,7 @@ void MainScreen::showUnitNames(const QString& first, const QString& second) {
 }
 
 bool MainScreen::brushlessMotor() {
-    return configuration().Brushless->isChecked();
+    return configurationPage->isBrushless();
 }
 
 void MainScreen::showBrushlessChoice() {

@@ -37,22 +37,13 @@ void MainScreen::Donne_Resume(bool ValeurTarvix) {
     pageLines(display().summaryLines());
 
     section(1);
-    line(T(configuration().Brushless->text()),
-         yesNo(configuration().Brushless->checkState() != Qt::Unchecked));
+    line(T(configurationPage->brushlessCaption()), yesNo(configurationPage->isBrushless()));
     for (const auto& [caption, value] : setRange().summaryLines(ValeurTarvix))
         line(T(caption), value);
 
     section(2);
-    line(T(configuration().FramePWM->title()) + QLatin1Char(' ') +
-             T(configuration().LabeAction->text()),
-         configuration().ValeurAction->text());
-    line(T(configuration().FramePWM->title()) + QLatin1Char(' ') +
-             T(configuration().LabelRepos->text()),
-         configuration().ValeurRepos->text());
-    line(T(configuration().LabelBandeMorte->text()), configuration().BandeMorte->text());
-    for (QRadioButton* option : configuration().PerteSignal)
-        if (option->isChecked())
-            line(T(configuration().FramePerteDeSignal->title()), option->text());
+    for (const auto& [caption, value] : configurationPage->summaryLines())
+        line(caption, value);
 
     section(3);
     pageLines(alarmsPage->summaryLines());

@@ -96,10 +96,7 @@ void MainScreen::Tabulations_Click(int PreviousTab) {
         const bool v3 = version_numerique >= 300;
         if (v3)
             AfficheCompteursV3(true);
-        for (QWidget* control : std::initializer_list<QWidget*>{
-                 maintenancePage->Valeur4, maintenancePage->Valeur20, maintenancePage->Output4,
-                 maintenancePage->Output20, maintenancePage->pente_o, maintenancePage->ordonnee_o})
-            control->setVisible(v3);
+        maintenancePage->showOutputCalibrationEntries(v3);
         break;
     }
     default:

@@ -18,14 +18,7 @@ void MainScreen::showVersion(const VersionEquipement& v) {
 }
 
 void MainScreen::applyConfigurationLayout(bool fromVersionRequest) {
-    const ConfigurationLayout layout = configurationLayout(etype, fromVersionRequest);
-    setBrushless(layout.brushless);
-    configuration().texteSpring->setVisible(layout.texteSpringVisible);
-    if (layout.textChoice2Visible)
-        configuration().TextChoice2->setVisible(*layout.textChoice2Visible);
-    for (QRadioButton* option : configuration().choice)
-        option->setVisible(layout.choiceVisible);
-    configuration().ListeVanne->setVisible(layout.listeVanneVisible);
+    configurationPage->applyLayout(configurationLayout(etype, fromVersionRequest));
 }
 
 void MainScreen::LitVersion() {

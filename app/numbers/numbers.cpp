@@ -150,3 +150,13 @@ QString numberText(double value) {
     out.replace('.', decimalSeparator());
     return out;
 }
+
+QString linesWithCrLf(const QString& text) {
+    // Nothing to split: no lines at all.
+    if (text.isEmpty())
+        return text;
+    QString rebuilt;
+    for (const QString& piece : text.split(QLatin1Char('\n')))
+        rebuilt += piece + QStringLiteral("\r\n");
+    return rebuilt;
+}

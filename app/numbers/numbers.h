@@ -30,4 +30,8 @@ QString formatNumber(double value, const QString& pattern);
 // significant digits, the locale's decimal separator).
 QString numberText(double value);
 
+// A catalogue text split at LF and rebuilt as each piece followed by CR LF (empty stays
+// empty).
+QString linesWithCrLf(const QString& text);
+
 QChar decimalSeparator();

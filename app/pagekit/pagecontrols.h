@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <cstddef>
+
 class QFrame;
 class QWidget;
 
@@ -22,6 +24,14 @@ template <class T> T* make(PageHost& host, const QString& name, QWidget* parent)
 template <class W> W* place(W* widget, int x, int y, int width, int height) {
     widget->setGeometry(x, y, width, height);
     return widget;
+}
+
+// Each label's caption from its fixed catalogue key (keys[i] for labels[i]) in the current
+// language.
+template <class Labels, class Keys>
+void captionByKeys(PageHost& host, const Labels& labels, const Keys& keys) {
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        labels[i]->setText(host.translated(QString::fromLatin1(keys[i])));
 }
 
 // A frame shape around a control: a rectangle outline that lets clicks through.

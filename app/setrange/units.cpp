@@ -109,16 +109,6 @@ QString configurationNotesTqv33() {
          "depending on the stability of the electrical signal."});
 }
 
-QString linesWithCrLf(const QString& text) {
-    // Nothing to split: no lines at all.
-    if (text.isEmpty())
-        return text;
-    QString rebuilt;
-    for (const QString& piece : text.split(QLatin1Char('\n')))
-        rebuilt += piece + CrLf;
-    return rebuilt;
-}
-
 bool assignListIndex(QComboBox* list, int index) {
     if (index < 0 || index >= list->count())
         return false;

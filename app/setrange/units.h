@@ -1,7 +1,9 @@
 #pragma once
-// Units and valve data of the "Set Range" and "Configuration" pages: the five unit pairs
-// with their factors and display formats, the valve sizes of the brushless variant, the
-// four valve guidance tables and the designed guidance texts.
+// Units and guidance of the "Set Range" and "Configuration" pages: the five unit pairs with
+// their factors and display formats, the four valve guidance tables and the designed guidance
+// texts.
+
+#include "app/numbers/numbers.h"
 
 #include <QString>
 #include <array>
@@ -34,26 +36,6 @@ struct UnitNames {
 };
 UnitNames unitNames(const QString& pairText);
 
-// Valve sizes of the brushless variant, in the order of ListeVanne: lift in/mm, turns, RPM
-// and stroke time, as the page shows them.
-struct ValveSize {
-    const char* lift;
-    const char* turns;
-    const char* rpm;
-    const char* strokeTime;
-};
-inline constexpr std::array<ValveSize, 9> ValveSizes = {{
-    {"0.59/15", "10", "10", "1 min"},
-    {"0.74/18", "12", "10", "1 Min 12 s"},
-    {"0.78/20", "13.25", "10", "1 min 19s"},
-    {"1.10/28", "18.75", "10", "1 min52s"},
-    {"1.69/43", "28.75", "10", "2 min52s"},
-    {"2.28/58", "38.75", "15", "2 min35s"},
-    {"2.79/71", "47.25", "15", "3 min15s"},
-    {"3.38/86", "57.25", "15", "3 min49s"},
-    {"4.48/114", "76", "15", "5 min4s"},
-}};
-
 // The four valve guidance tables (TablesGuidage): metric small and large valves, imperial
 // small and large valves; cells separated by TAB, lines by CR LF.
 std::array<QString, 4> guidanceTables();
@@ -65,9 +47,8 @@ QString springGuidanceText();
 QString configurationNotesBrushless();
 QString configurationNotesTqv33();
 
-// A catalogue text split at LF and rebuilt as each piece followed by CR LF (empty stays
-// empty).
-QString linesWithCrLf(const QString& text);
+// The text rule every page uses (app/numbers).
+using ::linesWithCrLf;
 
 // Assigns a list's selection as the program does: the list's click handler (connected to
 // currentIndexChanged) runs once, also when the index is already the selected one. An

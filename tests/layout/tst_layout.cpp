@@ -15,6 +15,7 @@
 #include "app/mainwindow/frmabout.h"
 #include "app/mainwindow/frmconnect.h"
 #include "app/mainwindow/frmsplash.h"
+#include "app/mainwindow/productionreport.h"
 #include "loader/frmMain.h"
 #include "loader/optionline.h"
 #include "platform/ui/qtdesktop.h"

@@ -1,5 +1,5 @@
 // Calibration points against the emulated device: teaching the low and high points, the motor
-// jog and stop, a whole dynamic calibration, and the input calibration.
+// jog and stop and a whole dynamic calibration.
 
 #include "tests/support/screenbench.h"
 
@@ -62,8 +62,6 @@ private slots:
     void jog();
     void dynamicCalibration_data();
     void dynamicCalibration();
-    void inputCalibration();
-    void inputPointNotANumber();
 };
 
 void TestCalibrationPoints::teachHigh_data() {
@@ -272,33 +270,6 @@ void TestCalibrationPoints::dynamicCalibration() {
     const QByteArray after = b.device().memory().mid(6, 4);
     QCOMPARE(after != before, jogs > 0);
     QCOMPARE(!b.probe.modeEtalonnage(), true);
-}
-
-void TestCalibrationPoints::inputCalibration() {
-    PointsBench b;
-    MainScreen& s = b.screen;
-    s.maintenance().ValeurLowPoint->setText(QStringLiteral("1"));
-    s.maintenance().ValeurHighPoint->setText(QStringLiteral("21"));
-    s.maintenance().LowPoint->click();
-    s.maintenance().HighPoint->click();
-    s.maintenance().EtalonnerEntrees->click();
-    QCOMPARE(b.takeRequests(), requests({"06040000803f", "060500 00a841", "0606"}));
-    QVERIFY(b.desktop().boxes.isEmpty());
-    // The device corrects its input: slope (21 - 1) / 16, offset 1 - 4 x slope, in µA.
-    const QByteArray slope = b.device().memory().mid(112, 4);
-    float value = 0;
-    std::memcpy(&value, slope.constData(), 4);
-    QCOMPARE(value, 1.25f);
-    QCOMPARE(std::int16_t(b.device().peek(116) | b.device().peek(117) << 8), std::int16_t(-4000));
-}
-
-void TestCalibrationPoints::inputPointNotANumber() {
-    PointsBench b;
-    MainScreen& s = b.screen;
-    s.maintenance().ValeurHighPoint->setText(QStringLiteral("twenty"));
-    s.maintenance().HighPoint->click();
-    QVERIFY(b.takeRequests().isEmpty());
-    QCOMPARE(b.desktop().texts(), QStringList{"La saisie n'est pas numérique"});
 }
 
 QTEST_MAIN(TestCalibrationPoints)

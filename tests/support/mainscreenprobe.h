@@ -36,8 +36,8 @@ public:
     QString litDateModification() { return s.LitDateModification(); }
     QString litDateModificationFast() { return s.LitDateModificationFast(); }
     bool ecritTraceEXT(int index) { return s.EcritTraceEXT(index); }
-    void litTraceEXT(int index, QLabel* label) { s.LitTraceEXT(index, label); }
-    void litTraceFast(int index, QLabel* label) { s.LitTraceFast(index, label); }
+    void litTraceEXT(int index, QLabel* label) { s.maintenance().LitTraceEXT(index, label); }
+    void litTraceFast(int index, QLabel* label) { s.maintenance().LitTraceFast(index, label); }
     std::optional<QString> litNomPosteEXT(int index) { return s.LitNomPosteEXT(index); }
     std::optional<QString> litNomPosteFast(int index) { return s.LitNomPosteFast(index); }
 

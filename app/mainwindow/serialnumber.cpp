@@ -1,10 +1,10 @@
-// Reading the serial number back (and, from firmware 3.00, the Modbus address).
+// Reading the serial number back (and, from firmware 3.00, the Modbus address): shown above
+// the pages and on the "Maintenance" page.
 
 #include "app/decoders/memorymap.h"
 #include "app/mainwindow/mainscreen.h"
 
 #include <QLabel>
-#include <QLineEdit>
 
 void MainScreen::LitNumeroSerie() {
     std::int32_t serial = 0;
@@ -12,17 +12,16 @@ void MainScreen::LitNumeroSerie() {
     if (!readInt(memmap::SerialNumber, 4, false, serial))
         return;
     NumeroSerie->setText(QString::number(serial));
-    maintenancePage->ValeurNumeroSerie->setText(NumeroSerie->text());
+    maintenancePage->showSerialNumber(NumeroSerie->text());
 }
 
 void MainScreen::LitNumeroSerieFast() {
     if (LitEEpromFast(memmap::SerialNumber, true, 4) != 4)
         return;
     NumeroSerie->setText(QString::number(memmap::i32(ImageEEprom, memmap::SerialNumber)));
-    maintenancePage->ValeurNumeroSerie->setText(NumeroSerie->text());
+    maintenancePage->showSerialNumber(NumeroSerie->text());
     // Only an address that has just arrived is shown.
     if (LitEEpromFast(memmap::ModbusAddress, true, 1) != 1)
         return;
-    maintenancePage->TextModbusAddress->setText(
-        QString::number(ImageEEprom[memmap::ModbusAddress]));
+    maintenancePage->showModbusAddress(ImageEEprom[memmap::ModbusAddress]);
 }

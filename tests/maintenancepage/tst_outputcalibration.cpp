@@ -3,7 +3,7 @@
 // answering.
 
 #include "app/link/multiusb.h"
-#include "app/settings/outputcalibration.h"
+#include "app/maintenancepage/outputcalibration.h"
 #include "tests/support/screenbench.h"
 
 #include <QLabel>

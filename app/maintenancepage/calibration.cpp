@@ -1,0 +1,87 @@
+// The page's input and output calibration: the measured input points sent and the inputs
+// calibrated; the output driven to its end values, the correction computed from the two meter
+// readings and written, and the four calibration coefficients shown.
+
+#include "app/link/multiusb.h"
+#include "app/maintenancepage/maintenancepage.h"
+#include "app/maintenancepage/outputcalibration.h"
+#include "app/numbers/numbers.h"
+#include "app/pagekit/pagehost.h"
+#include "app/session/devicesession.h"
+#include "platform/ui/desktop.h"
+
+#include <QLineEdit>
+
+#include <limits>
+
+void MaintenancePage::sendInputPoint(int subCode, QLineEdit* box) {
+    // A current that is no number would go out as an undefined value: nothing is sent.
+    const std::optional<double> current = textToNumber(box->text());
+    if (!current) {
+        platform::messageBox(host.translated(QStringLiteral("La saisie n'est pas numérique")),
+                             platform::Buttons::Ok, platform::Icon::Critical);
+        return;
+    }
+    device().sendInputPoint(subCode, float(*current));
+}
+
+void MaintenancePage::LowPoint_Click() {
+    sendInputPoint(ETA_VALEUR_POINT_BAS, ValeurLowPoint);
+}
+
+void MaintenancePage::HighPoint_Click() {
+    sendInputPoint(ETA_VALEUR_POINT_HAUT, ValeurHighPoint);
+}
+
+void MaintenancePage::EtalonnerEntrees_Click() {
+    device().calibrateInputs();
+}
+
+void MaintenancePage::Output4_Click() {
+    device().driveOutput(ETA_SORTIE_4MA);
+}
+
+void MaintenancePage::Output20_Click() {
+    device().driveOutput(ETA_SORTIE_20MA);
+}
+
+void MaintenancePage::EtalonnerSorties_Click() {
+    if (device().version_numerique >= 300) {
+        const outputcal::Correction c = outputcal::fromReadings(Valeur4->text(), Valeur20->text());
+        pente_o->setText(outputcal::singleText(c.slope));
+        ordonnee_o->setText(formatNumber(c.offset, QStringLiteral("0.000")));
+        device().writeOutputCorrection(c.slope, outputcal::offsetWord(c.offset));
+        return;
+    }
+    if (platform::messageBox(host.translated(QStringLiteral(
+                                 "You are going to put the Tarvix in output calibration   "
+                                 "(Green/yellow and Grey/Pink wires must be connected together) ")),
+                             platform::Buttons::OkCancel) != platform::Answer::Ok)
+        return;
+    EtalonnageSortie();
+}
+
+std::uint8_t MaintenancePage::EtalonnageSortie() {
+    // The boxes hold what "Read Calibration" put there or what the technician typed; a box
+    // that is not a number is pointed out and nothing is sent.
+    constexpr double widest = std::numeric_limits<float>::max();
+    if (!host.ValideSaisie(pente_o, -widest, widest) ||
+        !host.ValideSaisie(ordonnee_o, -widest, widest))
+        return 0;
+    const auto slope = float(textToNumber(pente_o->text()).value_or(1));
+    const double offset = textToNumber(ordonnee_o->text()).value_or(0);
+    // The offset goes as the read button shows it back: mA x 1000, as from firmware 3.00.
+    return device().writeOutputCorrection(slope, outputcal::offsetWord(offset));
+}
+
+void MaintenancePage::ReadCalibrationsValues_Click() {
+    DeviceSession& session = device();
+    const auto coefficient = [&session](int numero) {
+        return session.version_numerique >= 300 ? session.LitCoefficientV3(numero)
+                                                : session.LitCoefficientV2(numero);
+    };
+    Pente->setText(outputcal::singleText(coefficient(2)));
+    Ordonnee->setText(outputcal::singleText(coefficient(3)));
+    pente_o->setText(outputcal::singleText(coefficient(4)));
+    ordonnee_o->setText(formatNumber(double(coefficient(5)) / 1000, QStringLiteral("0.000")));
+}

@@ -1,0 +1,123 @@
+// The page's counters: the counter resets, and the stamps, bootloader version and CPU counters
+// as the device holds them.
+
+#include "app/decoders/memorymap.h"
+#include "app/decoders/readingfields.h"
+#include "app/link/multiusb.h"
+#include "app/maintenancepage/maintenancepage.h"
+#include "app/pagekit/pagehost.h"
+#include "app/session/devicesession.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <QList>
+
+void MaintenancePage::RazCompteurs_Click() {
+    using namespace memmap;
+    const LinkSequence sequence;
+    // Command count, total time and highest temperature to 0, the lowest temperature to
+    // FF FF, the end-of-course counts to 0. A device that stops answering, or whose reply
+    // fails its check, gets nothing more, from the first write on.
+    QList<std::pair<int, int>> writes;
+    for (int address = MotorCommands; address < MinTemperature; ++address)
+        writes.append({address, 0});
+    writes.append({MinTemperature, 255});
+    writes.append({MinTemperature + 1, 255});
+    for (int address = EndOfCourseLow; address < ExtraTops; ++address)
+        writes.append({address, 0});
+    for (const auto& [address, value] : writes) {
+        device().EcritEEprom(address, value);
+        if (device().linkFailed())
+            return;
+    }
+    if (device().version_numerique >= 300)
+        showMaintenanceCounters();
+    else
+        host.AfficheCompteursV2();
+}
+
+void MaintenancePage::RazCtn_Click() {
+    using namespace memmap;
+    const LinkSequence sequence;
+    // Every step stops at the first exchange that fails: a counter box shows 0 only once its
+    // four bytes are written, and a read-back value only when all of its bytes arrived.
+    const auto clear = [this](int address) {
+        for (int j = 0; j < 4; ++j) {
+            device().EcritEEpromEXT(address + j, 0);
+            if (device().linkFailed())
+                return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < 8; ++i) {
+        if (!clear(cpuCounterAddress(i)))
+            return;
+        ctn_text[std::size_t(i)]->setText(QStringLiteral("0"));
+    }
+    if (!clear(TopsErrors) || !clear(CmaxErrors))
+        return;
+
+    if (!device().EcritTraceEXT(StampCountersReset) || !showStampsAndCpuCounters())
+        return;
+    device().ForceRelectureCompteur();
+}
+
+void MaintenancePage::LitTraceEXT(int Index, QLabel* label) {
+    if (const std::optional<QString> caption = device().LitTraceEXT(Index))
+        label->setText(*caption);
+}
+
+void MaintenancePage::LitTraceFast(int Index, QLabel* label) {
+    if (const std::optional<QString> caption = device().LitTraceFast(Index))
+        label->setText(*caption);
+}
+
+void MaintenancePage::showMaintenanceCounters() {
+    using namespace memmap;
+    DeviceSession& session = device();
+    // Every field is decoded from a block that has just arrived; the first failed exchange
+    // ends the reader.
+    const auto block = [&session](int address, int count) {
+        return session.LitEEpromFast(address, true, count) == count;
+    };
+    const auto& image = session.ImageEEprom;
+    for (std::size_t i = 0; i < StampRecords.size(); ++i) {
+        LitTraceFast(StampRecords[i], Labelvaldatemod[i]);
+        if (session.linkFailed())
+            return;
+    }
+    if (!block(BootloaderVersion, 2))
+        return;
+    showBootloaderVersion(image[BootloaderVersion], image[BootloaderVersion + 1]);
+    if (!block(CpuCounters, 16) || !block(CpuCounters + 16, 16))
+        return;
+    for (int k = 0; k < 8; ++k)
+        ctn_text[std::size_t(k)]->setText(QString::number(i32(image, cpuCounterAddress(k))));
+}
+
+bool MaintenancePage::showStampsAndCpuCounters() {
+    using namespace memmap;
+    for (std::size_t i = 0; i < StampRecords.size(); ++i) {
+        LitTraceEXT(StampRecords[i], Labelvaldatemod[i]);
+        if (device().linkFailed())
+            return false;
+    }
+    for (int k = 0; k < CpuCounterCount; ++k) {
+        std::int32_t counter = 0;
+        if (!device().readInt(cpuCounterAddress(k), 4, true, counter))
+            return false;
+        ctn_text[std::size_t(k)]->setText(QString::number(counter));
+    }
+    return true;
+}
+
+void MaintenancePage::showBootloaderVersion(std::uint8_t major, std::uint8_t minor) {
+    FrameCPUCTN->setTitle(reading::bootloaderCaption(major, minor));
+}
+
+void MaintenancePage::showErrorCounters(std::int32_t topsErrors, std::int32_t cmaxErrors) {
+    ctn_text[8]->setText(QString::number(topsErrors));
+    ctn_text[9]->setText(QString::number(cmaxErrors));
+}
