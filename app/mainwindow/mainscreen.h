@@ -1,10 +1,10 @@
 #pragma once
 // MainScreen, the main window: it owns the device session (DeviceSession), whose state and
 // operations it names as the behaviour does, the page state, and the controls of the pages
-// that have no class of their own yet; the "Configuration" page is ConfigurationPage
-// (configuration()), the "Alarms" page AlarmsPage (alarms()) and the "Maintenance" page
-// MaintenancePage (maintenance()), which reach the window through PageHost. Its handlers are
-// spread over files by topic.
+// that have no class of their own yet; the "Set Range" page is SetRangePage (setRange()), the
+// "Configuration" page ConfigurationPage (configuration()), the "Alarms" page AlarmsPage
+// (alarms()) and the "Maintenance" page MaintenancePage (maintenance()), which reach the window
+// through PageHost. Its handlers are spread over files by topic.
 
 #include "app/alarms/alarmspage.h"
 #include "app/configuration/configurationpage.h"
