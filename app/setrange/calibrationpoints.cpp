@@ -14,6 +14,12 @@
 #include <algorithm>
 #include <cmath>
 
+void SetRangePage::computeScale(double low, double high) {
+    // Equal ends give the slope of a 1-unit span rather than none.
+    PenteEchelle = high != low ? 16 / (high - low) : 16;
+    OrdonneeEchelle = 4 - low * PenteEchelle;
+}
+
 int SetRangePage::teachSignal(const QString& value, int end) {
     // Tenths of a mA from firmware 1.97, whole mA before.
     const bool tenths = device().VersionSup197 == 1;
@@ -22,8 +28,7 @@ int SetRangePage::teachSignal(const QString& value, int end) {
     const std::optional<double> x = textToNumber(value);
     if (!low || !high || !x)
         return tenths ? end * 10 : end;
-    PenteEchelle = *high != *low ? 16 / (*high - *low) : 16;
-    OrdonneeEchelle = 4 - *low * PenteEchelle;
+    computeScale(*low, *high);
     const double mA = PenteEchelle * *x + OrdonneeEchelle;
     const double v = roundHalfEven(tenths ? mA * 10 : mA);
     // Ends too close for the scale give no signal at all: the end value goes, as for a set

@@ -241,8 +241,7 @@ std::optional<bool> SetRangePage::applySetRangeScale() {
         return std::nullopt;
     if (*high < *low)
         return false;
-    PenteEchelle = *high != *low ? 16 / (*high - *low) : 16;
-    OrdonneeEchelle = 4 - *low * PenteEchelle;
+    computeScale(*low, *high);
     // The same text again: each box's change handler runs once more.
     for (QLineEdit* box : {ValeurEtalonnageHaut[0], ValeurEtalonnageBas[0], ValeurEtalonnageHaut[1],
                            ValeurEtalonnageBas[1]})

@@ -207,6 +207,8 @@ private:
     bool calibrationStep(bool stampSetRange);
     bool calibrationRunning = false; // Etalonnage_Click is under way
 
+    // PenteEchelle and OrdonneeEchelle of the set range low..high (4..20 mA).
+    void computeScale(double low, double high);
     // The signal byte of a teach request for a set-range value, through the set-range scale
     // (PenteEchelle, OrdonneeEchelle, computed here); end: the signal end value used when the
     // set range or the value does not hold a number (4 or 20 mA).
