@@ -113,7 +113,7 @@ public:
     void LitVersionFast();
     void LitVersion() override;
 
-    // ---- Read-all sequence and units (readall.cpp, units handlers in app/settings) ---------
+    // ---- Read-all sequence and units (readall.cpp; the unit list is SetRangePage's) --------
     // Reads the device's identity and whole parameter memory into every page; stops at the
     // first exchange that fails, after its one box.
     void Lire_Click() override;
