@@ -176,6 +176,49 @@ void ConfigurationPage::showValveSizes(bool shown) {
     ListeVanne->setVisible(shown);
 }
 
+void ConfigurationPage::showBrushlessChoice() {
+    Brushless->show();
+}
+
+int ConfigurationPage::lossOfSignalAction() const {
+    for (int i = 0; i < int(PerteSignal.size()); ++i)
+        if (PerteSignal[std::size_t(i)]->isChecked())
+            return i;
+    return 3;
+}
+
+std::optional<std::int16_t> ConfigurationPage::deadBandToWrite() {
+    return BandeMorteVersBrut(BandeMorte->text());
+}
+
+void ConfigurationPage::showProductLayout(bool quelm, bool tarvix34) {
+    texteSpring->setVisible(!quelm && !tarvix34);
+    if (!tarvix34)
+        TextChoice2->hide();
+    for (QRadioButton* option : choice)
+        option->hide();
+    if (quelm)
+        ListeVanne->show();
+    else if (!tarvix34)
+        ListeVanne->hide();
+}
+
+void ConfigurationPage::showGuidanceTable(const std::optional<QString>& table) {
+    if (table) {
+        pagekit::assignOption(choice[1]);
+        TextChoice2->show();
+        TextChoice2->setPlainText(*table);
+    } else {
+        TextChoice2->hide();
+    }
+    texteSpring->hide();
+}
+
+void ConfigurationPage::showGuidanceChoice(int Index) {
+    TextChoice2->setVisible(Index == 1);
+    texteSpring->setVisible(Index != 1);
+}
+
 void ConfigurationPage::applyLanguage() {
     // The spring guidance takes the place of its placeholder.
     Shape4->hide();

@@ -104,12 +104,21 @@ public:
     void Brushless_Click();
     // The valve data of the chosen valve size.
     void ListeVanne_Click();
+    // Selects a valve size as the program does: ListeVanne_Click runs, also when it was the
+    // one selected.
+    void selectValveSize(int index);
     // Checks or clears the brushless box; Brushless_Click follows a change.
     void setBrushless(bool checked);
 
     // ---- What the window and the device's readers show here ------------------------------
     bool isBrushless() const;
     QString brushlessCaption() const;
+    void showBrushlessChoice();
+    // The first loss-of-signal option chosen, 3 when none is.
+    int lossOfSignalAction() const;
+    // The dead band of its box as the device takes it; nothing (told) when it cannot be
+    // converted or an exchange failed.
+    std::optional<std::int16_t> deadBandToWrite();
     void showMaxCurrent(double milliamps);
     // The allowed ranges of the two times, of the encoding from firmware 3.01 or before it.
     void showTimeCaptions(bool newEncoding);
@@ -130,6 +139,15 @@ public:
     void applyLayout(const ConfigurationLayout& layout);
     // The valve data and the valve size list, shown or hidden.
     void showValveSizes(bool shown);
+    // The guidance controls by product: the spring text for neither variant, the valve size
+    // list for the Quelm variant; the guidance options hidden, the valve guidance table too
+    // except on the Tarvix-34.
+    void showProductLayout(bool quelm, bool tarvix34);
+    // The Tarvix-34's valve guidance table for the chosen product, its option chosen again
+    // (which runs its click); none: the table hidden. The spring text is hidden either way.
+    void showGuidanceTable(const std::optional<QString>& table);
+    // The guidance option Index chosen: the valve guidance table (1) or the spring text.
+    void showGuidanceChoice(int Index);
     // The texts from the catalogue in the current language.
     void applyLanguage();
     void captionLossOfSignal();

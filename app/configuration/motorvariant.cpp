@@ -4,6 +4,7 @@
 #include "app/configuration/configurationpage.h"
 #include "app/link/xml.h"
 #include "app/numbers/numbers.h"
+#include "app/pagekit/pagecontrols.h"
 #include "app/pagekit/pagehost.h"
 #include "app/pagekit/tabletextbox.h"
 
@@ -46,6 +47,10 @@ void ConfigurationPage::connectMotorVariantHandlers() {
 void ConfigurationPage::setBrushless(bool checked) {
     // Brushless_Click follows every change of the box, as a user's click does.
     Brushless->setChecked(checked);
+}
+
+void ConfigurationPage::selectValveSize(int index) {
+    pagekit::assignListIndex(ListeVanne, index);
 }
 
 void ConfigurationPage::ListeVanne_Click() {

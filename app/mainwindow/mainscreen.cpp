@@ -129,7 +129,7 @@ void MainScreen::Form_Load() {
     Courbe->moveTwips(270, 1100);
 
     // 15. First valve size.
-    units::assignListIndex(configuration().ListeVanne, 0);
+    configurationPage->selectValveSize(0);
 
     // 16. The product table.
     ChargeTableIdProduits();

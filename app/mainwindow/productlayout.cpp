@@ -4,12 +4,6 @@
 
 #include "app/link/general.h"
 #include "app/mainwindow/mainscreen.h"
-#include "app/pagekit/tabletextbox.h"
-#include "app/setrange/units.h"
-
-#include <QComboBox>
-#include <QPlainTextEdit>
-#include <QRadioButton>
 
 void MainScreen::AdapteChoixProduit() {
     const bool quelm = etype == TYPE_QUELM || etype == TYPE_QUELM_PB;
@@ -18,34 +12,18 @@ void MainScreen::AdapteChoixProduit() {
     setRange().showProductList(tarvix34);
     // Brushless_Click runs here when the box changes; what follows overrides its layout.
     setBrushless(quelm);
-    configuration().texteSpring->setVisible(!quelm && !tarvix34);
-    if (!tarvix34)
-        configuration().TextChoice2->hide();
-    for (QRadioButton* option : configuration().choice)
-        option->hide();
-    if (quelm)
-        configuration().ListeVanne->show();
-    else if (!tarvix34)
-        configuration().ListeVanne->hide();
+    configurationPage->showProductLayout(quelm, tarvix34);
     if (!tarvix34)
         return;
 
     setRange().showGuidance(false);
     const std::optional<int> block = setRange().chosenGuidanceBlock();
-    if (block) {
-        // The valve guidance option is chosen again, which runs its click.
-        units::assignOption(configuration().choice[1]);
-        configuration().TextChoice2->show();
-        configuration().TextChoice2->setPlainText(TablesGuidage[std::size_t(*block)]);
-    } else {
-        configuration().TextChoice2->hide();
-    }
-    configuration().texteSpring->hide();
+    configurationPage->showGuidanceTable(block ? std::optional(TablesGuidage[std::size_t(*block)])
+                                               : std::nullopt);
     setRange().showGuidance(false);
 }
 
 void MainScreen::choice_Click(int Index) {
-    configuration().TextChoice2->setVisible(Index == 1);
-    configuration().texteSpring->setVisible(Index != 1);
+    configurationPage->showGuidanceChoice(Index);
     setRange().showGuidance(Index != 1);
 }

@@ -3,7 +3,7 @@
 // handlers to skip their confirmations and intermediate read-backs.
 
 #include "app/mainwindow/mainscreen.h"
-#include "app/setrange/units.h"
+#include "app/pagekit/pagecontrols.h"
 #include "platform/ui/desktop.h"
 
 #include <QCheckBox>
@@ -35,8 +35,8 @@ void MainScreen::AppliqueReglageRapide() {
     setBrushless(true);
     // Each selection runs its handler also when the list shows it already: the unit pair's
     // clears the set range left on the page before the boxes below are filled.
-    units::assignListIndex(setRange().ModeCalibration, 0);
-    units::assignListIndex(setRange().ListeUnites, 1);
+    pagekit::assignListIndex(setRange().ModeCalibration, 0);
+    pagekit::assignListIndex(setRange().ListeUnites, 1);
 
     // Enters calibration mode without its question.
     ModeEtalonnage = false;
@@ -59,7 +59,7 @@ void MainScreen::AppliqueReglageRapide() {
     configuration().ValeurAction->setText(QStringLiteral("0"));
     configuration().ValeurRepos->setText(QStringLiteral("0"));
     configuration().BandeMorte->setText(QStringLiteral("1"));
-    units::assignOption(configuration().PerteSignal[1]);
+    pagekit::assignOption(configuration().PerteSignal[1]);
     // Without read-back or box while the quick set runs.
     if (!Programmer_Click())
         return;

@@ -4,10 +4,7 @@
 
 #include "app/mainwindow/mainscreen.h"
 
-#include <QCheckBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QRadioButton>
 
 void MainScreen::showMessage(const QString& text) {
     Message->setText(text);
@@ -22,15 +19,11 @@ bool MainScreen::brushlessMotor() {
 }
 
 void MainScreen::showBrushlessChoice() {
-    configuration().Brushless->show();
+    configurationPage->showBrushlessChoice();
 }
 
 int MainScreen::lossOfSignalAction() {
-    // The first option chosen, 3 when none is.
-    for (int i = 0; i < int(configuration().PerteSignal.size()); ++i)
-        if (configuration().PerteSignal[std::size_t(i)]->isChecked())
-            return i;
-    return 3;
+    return configurationPage->lossOfSignalAction();
 }
 
 bool MainScreen::timesCanBeWritten() {
@@ -38,7 +31,7 @@ bool MainScreen::timesCanBeWritten() {
 }
 
 std::optional<std::int16_t> MainScreen::deadBandToWrite() {
-    return BandeMorteVersBrut(configuration().BandeMorte->text());
+    return configurationPage->deadBandToWrite();
 }
 
 bool MainScreen::writeTimesAndDeadBand(std::int16_t deadBand) {

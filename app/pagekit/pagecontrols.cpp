@@ -2,8 +2,10 @@
 
 #include "app/curve/twips.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QPalette>
+#include <QRadioButton>
 #include <QWidget>
 
 namespace {
@@ -11,6 +13,23 @@ constexpr double FrameMarginTwips = 100;
 }
 
 namespace pagekit {
+
+bool assignListIndex(QComboBox* list, int index) {
+    if (index < 0 || index >= list->count())
+        return false;
+    if (list->currentIndex() == index)
+        emit list->currentIndexChanged(index);
+    else
+        list->setCurrentIndex(index);
+    return true;
+}
+
+void assignOption(QRadioButton* option) {
+    if (option->isChecked())
+        emit option->toggled(true);
+    else
+        option->setChecked(true);
+}
 
 void styleShape(QFrame* shape) {
     shape->setFrameShape(QFrame::Box);

@@ -10,7 +10,9 @@
 
 #include <cstddef>
 
+class QComboBox;
 class QFrame;
+class QRadioButton;
 class QWidget;
 
 namespace pagekit {
@@ -33,6 +35,14 @@ void captionByKeys(PageHost& host, const Labels& labels, const Keys& keys) {
     for (std::size_t i = 0; i < labels.size(); ++i)
         labels[i]->setText(host.translated(QString::fromLatin1(keys[i])));
 }
+
+// Assigns a list's selection as the program does: the list's click handler (connected to
+// currentIndexChanged) runs once, also when the index is already the selected one. An
+// index the list does not have changes nothing and gives false.
+bool assignListIndex(QComboBox* list, int index);
+// Selects an option button as the program does: its click handler (connected to toggled)
+// runs once, also when the option is the selected one already.
+void assignOption(QRadioButton* option);
 
 // A frame shape around a control: a rectangle outline that lets clicks through.
 void styleShape(QFrame* shape);

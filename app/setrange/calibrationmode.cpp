@@ -9,6 +9,7 @@
 #include "app/link/xml.h"
 #include "app/mainwindow/mainscreen.h"
 #include "app/numbers/numbers.h"
+#include "app/pagekit/pagecontrols.h"
 #include "app/pagekit/tabletextbox.h"
 #include "app/setrange/units.h"
 #include "platform/ui/desktop.h"
@@ -266,7 +267,7 @@ void SetRangePage::Donne_ListeCalibration() {
         ModeCalibration->addItem(host.translated(QStringLiteral("Static Calibration")));
         ModeCalibration->addItem(host.translated(QStringLiteral("Dynamic Calibration")));
     }
-    units::assignListIndex(ModeCalibration, StaticCalibration);
+    pagekit::assignListIndex(ModeCalibration, StaticCalibration);
 }
 
 void SetRangePage::ModeCalibration_Click() {

@@ -6,6 +6,7 @@
 #include "app/curve/courbe.h"
 #include "app/link/general.h"
 #include "app/numbers/numbers.h"
+#include "app/pagekit/pagecontrols.h"
 #include "app/pagekit/pagehost.h"
 #include "app/pagekit/sharedstate.h"
 #include "app/pagekit/tabletextbox.h"
@@ -114,7 +115,7 @@ void SetRangePage::ListID_Click() {
     const std::optional<products::UnitChoice> unit = products::unitChoice(row.value(8));
     if (!unit)
         return;
-    units::assignListIndex(ListeUnites, unit->pair);
+    pagekit::assignListIndex(ListeUnites, unit->pair);
     IndexFocus = unit->column;
     // Each box converts its value into the other unit's box.
     ValeurEtalonnageHaut[std::size_t(unit->column)]->setText(row.value(6));

@@ -10,7 +10,6 @@
 #include "app/pagekit/sharedstate.h"
 #include "app/pagekit/tabletextbox.h"
 #include "app/session/devicesession.h"
-#include "app/setrange/units.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -167,12 +166,12 @@ void SetRangePage::refillLists() {
         const QSignalBlocker quiet(ListeUnites);
         ListeUnites->setCurrentIndex(pair);
     } else {
-        units::assignListIndex(ListeUnites, 1);
+        pagekit::assignListIndex(ListeUnites, 1);
     }
 }
 
 void SetRangePage::selectUnitPair(int code) {
-    units::assignListIndex(ListeUnites, code);
+    pagekit::assignListIndex(ListeUnites, code);
 }
 
 int SetRangePage::unitPair() const {
@@ -207,7 +206,7 @@ void SetRangePage::showCurveScales() {
 void SetRangePage::showProduct(int code) {
     CodeProduit = code;
     if (const std::optional<int> index = IndexIdProduit(CodeProduit))
-        units::assignListIndex(ListID, *index);
+        pagekit::assignListIndex(ListID, *index);
 }
 
 void SetRangePage::showHighPointTurns(const QString& turns) {

@@ -109,21 +109,4 @@ QString configurationNotesTqv33() {
          "depending on the stability of the electrical signal."});
 }
 
-bool assignListIndex(QComboBox* list, int index) {
-    if (index < 0 || index >= list->count())
-        return false;
-    if (list->currentIndex() == index)
-        emit list->currentIndexChanged(index);
-    else
-        list->setCurrentIndex(index);
-    return true;
-}
-
-void assignOption(QRadioButton* option) {
-    if (option->isChecked())
-        emit option->toggled(true);
-    else
-        option->setChecked(true);
-}
-
 } // namespace units

@@ -50,12 +50,4 @@ QString configurationNotesTqv33();
 // The text rule every page uses (app/numbers).
 using ::linesWithCrLf;
 
-// Assigns a list's selection as the program does: the list's click handler (connected to
-// currentIndexChanged) runs once, also when the index is already the selected one. An
-// index the list does not have changes nothing and gives false.
-bool assignListIndex(QComboBox* list, int index);
-// Selects an option button as the program does: its click handler (connected to toggled)
-// runs once, also when the option is the selected one already.
-void assignOption(QRadioButton* option);
-
 } // namespace units

@@ -4,7 +4,7 @@
 #include "app/curve/courbe.h"
 #include "app/link/xml.h"
 #include "app/mainwindow/language.h"
-#include "app/setrange/units.h"
+#include "app/pagekit/pagecontrols.h"
 #include "tests/support/catalogue.h"
 #include "tests/support/screenbench.h"
 
@@ -123,7 +123,7 @@ void TestLanguage::languageChange() {
 
     // The language change refills the unit list and selects the pair shown before again.
     QCOMPARE(s.setRange().ListeUnites->count(), 5);
-    QVERIFY(units::assignListIndex(s.setRange().ListeUnites, 3));
+    QVERIFY(pagekit::assignListIndex(s.setRange().ListeUnites, 3));
     QCOMPARE(s.setRange().LabelUnitePoint[1]->text(), QStringLiteral("Feet"));
     s.configuration().ValeurAction->setToolTip(QStringLiteral("left by an input check"));
 
@@ -210,7 +210,7 @@ void TestLanguage::languageChangeKeepsTheSetRange() {
     QVERIFY(b.desktop().boxes.isEmpty());
 
     // The user's choice of a pair keeps its own behaviour: the ends start from 0.
-    QVERIFY(units::assignListIndex(s.setRange().ListeUnites, 0));
+    QVERIFY(pagekit::assignListIndex(s.setRange().ListeUnites, 0));
     QCOMPARE(s.setRange().ValeurEtalonnageHaut[1]->text(), QStringLiteral("0"));
     QCOMPARE(s.setRange().ValeurEtalonnageHaut[0]->text(), QStringLiteral("0.0"));
 }

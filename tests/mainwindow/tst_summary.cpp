@@ -1,7 +1,7 @@
 // The configuration summary LeResume: its lines, which appear when, its colour, and what a
 // language change does to it.
 
-#include "app/setrange/units.h"
+#include "app/pagekit/pagecontrols.h"
 #include "tests/support/catalogue.h"
 #include "tests/support/screenbench.h"
 
@@ -20,7 +20,7 @@ namespace {
 // The pages as a device read leaves them.
 void fillPages(MainScreen& s) {
     // PSI-bar: the unit captions follow.
-    QVERIFY(units::assignListIndex(s.setRange().ListeUnites, 1));
+    QVERIFY(pagekit::assignListIndex(s.setRange().ListeUnites, 1));
     s.setRange().ModeCalibration->addItems({"Static Calibration", "Dynamic Calibration"});
     s.setRange().ModeCalibration->setCurrentIndex(0);
     // In the reader's order: the second unit's boxes (which convert into the first unit's),

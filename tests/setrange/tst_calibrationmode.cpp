@@ -3,7 +3,7 @@
 // silent half way, and the calibration-mode list.
 
 #include "app/link/xml.h"
-#include "app/setrange/units.h"
+#include "app/pagekit/pagecontrols.h"
 #include "tests/support/catalogue.h"
 #include "tests/support/devicepokes.h"
 #include "tests/support/screenbench.h"
@@ -488,7 +488,7 @@ void TestCalibrationMode::modeCalibration() {
                    {{"English", withWindowTexts({{"LabelGuidanceStatic", "turn\nand turn"},
                                                  {"LabelGuidanceDynamic", "one\ntwo\nthree"}})}});
     s.display().LeResume->clear();
-    units::assignListIndex(s.setRange().ModeCalibration, index);
+    pagekit::assignListIndex(s.setRange().ModeCalibration, index);
 
     QCOMPARE(s.setRange().ShapeLabelEtalonnagePointBas->isHidden(), dynamic);
     QCOMPARE(s.setRange().ShapeLabelEtalonnagePointHaut->isHidden(), dynamic);

@@ -3,6 +3,7 @@
 
 #include "app/curve/courbe.h"
 #include "app/link/xml.h"
+#include "app/pagekit/pagecontrols.h"
 #include "app/pagekit/tabletextbox.h"
 #include "app/setrange/units.h"
 #include "tests/support/screenbench.h"
@@ -121,11 +122,11 @@ void TestUnits::assignmentRunsTheHandler() {
     b.screen.setRange().ListeUnites->setCurrentIndex(3);
     b.screen.setRange().ValeurEtalonnageHaut[1]->setText(QStringLiteral("98.0"));
     // Assigning the selected index again runs the handler, as the program's assignment does.
-    QVERIFY(units::assignListIndex(b.screen.setRange().ListeUnites, 3));
+    QVERIFY(pagekit::assignListIndex(b.screen.setRange().ListeUnites, 3));
     QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[1]->text(), QStringLiteral("0.0"));
     // An index the list lacks changes nothing.
     b.screen.setRange().ValeurEtalonnageHaut[1]->setText(QStringLiteral("98.0"));
-    QVERIFY(!units::assignListIndex(b.screen.setRange().ListeUnites, 7));
+    QVERIFY(!pagekit::assignListIndex(b.screen.setRange().ListeUnites, 7));
     QCOMPARE(b.screen.setRange().ListeUnites->currentIndex(), 3);
     QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[1]->text(), QStringLiteral("98.0"));
 }
@@ -145,7 +146,7 @@ void TestUnits::valveSize() {
     const QStringList sizes = {"50", "65", "80", "100", "150", "200", "250", "300", "400"};
     QCOMPARE(b.screen.configuration().ListeVanne->itemText(index),
              QStringLiteral("Saldane KQ ") + sizes[index]);
-    QVERIFY(units::assignListIndex(b.screen.configuration().ListeVanne, index));
+    QVERIFY(pagekit::assignListIndex(b.screen.configuration().ListeVanne, index));
     QStringList shown;
     for (QLabel* label : b.screen.configuration().LabelvaleurQuelm)
         shown << label->text();
