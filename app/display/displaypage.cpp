@@ -31,6 +31,8 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <span>
 
 using pagekit::place;
@@ -50,6 +52,22 @@ void swatch(QFrame* shape, const QColor& colour) {
     QPalette palette = shape->palette();
     palette.setColor(QPalette::Window, colour);
     shape->setPalette(palette);
+}
+
+// Runs handler once after every change of box's state, however it came. stateChanged alone
+// misses a change that a handler makes while the box is being clicked (a handler that unticks
+// its own box): the box raises stateChanged neither for it nor for the user's next tick,
+// which would be lost. toggled alone misses the grayed state.
+void onStateChange(QCheckBox* box, QObject* context, const std::function<void()>& handler) {
+    const auto handled = std::make_shared<Qt::CheckState>(box->checkState());
+    const auto changed = [box, handled, handler] {
+        if (box->checkState() == *handled)
+            return;
+        *handled = box->checkState();
+        handler();
+    };
+    QObject::connect(box, &QCheckBox::stateChanged, context, changed);
+    QObject::connect(box, &QCheckBox::toggled, context, changed);
 }
 
 } // namespace
@@ -165,9 +183,9 @@ void DisplayPage::buildTimers() {
 
 void DisplayPage::connectHandlers() {
     // The handler follows every change of the box, by the user or by code.
-    connect(LectureContinu, &QCheckBox::stateChanged, this, &DisplayPage::LectureContinu_Click);
+    onStateChange(LectureContinu, this, [this] { LectureContinu_Click(); });
     connect(TimerLecture, &QTimer::timeout, this, &DisplayPage::TimerLecture_Timer);
-    connect(CheckOveride, &QCheckBox::stateChanged, this, &DisplayPage::CheckOveride_Click);
+    onStateChange(CheckOveride, this, [this] { CheckOveride_Click(); });
     connect(TimerOverRide, &QTimer::timeout, this, &DisplayPage::TimerOverRide_Timer);
     connect(ValeurSetPoint, &QLineEdit::textChanged, this, &DisplayPage::ValeurSetPoint_Change);
     connect(EndOfCourseOn, &QPushButton::clicked, this, &DisplayPage::EndOfCourseOn_Click);

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -53,6 +54,19 @@ struct LiveBench : ScreenBench {
     }
     // One tick of the live-reading timer, through its connection.
     void tick() { QMetaObject::invokeMethod(screen.display().TimerLecture, "timeout"); }
+    // The window shown on the "Display" page, for clicks as the user makes them; what
+    // showing it read is forgotten.
+    void showWindow() {
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCoreApplication::processEvents();
+        screen.Tabulations->setCurrentIndex(0);
+        takeRequests();
+        desktop().boxes.clear();
+    }
+    void click() {
+        QTest::mouseClick(screen.display().LectureContinu, Qt::LeftButton, {}, QPoint(8, 8));
+    }
 };
 
 } // namespace
@@ -81,8 +95,11 @@ private slots:
     void silentDevice_data();
     void silentDevice();
     void silentAtStart();
+    void clickAfterProgramUntick();
     void timeOutAlreadySet();
     void damagedReply();
+    void damagedFirstReply_data();
+    void damagedFirstReply();
 };
 
 void TestLiveReading::PourMilleVersmA_data() {
@@ -451,6 +468,35 @@ void TestLiveReading::silentAtStart() {
     QVERIFY(!s.display().LectureContinu->isChecked());
     QVERIFY(!s.display().TimerLecture->isActive());
     QVERIFY(b.takeRequests().isEmpty());
+    QCOMPARE(b.desktop().boxes.size(), 1);
+}
+
+// The high point, the last read of the start, times out: the box that the start unticked
+// behaves afterwards as one the user unticked, and the user's next click starts again.
+void TestLiveReading::clickAfterProgramUntick() {
+    LiveBench b;
+    MainScreen& s = b.screen;
+    b.showWindow();
+    b.click();
+    const QStringList reads = b.takeRequests();
+    QVERIFY(s.display().TimerLecture->isActive());
+    b.click();
+    QVERIFY(!s.display().TimerLecture->isActive());
+
+    b.device().silentAfter(int(reads.size()) - 1);
+    b.click();
+    QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (Time Out)")});
+    QVERIFY(!s.display().LectureContinu->isChecked());
+    QVERIFY(!s.display().TimerLecture->isActive());
+
+    b.device().setSilent(false);
+    b.takeRequests();
+    b.click();
+    QVERIFY(s.display().LectureContinu->isChecked());
+    QCOMPARE(b.takeRequests(), reads);
+    QVERIFY(s.display().TimerLecture->isActive());
+    QVERIFY(
+        s.display().LeResume->toPlainText().contains(QStringLiteral("Lecture en continu-->Yes")));
     QCOMPARE(b.desktop().boxes.size(), 1);
 }
 
