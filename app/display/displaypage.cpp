@@ -378,12 +378,12 @@ void DisplayPage::LitMesures() {
 
 // ---- Override set point and end of course --------------------------------------------------
 
-bool DisplayPage::sendSetPoint() {
+std::optional<bool> DisplayPage::sendSetPoint() {
     const std::optional<double> value = textToNumber(ValeurSetPoint->text());
     if (!value) {
         setEntryBackground(*ValeurSetPoint, SaisieRefusee);
         host.showMessage(host.translated(QStringLiteral("La saisie n'est pas numérique")));
-        return false;
+        return std::nullopt;
     }
     setEntryBackground(*ValeurSetPoint, SaisieAcceptee);
     host.showMessage(QString());
@@ -396,32 +396,31 @@ bool DisplayPage::sendSetPoint() {
         milliamps = SetPointMin;
         ValeurSetPoint->setText(QStringLiteral("0"));
     }
-    host.session().EnvoieForcage(FORCAGE_CONSIGNE, live::MAVersPourMille(milliamps, true));
-    return true;
+    return host.session().EnvoieForcage(FORCAGE_CONSIGNE, live::MAVersPourMille(milliamps, true));
 }
 
 void DisplayPage::CheckOveride_Click() {
     DeviceSession& device = host.session();
-    bool timedOut = false;
+    bool sent = false;
     if (CheckOveride->checkState() == Qt::Checked) {
-        if (!sendSetPoint()) {
+        const std::optional<bool> setPoint = sendSetPoint();
+        if (!setPoint) {
             // As the timer does with such a value: a ticked box with nothing sent would say
             // an override runs. Unticking runs this handler again, which cancels, stops the
             // timer, rebuilds the summary and stamps.
             CheckOveride->setChecked(false);
             return;
         }
-        timedOut = device.TimeOut;
+        sent = *setPoint;
         TimerOverRide->start();
     } else {
-        device.EnvoieForcage(FORCAGE_CONSIGNE, CancelSetPoint);
-        timedOut = device.TimeOut;
+        sent = device.EnvoieForcage(FORCAGE_CONSIGNE, CancelSetPoint);
         TimerOverRide->stop();
     }
     host.Donne_Resume(false);
-    // A device that did not answer the forcing request is not asked to keep a stamp of it:
-    // one box tells the user.
-    if (!timedOut)
+    // A forcing request that failed (no reply, or a damaged one on every attempt) is not
+    // stamped: its one box tells the user.
+    if (sent)
         device.EcritTraceEXT(memmap::StampOverride);
 }
 
@@ -434,7 +433,7 @@ void DisplayPage::TimerOverRide_Timer() {
         TimerOverRide->stop();
         return;
     }
-    if (!sendSetPoint()) {
+    if (!sendSetPoint().has_value()) {
         // The box runs CheckOveride_Click, which cancels the override.
         if (CheckOveride->checkState() != Qt::Unchecked)
             CheckOveride->setChecked(false);
