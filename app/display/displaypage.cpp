@@ -335,7 +335,10 @@ void DisplayPage::LitMesures() {
     }
 
     if (from300) {
-        // After a damaged reply this is the position of the last block that arrived.
+        // After a damaged reply this is the position of the last block that arrived; before
+        // any block of this device arrived there is none, and nothing new is shown.
+        if (device.liveBlockDevice != device.UsbId)
+            return;
         Position =
             textToNumber(live::PourMilleVersmA(live::perMille(block, live::PositionOutput), true))
                 .value_or(0);

@@ -8,6 +8,7 @@
 #include "app/link/multiusb.h"
 #include "app/numbers/numbers.h"
 #include "tests/support/devicepokes.h"
+#include "tests/support/faultcases.h"
 #include "tests/support/screenbench.h"
 
 #include <QCheckBox>
@@ -534,6 +535,44 @@ void TestLiveReading::damagedReply() {
     b.tick();
     QCOMPARE(s.display().ValeurPosition[0]->text(), QStringLiteral("20.00"));
     QCOMPARE(s.display().ValeurPosition[2]->text(), QStringLiteral("20.00"));
+}
+
+void TestLiveReading::damagedFirstReply_data() {
+    QTest::addColumn<int>("k");
+    QTest::addColumn<FaultKind>("kind");
+    addFaultRows(QStringLiteral("first live request"), 1);
+}
+
+// A first tick whose live block does not arrive has no earlier block to fall back on: it
+// shows nothing new. The one bad CRC that the retry hides shows the device's values.
+void TestLiveReading::damagedFirstReply() {
+    QFETCH(int, k);
+    QFETCH(FaultKind, kind);
+    LiveBench b;
+    MainScreen& s = b.screen;
+    b.start();
+    const auto shown = [&] {
+        QStringList out;
+        for (QLineEdit* box : {s.display().ValeurPosition[0], s.display().ValeurPosition[2],
+                               s.display().ValeurSortie[0], s.display().ValeurSortie[1]})
+            out << box->text();
+        return out;
+    };
+    const QStringList before = shown();
+    b.device().setLiveBlock(liveBlock(600, 600));
+    aimFault(b.device(), k, kind);
+
+    b.tick();
+    if (faultFails(kind)) {
+        QCOMPARE(b.desktop().texts(), QStringList{faultBox(kind)});
+        QCOMPARE(shown(), before);
+    } else {
+        QVERIFY(b.desktop().boxes.isEmpty());
+        // The device's set range 0-10 bar / 0-145 PSI.
+        QCOMPARE(shown(), (QStringList{"12.00", "12.00", formatNumber(5, b.probe.unitFormat(1, 1)),
+                                       formatNumber(72.5, b.probe.unitFormat(1, 0))}));
+    }
+    QCOMPARE(b.takeRequests(), QStringList(faultFails(kind) ? FailedAttempts : 2, request("f2")));
 }
 
 QTEST_MAIN(TestLiveReading)
