@@ -80,6 +80,10 @@ void ConfigurationPage::Brushless_Click() {
         ListeVanne->show();
     } else {
         host.AdapteChoixProduit();
+        // The device's motor ticked the box again, whose own run of this handler has laid
+        // the page out for it.
+        if (Brushless->isChecked())
+            return;
         texteSpring->hide();
         TextChoice2->hide();
         ListeVanne->hide();

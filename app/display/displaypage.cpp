@@ -31,6 +31,8 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <span>
 
 using pagekit::place;
@@ -50,6 +52,22 @@ void swatch(QFrame* shape, const QColor& colour) {
     QPalette palette = shape->palette();
     palette.setColor(QPalette::Window, colour);
     shape->setPalette(palette);
+}
+
+// Runs handler once after every change of box's state, however it came. stateChanged alone
+// misses a change that a handler makes while the box is being clicked (a handler that unticks
+// its own box): the box raises stateChanged neither for it nor for the user's next tick,
+// which would be lost. toggled alone misses the grayed state.
+void onStateChange(QCheckBox* box, QObject* context, const std::function<void()>& handler) {
+    const auto handled = std::make_shared<Qt::CheckState>(box->checkState());
+    const auto changed = [box, handled, handler] {
+        if (box->checkState() == *handled)
+            return;
+        *handled = box->checkState();
+        handler();
+    };
+    QObject::connect(box, &QCheckBox::stateChanged, context, changed);
+    QObject::connect(box, &QCheckBox::toggled, context, changed);
 }
 
 } // namespace
@@ -165,9 +183,9 @@ void DisplayPage::buildTimers() {
 
 void DisplayPage::connectHandlers() {
     // The handler follows every change of the box, by the user or by code.
-    connect(LectureContinu, &QCheckBox::stateChanged, this, &DisplayPage::LectureContinu_Click);
+    onStateChange(LectureContinu, this, [this] { LectureContinu_Click(); });
     connect(TimerLecture, &QTimer::timeout, this, &DisplayPage::TimerLecture_Timer);
-    connect(CheckOveride, &QCheckBox::stateChanged, this, &DisplayPage::CheckOveride_Click);
+    onStateChange(CheckOveride, this, [this] { CheckOveride_Click(); });
     connect(TimerOverRide, &QTimer::timeout, this, &DisplayPage::TimerOverRide_Timer);
     connect(ValeurSetPoint, &QLineEdit::textChanged, this, &DisplayPage::ValeurSetPoint_Change);
     connect(EndOfCourseOn, &QPushButton::clicked, this, &DisplayPage::EndOfCourseOn_Click);
@@ -317,7 +335,10 @@ void DisplayPage::LitMesures() {
     }
 
     if (from300) {
-        // After a damaged reply this is the position of the last block that arrived.
+        // After a damaged reply this is the position of the last block that arrived; before
+        // any block of this device arrived there is none, and nothing new is shown.
+        if (device.liveBlockDevice != device.UsbId)
+            return;
         Position =
             textToNumber(live::PourMilleVersmA(live::perMille(block, live::PositionOutput), true))
                 .value_or(0);
@@ -360,12 +381,12 @@ void DisplayPage::LitMesures() {
 
 // ---- Override set point and end of course --------------------------------------------------
 
-bool DisplayPage::sendSetPoint() {
+std::optional<bool> DisplayPage::sendSetPoint() {
     const std::optional<double> value = textToNumber(ValeurSetPoint->text());
     if (!value) {
         setEntryBackground(*ValeurSetPoint, SaisieRefusee);
         host.showMessage(host.translated(QStringLiteral("La saisie n'est pas numérique")));
-        return false;
+        return std::nullopt;
     }
     setEntryBackground(*ValeurSetPoint, SaisieAcceptee);
     host.showMessage(QString());
@@ -378,32 +399,31 @@ bool DisplayPage::sendSetPoint() {
         milliamps = SetPointMin;
         ValeurSetPoint->setText(QStringLiteral("0"));
     }
-    host.session().EnvoieForcage(FORCAGE_CONSIGNE, live::MAVersPourMille(milliamps, true));
-    return true;
+    return host.session().EnvoieForcage(FORCAGE_CONSIGNE, live::MAVersPourMille(milliamps, true));
 }
 
 void DisplayPage::CheckOveride_Click() {
     DeviceSession& device = host.session();
-    bool timedOut = false;
+    bool sent = false;
     if (CheckOveride->checkState() == Qt::Checked) {
-        if (!sendSetPoint()) {
+        const std::optional<bool> setPoint = sendSetPoint();
+        if (!setPoint) {
             // As the timer does with such a value: a ticked box with nothing sent would say
             // an override runs. Unticking runs this handler again, which cancels, stops the
             // timer, rebuilds the summary and stamps.
             CheckOveride->setChecked(false);
             return;
         }
-        timedOut = device.TimeOut;
+        sent = *setPoint;
         TimerOverRide->start();
     } else {
-        device.EnvoieForcage(FORCAGE_CONSIGNE, CancelSetPoint);
-        timedOut = device.TimeOut;
+        sent = device.EnvoieForcage(FORCAGE_CONSIGNE, CancelSetPoint);
         TimerOverRide->stop();
     }
     host.Donne_Resume(false);
-    // A device that did not answer the forcing request is not asked to keep a stamp of it:
-    // one box tells the user.
-    if (!timedOut)
+    // A forcing request that failed (no reply, or a damaged one on every attempt) is not
+    // stamped: its one box tells the user.
+    if (sent)
         device.EcritTraceEXT(memmap::StampOverride);
 }
 
@@ -416,7 +436,7 @@ void DisplayPage::TimerOverRide_Timer() {
         TimerOverRide->stop();
         return;
     }
-    if (!sendSetPoint()) {
+    if (!sendSetPoint().has_value()) {
         // The box runs CheckOveride_Click, which cancels the override.
         if (CheckOveride->checkState() != Qt::Unchecked)
             CheckOveride->setChecked(false);

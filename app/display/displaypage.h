@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <utility>
 
@@ -115,8 +116,9 @@ public:
     void EndOfCourseOff_Click();
     void EndOfCourseOn_Click();
     // Sends the set point of ValeurSetPoint when it is a number (clamped to 0..20 mA, the box
-    // showing the clamped value); false with the box red when it is not.
-    bool sendSetPoint();
+    // showing the clamped value): whether the device answered. Nothing, with the box red, when
+    // it is not a number.
+    std::optional<bool> sendSetPoint();
 
 private:
     template <class T> T* make(const QString& name, QWidget* parent);

@@ -88,5 +88,6 @@ bool DeviceSession::LitBlocTempsReel() {
         return false;
     for (int k = 0; k < live::BlockLength; ++k)
         BlocTempsReel[std::size_t(k)] = reply->at(k + 1);
+    liveBlockDevice = UsbId;
     return true;
 }

@@ -39,6 +39,8 @@ public:
     int VersionSup197 = -1;       // 1 from firmware 1.97 (signal values in 0.1 mA)
     std::array<std::uint8_t, 1025> ImageEEprom{};
     std::array<std::uint8_t, 33> BlocTempsReel{}; // the live block of the last live read
+    // The device whose live block BlocTempsReel holds from a reply that arrived.
+    std::optional<std::uint32_t> liveBlockDevice;
     // The device whose dead band bytes 0-1 the image holds from a block that arrived.
     std::optional<std::uint32_t> deadBandDevice;
 

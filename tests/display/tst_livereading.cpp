@@ -8,6 +8,7 @@
 #include "app/link/multiusb.h"
 #include "app/numbers/numbers.h"
 #include "tests/support/devicepokes.h"
+#include "tests/support/faultcases.h"
 #include "tests/support/screenbench.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -53,6 +55,19 @@ struct LiveBench : ScreenBench {
     }
     // One tick of the live-reading timer, through its connection.
     void tick() { QMetaObject::invokeMethod(screen.display().TimerLecture, "timeout"); }
+    // The window shown on the "Display" page, for clicks as the user makes them; what
+    // showing it read is forgotten.
+    void showWindow() {
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCoreApplication::processEvents();
+        screen.Tabulations->setCurrentIndex(0);
+        takeRequests();
+        desktop().boxes.clear();
+    }
+    void click() {
+        QTest::mouseClick(screen.display().LectureContinu, Qt::LeftButton, {}, QPoint(8, 8));
+    }
 };
 
 } // namespace
@@ -81,8 +96,11 @@ private slots:
     void silentDevice_data();
     void silentDevice();
     void silentAtStart();
+    void clickAfterProgramUntick();
     void timeOutAlreadySet();
     void damagedReply();
+    void damagedFirstReply_data();
+    void damagedFirstReply();
 };
 
 void TestLiveReading::PourMilleVersmA_data() {
@@ -454,6 +472,35 @@ void TestLiveReading::silentAtStart() {
     QCOMPARE(b.desktop().boxes.size(), 1);
 }
 
+// The high point, the last read of the start, times out: the box that the start unticked
+// behaves afterwards as one the user unticked, and the user's next click starts again.
+void TestLiveReading::clickAfterProgramUntick() {
+    LiveBench b;
+    MainScreen& s = b.screen;
+    b.showWindow();
+    b.click();
+    const QStringList reads = b.takeRequests();
+    QVERIFY(s.display().TimerLecture->isActive());
+    b.click();
+    QVERIFY(!s.display().TimerLecture->isActive());
+
+    b.device().silentAfter(int(reads.size()) - 1);
+    b.click();
+    QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (Time Out)")});
+    QVERIFY(!s.display().LectureContinu->isChecked());
+    QVERIFY(!s.display().TimerLecture->isActive());
+
+    b.device().setSilent(false);
+    b.takeRequests();
+    b.click();
+    QVERIFY(s.display().LectureContinu->isChecked());
+    QCOMPARE(b.takeRequests(), reads);
+    QVERIFY(s.display().TimerLecture->isActive());
+    QVERIFY(
+        s.display().LeResume->toPlainText().contains(QStringLiteral("Lecture en continu-->Yes")));
+    QCOMPARE(b.desktop().boxes.size(), 1);
+}
+
 void TestLiveReading::timeOutAlreadySet() {
     LiveBench b;
     MainScreen& s = b.screen;
@@ -488,6 +535,44 @@ void TestLiveReading::damagedReply() {
     b.tick();
     QCOMPARE(s.display().ValeurPosition[0]->text(), QStringLiteral("20.00"));
     QCOMPARE(s.display().ValeurPosition[2]->text(), QStringLiteral("20.00"));
+}
+
+void TestLiveReading::damagedFirstReply_data() {
+    QTest::addColumn<int>("k");
+    QTest::addColumn<FaultKind>("kind");
+    addFaultRows(QStringLiteral("first live request"), 1);
+}
+
+// A first tick whose live block does not arrive has no earlier block to fall back on: it
+// shows nothing new. The one bad CRC that the retry hides shows the device's values.
+void TestLiveReading::damagedFirstReply() {
+    QFETCH(int, k);
+    QFETCH(FaultKind, kind);
+    LiveBench b;
+    MainScreen& s = b.screen;
+    b.start();
+    const auto shown = [&] {
+        QStringList out;
+        for (QLineEdit* box : {s.display().ValeurPosition[0], s.display().ValeurPosition[2],
+                               s.display().ValeurSortie[0], s.display().ValeurSortie[1]})
+            out << box->text();
+        return out;
+    };
+    const QStringList before = shown();
+    b.device().setLiveBlock(liveBlock(600, 600));
+    aimFault(b.device(), k, kind);
+
+    b.tick();
+    if (faultFails(kind)) {
+        QCOMPARE(b.desktop().texts(), QStringList{faultBox(kind)});
+        QCOMPARE(shown(), before);
+    } else {
+        QVERIFY(b.desktop().boxes.isEmpty());
+        // The device's set range 0-10 bar / 0-145 PSI.
+        QCOMPARE(shown(), (QStringList{"12.00", "12.00", formatNumber(5, b.probe.unitFormat(1, 1)),
+                                       formatNumber(72.5, b.probe.unitFormat(1, 0))}));
+    }
+    QCOMPARE(b.takeRequests(), QStringList(faultFails(kind) ? FailedAttempts : 2, request("f2")));
 }
 
 QTEST_MAIN(TestLiveReading)

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -44,6 +45,17 @@ struct OverrideBench : ScreenBench {
         return forcing;
     }
     void tick(QTimer* timer) { QMetaObject::invokeMethod(timer, "timeout"); }
+    // The window shown on the "Display" page, for clicks as the user makes them; what
+    // showing it read is forgotten.
+    void showWindow() {
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCoreApplication::processEvents();
+        screen.Tabulations->setCurrentIndex(0);
+        takeRequests();
+        desktop().boxes.clear();
+    }
+    void click(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 8)); }
     bool red(QWidget* box) const { return entryBackground(*box) == SaisieRefusee; }
 };
 
@@ -58,6 +70,8 @@ private slots:
     void uncheck();
     void notNumeric_data();
     void notNumeric();
+    void clickAfterProgramUntick_data();
+    void clickAfterProgramUntick();
     void setPointChange_data();
     void setPointChange();
     void silentDevice();
@@ -200,6 +214,55 @@ void TestOverride::notNumeric() {
         QStringLiteral("Override Setpoint Activated (mA)-->No")));
     QVERIFY(b.takeRequests().isEmpty());
     QVERIFY(!s.display().TimerOverRide->isActive());
+}
+
+void TestOverride::clickAfterProgramUntick_data() {
+    QTest::addColumn<bool>("whileRunning"); // emptied while the override runs, or ticked empty
+    QTest::newRow("ticked with an empty set point") << false;
+    QTest::newRow("emptied while the override runs") << true;
+}
+
+// A box the program unticked behaves afterwards as one the user unticked: the user's next
+// click ticks it and sends the set point, by mouse as by code.
+void TestOverride::clickAfterProgramUntick() {
+    QFETCH(bool, whileRunning);
+    OverrideBench b;
+    MainScreen& s = b.screen;
+    b.showWindow();
+    QCheckBox* box = s.display().CheckOveride;
+    if (whileRunning) {
+        QTest::keyClicks(s.display().ValeurSetPoint, QStringLiteral("12"));
+        b.click(box);
+        QVERIFY(box->isChecked());
+        s.display().ValeurSetPoint->clear();
+        b.takeRequests();
+        b.tick(s.display().TimerOverRide);
+    } else {
+        b.click(box);
+    }
+    bool stamped = false;
+    QCOMPARE(b.takeForcing(&stamped), QStringList{request("fc02ffff")});
+    QVERIFY(stamped);
+    QVERIFY(!box->isChecked());
+    QVERIFY(!s.display().TimerOverRide->isActive());
+
+    QTest::keyClicks(s.display().ValeurSetPoint, QStringLiteral("12"));
+    b.click(box);
+    QVERIFY(box->isChecked());
+    QCOMPARE(b.takeForcing(&stamped), QStringList{request("fc025802")});
+    QVERIFY(stamped);
+    QVERIFY(s.display().TimerOverRide->isActive());
+    QVERIFY(s.display().LeResume->toPlainText().contains(
+        QStringLiteral("Override Setpoint Activated (mA)-->Yes")));
+    b.tick(s.display().TimerOverRide);
+    QCOMPARE(b.takeForcing(), QStringList{request("fc025802")});
+
+    b.click(box);
+    QVERIFY(!box->isChecked());
+    QCOMPARE(b.takeForcing(&stamped), QStringList{request("fc02ffff")});
+    QVERIFY(stamped);
+    QVERIFY(!s.display().TimerOverRide->isActive());
+    QVERIFY(b.desktop().boxes.isEmpty());
 }
 
 void TestOverride::setPointChange_data() {

@@ -2,6 +2,7 @@
 // list, the motor-variant switch and the guidance tables.
 
 #include "app/curve/courbe.h"
+#include "app/link/general.h"
 #include "app/link/xml.h"
 #include "app/pagekit/pagecontrols.h"
 #include "app/pagekit/tabletextbox.h"
@@ -154,21 +155,31 @@ void TestUnits::valveSize() {
 }
 
 void TestUnits::brushless_data() {
-    QTest::addColumn<bool>("checked");
-    QTest::newRow("brushless") << true;
-    QTest::newRow("TQV33") << false;
+    QTest::addColumn<bool>("clicked"); // the state the box is given
+    QTest::addColumn<int>("type");     // the device type
+    QTest::addColumn<bool>("checked"); // the state it ends in
+    QTest::newRow("brushless") << true << 0 << true;
+    QTest::newRow("TQV33") << false << 0 << false;
+    // The device's own motor ticks the box again from inside its handler: the layout is
+    // that of the ticked box.
+    QTest::newRow("TQV33 on a Quelm") << false << int(TYPE_QUELM) << true;
 }
 
 void TestUnits::brushless() {
+    QFETCH(bool, clicked);
+    QFETCH(int, type);
     QFETCH(bool, checked);
     ScreenBench b({emu::DeviceConfig{}}, {{QStringLiteral("Rapport"), QStringLiteral("864")}});
     MainScreen& s = b.screen;
-    s.configuration().Brushless->setChecked(!checked);
+    s.configuration().Brushless->setChecked(!clicked);
     s.configuration().texteSpring->show();
     s.configuration().TextChoice2->show();
     s.setRange().TexteGuidance->show();
     s.configuration().choice[0]->show();
-    s.configuration().Brushless->setChecked(checked);
+    s.etype = type;
+    s.configuration().Brushless->setChecked(clicked);
+
+    QCOMPARE(s.configuration().Brushless->isChecked(), checked);
 
     QCOMPARE(LitConfig(QStringLiteral("Rapport")).toString(),
              checked ? QStringLiteral("150") : QStringLiteral("272"));
