@@ -1,7 +1,7 @@
 #include "app/link/xml.h"
 
-#include "app/link/savefile.h"
 #include "app/numbers/numbers.h"
+#include "platform/files/wholefile.h"
 #include "platform/ui/desktop.h"
 
 #include <QComboBox>
@@ -236,7 +236,7 @@ bool save(ConfigFile& file) {
     // Indented so that the file stays readable for whoever translates it; the indentation
     // is dropped again on reading.
     const QByteArray out = file.doc.toByteArray(2);
-    if (!saveWhole(file.path, out, nullptr)) {
+    if (!platform::saveWhole(file.path, out, nullptr)) {
         forgetDocument();
         return false;
     }
