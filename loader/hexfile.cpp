@@ -1,20 +1,14 @@
 #include "loader/hexfile.h"
 
 #include "loader/parameters/parameterfile.h"
+#include "platform/files/regularfile.h"
 #include "platform/files/wholefile.h"
 #include "platform/ui/desktop.h"
 
 #include <QDir>
-#include <QFile>
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <optional>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace loader {
 
@@ -281,45 +275,40 @@ qint64 hexFileSizeLimit(std::uint32_t programMemory) {
 }
 
 std::optional<QByteArray> readHexFile(const QString& path, qint64 maxBytes, QString* cause) {
-    const auto refuse = [&](const QString& why) -> std::optional<QByteArray> {
-        if (cause)
-            *cause = why;
-        return std::nullopt;
-    };
-    // Opened without waiting, so that a FIFO without a writer cannot hold the program; what
-    // the descriptor is decides whether it is read at all.
-    const QByteArray name = QFile::encodeName(inProgramFolder(path));
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        return refuse(error == ENOENT ? QStringLiteral("The file does not exist.")
-                                      : QStringLiteral("The file cannot be opened: %1.")
-                                            .arg(QString::fromLocal8Bit(std::strerror(error))));
+    platform::RegularFile file = platform::readRegularFile(inProgramFolder(path), maxBytes);
+    if (file.ok())
+        return std::move(file.content);
+    if (cause) {
+        using Failure = platform::RegularFile::Failure;
+        switch (file.failure) {
+        case Failure::Missing:
+            *cause = QStringLiteral("The file does not exist.");
+            break;
+        case Failure::CannotOpen:
+            *cause = QStringLiteral("The file cannot be opened: %1.").arg(file.reason);
+            break;
+        case Failure::NotRegular:
+            *cause = QStringLiteral("It is not a regular file.");
+            break;
+        case Failure::TooLarge:
+            *cause = file.size > maxBytes
+                         ? QStringLiteral("It holds %1 bytes, more than a HEX file for the "
+                                          "largest chip in %2 can hold (%3 bytes).")
+                               .arg(file.size)
+                               .arg(ParameterFileDisplayName)
+                               .arg(maxBytes)
+                         : QStringLiteral("It grew beyond what a HEX file for the largest chip "
+                                          "in %1 can hold (%2 bytes) while it was read.")
+                               .arg(ParameterFileDisplayName)
+                               .arg(maxBytes);
+            break;
+        case Failure::CannotRead:
+        case Failure::None:
+            *cause = QStringLiteral("The file cannot be read: %1.").arg(file.reason);
+            break;
+        }
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return refuse(QStringLiteral("The file cannot be opened."));
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return refuse(QStringLiteral("It is not a regular file."));
-    if (maxBytes >= 0 && info.st_size > maxBytes)
-        return refuse(QStringLiteral("It holds %1 bytes, more than a HEX file for the largest "
-                                     "chip in %2 can hold (%3 bytes).")
-                          .arg(qint64(info.st_size))
-                          .arg(ParameterFileDisplayName)
-                          .arg(maxBytes));
-    // The file may grow while it is read: no more than the limit is taken.
-    QByteArray content = maxBytes >= 0 ? file.read(maxBytes + 1) : file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return refuse(QStringLiteral("The file cannot be read: %1.").arg(file.errorString()));
-    if (maxBytes >= 0 && content.size() > maxBytes)
-        return refuse(QStringLiteral("It grew beyond what a HEX file for the largest chip in %1 "
-                                     "can hold (%2 bytes) while it was read.")
-                          .arg(ParameterFileDisplayName)
-                          .arg(maxBytes));
-    return content;
+    return std::nullopt;
 }
 
 std::optional<RegionLine> parseRegionLine(const QByteArray& line) {

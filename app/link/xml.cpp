@@ -1,6 +1,7 @@
 #include "app/link/xml.h"
 
 #include "app/numbers/numbers.h"
+#include "platform/files/regularfile.h"
 #include "platform/files/wholefile.h"
 #include "platform/ui/desktop.h"
 
@@ -174,35 +175,48 @@ QString resolve(const QString& path) {
 
 // The file as it is now: the document parsed before while the bytes are the same.
 ConfigFile& load(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString failure =
-            file.exists() ? QStringLiteral("The configuration file \"%1\" cannot be opened: %2.")
-                                .arg(QDir::toNativeSeparators(path), file.errorString())
-                          : QStringLiteral("The configuration file \"%1\" is missing.")
-                                .arg(QDir::toNativeSeparators(path));
+    // Read into the buffer of the previous call: reading the file on every call stays cheap
+    // when no new memory is needed for it. Opened without waiting, and only a regular file
+    // is read, so that a FIFO or a device in its place cannot hold the program.
+    static platform::RegularFile buffer;
+    platform::readRegularFile(path, -1, buffer);
+    if (!buffer.ok()) {
+        using Failure = platform::RegularFile::Failure;
+        const QString name = QDir::toNativeSeparators(path);
+        QString failure;
+        switch (buffer.failure) {
+        case Failure::Missing:
+            failure = QStringLiteral("The configuration file \"%1\" is missing.").arg(name);
+            break;
+        case Failure::NotRegular:
+            failure = QStringLiteral("The configuration file \"%1\" cannot be opened: it is not "
+                                     "a regular file.")
+                          .arg(name);
+            break;
+        case Failure::CannotRead:
+            failure = QStringLiteral("The configuration file \"%1\" cannot be read: %2.")
+                          .arg(name, buffer.reason);
+            break;
+        default:
+            failure = QStringLiteral("The configuration file \"%1\" cannot be opened: %2.")
+                          .arg(name, buffer.reason);
+            break;
+        }
         current = ConfigFile{};
         current.path = path;
         current.failure = failure;
         reportOnce(current);
         return current;
     }
-    // Read into the buffer of the previous call: reading the file on every call stays cheap
-    // when no new memory is needed for it.
-    static QByteArray buffer;
-    buffer.resize(file.size());
-    const qint64 got = file.read(buffer.data(), buffer.size());
-    buffer.resize(std::max<qint64>(got, 0));
-    if (!file.atEnd()) // grown while being read
-        buffer += file.readAll();
-    if (current.read && current.path == path && current.bytes == buffer)
+    if (current.read && current.path == path && current.bytes == buffer.content)
         return current;
 
     current = ConfigFile{};
     current.path = path;
     current.read = true;
-    current.bytes = buffer;
-    buffer = QByteArray(); // the copy keeps the content; the next read gets a buffer of its own
+    current.bytes = buffer.content;
+    // The copy keeps the content; the next read gets a buffer of its own.
+    buffer.content = QByteArray();
     QString error;
     int line = 0;
     int column = 0;

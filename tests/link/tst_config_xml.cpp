@@ -204,6 +204,8 @@ private slots:
     void handEditTakesEffect();
     void brokenFile_data();
     void brokenFile();
+    void notARegularFile_data();
+    void notARegularFile();
     void failedSave_data();
     void failedSave();
     void shippedFile();
@@ -652,6 +654,44 @@ void TestConfigXml::brokenFile() {
     QCOMPARE(LitConfig("Rapport"), QVariant(false));
     QCOMPARE(fake.boxes.size(), 4);
     QVERIFY2(fake.boxes.last().text.contains("line"), qPrintable(fake.boxes.last().text));
+}
+
+// A FIFO, a device or a folder in the place of the file is refused at once as a file that
+// cannot be opened: nothing waits for a writer or reads without end, and nothing is written
+// over it.
+void TestConfigXml::notARegularFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO without a writer") << "fifo";
+    QTest::newRow("device without end") << "device";
+    QTest::newRow("folder") << "folder";
+}
+
+void TestConfigXml::notARegularFile() {
+    QFETCH(QString, kind);
+    QFile::remove(path);
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    else if (kind == "device")
+        QCOMPARE(::symlink("/dev/zero", name.constData()), 0);
+    else
+        QVERIFY(QDir().mkdir(path));
+
+    QCOMPARE(LitConfig("Rapport"), QVariant(false));
+    QCOMPARE(Traduit("English", "Display", ""), QString("Display"));
+    QVERIFY(!EcritConfig("Rapport", 272));
+    QCOMPARE(fake.texts(),
+             QStringList{QStringLiteral("The configuration file \"%1\" cannot be opened: it is "
+                                        "not a regular file.\n\nTarvix goes on with its default "
+                                        "settings and untranslated texts; the file is left as "
+                                        "it is.")
+                             .arg(QDir::toNativeSeparators(path))});
+    const QFileInfo info(path);
+    QCOMPARE(info.isDir(), kind == "folder");
+    QCOMPARE(info.isSymLink(), kind == "device");
+    QVERIFY(!info.isFile());
+    QFile::remove(path);
+    QDir().rmdir(path);
 }
 
 void TestConfigXml::failedSave_data() {
