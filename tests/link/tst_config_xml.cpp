@@ -606,6 +606,17 @@ void TestConfigXml::brokenFile_data() {
     QTest::newRow("empty") << QByteArray(" ") << "line";
     QTest::newRow("not XML") << QByteArray("Splash=True\n") << "line";
     QTest::newRow("missing") << QByteArray() << "missing";
+    // Counted in characters, the accented letter before it as one.
+    QByteArray deep = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root>\n";
+    for (int line = 3; line < 1069; ++line)
+        deep += "  <!-- padding -->\n";
+    deep += "  <Configuration><Rapport>Temp\xC3\xA9rature caf\xE9</Rapport></Configuration>\n"
+            "</Root>\n";
+    QTest::newRow("byte that is not UTF-8, deep in the file")
+        << deep << "byte 0xE9 is not UTF-8 (line 1069, column 42)";
+    QTest::newRow("sequence cut short, on the first line")
+        << QByteArray("<Root>\xC3<Configuration/></Root>")
+        << "byte 0xC3 is not UTF-8 (line 1, column 7)";
 }
 
 void TestConfigXml::brokenFile() {
