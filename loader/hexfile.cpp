@@ -1,20 +1,14 @@
 #include "loader/hexfile.h"
 
 #include "loader/parameters/parameterfile.h"
+#include "platform/files/regularfile.h"
+#include "platform/files/wholefile.h"
 #include "platform/ui/desktop.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <optional>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace loader {
 
@@ -214,11 +208,6 @@ QString inProgramFolder(const QString& path) {
 // The error number shown for a record that passed the check but cannot be decoded.
 constexpr int DecodeErrorNumber = 13;
 
-void showConversionError(int number, int step, const QString& description) {
-    platform::messageBox(QStringLiteral("ERR %1/%2 (%3)").arg(number).arg(step).arg(description),
-                         platform::Buttons::Ok, platform::Icon::Exclamation, ApplicationTitle);
-}
-
 } // namespace
 
 QString HexPad(std::uint32_t value, int width) {
@@ -286,45 +275,40 @@ qint64 hexFileSizeLimit(std::uint32_t programMemory) {
 }
 
 std::optional<QByteArray> readHexFile(const QString& path, qint64 maxBytes, QString* cause) {
-    const auto refuse = [&](const QString& why) -> std::optional<QByteArray> {
-        if (cause)
-            *cause = why;
-        return std::nullopt;
-    };
-    // Opened without waiting, so that a FIFO without a writer cannot hold the program; what
-    // the descriptor is decides whether it is read at all.
-    const QByteArray name = QFile::encodeName(inProgramFolder(path));
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        return refuse(error == ENOENT ? QStringLiteral("The file does not exist.")
-                                      : QStringLiteral("The file cannot be opened: %1.")
-                                            .arg(QString::fromLocal8Bit(std::strerror(error))));
+    platform::RegularFile file = platform::readRegularFile(inProgramFolder(path), maxBytes);
+    if (file.ok())
+        return std::move(file.content);
+    if (cause) {
+        using Failure = platform::RegularFile::Failure;
+        switch (file.failure) {
+        case Failure::Missing:
+            *cause = QStringLiteral("The file does not exist.");
+            break;
+        case Failure::CannotOpen:
+            *cause = QStringLiteral("The file cannot be opened: %1.").arg(file.reason);
+            break;
+        case Failure::NotRegular:
+            *cause = QStringLiteral("It is not a regular file.");
+            break;
+        case Failure::TooLarge:
+            *cause = file.size > maxBytes
+                         ? QStringLiteral("It holds %1 bytes, more than a HEX file for the "
+                                          "largest chip in %2 can hold (%3 bytes).")
+                               .arg(file.size)
+                               .arg(ParameterFileDisplayName)
+                               .arg(maxBytes)
+                         : QStringLiteral("It grew beyond what a HEX file for the largest chip "
+                                          "in %1 can hold (%2 bytes) while it was read.")
+                               .arg(ParameterFileDisplayName)
+                               .arg(maxBytes);
+            break;
+        case Failure::CannotRead:
+        case Failure::None:
+            *cause = QStringLiteral("The file cannot be read: %1.").arg(file.reason);
+            break;
+        }
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return refuse(QStringLiteral("The file cannot be opened."));
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return refuse(QStringLiteral("It is not a regular file."));
-    if (maxBytes >= 0 && info.st_size > maxBytes)
-        return refuse(QStringLiteral("It holds %1 bytes, more than a HEX file for the largest "
-                                     "chip in %2 can hold (%3 bytes).")
-                          .arg(qint64(info.st_size))
-                          .arg(ParameterFileDisplayName)
-                          .arg(maxBytes));
-    // The file may grow while it is read: no more than the limit is taken.
-    QByteArray content = maxBytes >= 0 ? file.read(maxBytes + 1) : file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return refuse(QStringLiteral("The file cannot be read: %1.").arg(file.errorString()));
-    if (maxBytes >= 0 && content.size() > maxBytes)
-        return refuse(QStringLiteral("It grew beyond what a HEX file for the largest chip in %1 "
-                                     "can hold (%2 bytes) while it was read.")
-                          .arg(ParameterFileDisplayName)
-                          .arg(maxBytes));
-    return content;
+    return std::nullopt;
 }
 
 std::optional<RegionLine> parseRegionLine(const QByteArray& line) {
@@ -362,10 +346,21 @@ std::int32_t HexToRegionFiles(const QString& path, const RegionFileNames& names)
     const HexConversion conversion = convertHexText(*content);
     if (conversion.check != HexValid)
         return conversion.check;
-    return writeRegionFiles(conversion, names);
+    QString failure;
+    const std::int32_t lines = writeRegionFiles(conversion, names, &failure);
+    if (lines < 0)
+        platform::messageBox(failure, platform::Buttons::Ok, platform::Icon::Exclamation,
+                             ApplicationTitle);
+    return lines;
 }
 
-std::int32_t writeRegionFiles(const HexConversion& conversion, const RegionFileNames& names) {
+std::int32_t writeRegionFiles(const HexConversion& conversion, const RegionFileNames& names,
+                              QString* failure) {
+    const auto fail = [&](int number, int step, const QString& description) {
+        if (failure)
+            *failure = QStringLiteral("ERR %1/%2 (%3)").arg(number).arg(step).arg(description);
+        return -1;
+    };
     struct Region {
         const QString& name;
         const QByteArray& text;
@@ -381,47 +376,37 @@ std::int32_t writeRegionFiles(const HexConversion& conversion, const RegionFileN
         {names.config, texts.config, 6, 10},
     };
     for (const Region& region : regions)
-        if (!isPlainFileName(region.name)) {
-            showConversionError(QFileDevice::OpenError, 1,
-                                QStringLiteral("region file name \"%1\" is not a plain file name")
-                                    .arg(region.name));
-            return -1;
-        }
-    if (!conversion.decodeError.isEmpty()) {
-        showConversionError(DecodeErrorNumber, 99, conversion.decodeError);
-        return -1;
-    }
+        if (!isPlainFileName(region.name))
+            return fail(QFileDevice::OpenError, 1,
+                        QStringLiteral("region file name \"%1\" is not a plain file name")
+                            .arg(region.name));
+    if (!conversion.decodeError.isEmpty())
+        return fail(DecodeErrorNumber, 99, conversion.decodeError);
 
     // Every file is prepared beside its target first and none replaces its old file until all
-    // four are written, so a failure to create or write one leaves every old file as it was.
+    // four are whole on the disk, so a failure to create, write or keep one leaves every old
+    // file as it was.
     const QDir folder(platform::programFolder());
-    std::array<std::unique_ptr<QSaveFile>, 4> files;
-    for (size_t i = 0; i < files.size(); ++i) {
-        const QString target = folder.absoluteFilePath(regions[i].name);
-        files[i] = std::make_unique<QSaveFile>(target);
-        if (!files[i]->open(QIODevice::WriteOnly)) {
-            showConversionError(
-                files[i]->error(), regions[i].createStep,
-                QStringLiteral("cannot create %1: %2")
-                    .arg(QDir::toNativeSeparators(target), files[i]->errorString()));
-            return -1;
-        }
-    }
-    const auto writeFailed = [&](size_t i) {
-        showConversionError(
-            files[i]->error(), regions[i].writeStep,
-            QStringLiteral("cannot write %1: %2")
-                .arg(QDir::toNativeSeparators(files[i]->fileName()), files[i]->errorString()));
-        return -1;
+    std::array<std::unique_ptr<platform::WholeFile>, 4> files;
+    const auto failed = [&](size_t i, int step, const QString& doing) {
+        return fail(
+            files[i]->error(), step,
+            QStringLiteral("%1 %2: %3")
+                .arg(doing, QDir::toNativeSeparators(files[i]->fileName()), files[i]->reason()));
     };
+    for (size_t i = 0; i < files.size(); ++i) {
+        files[i] = std::make_unique<platform::WholeFile>(folder.absoluteFilePath(regions[i].name));
+        if (!files[i]->open())
+            return failed(i, regions[i].createStep, QStringLiteral("cannot create"));
+    }
     // Written in the order of their steps: program memory, user ID, configuration, EEPROM.
     const size_t writeOrder[] = {0, 2, 3, 1};
     for (const size_t i : writeOrder)
-        if (files[i]->write(regions[i].text) != regions[i].text.size())
-            return writeFailed(i);
+        if (!files[i]->write(regions[i].text))
+            return failed(i, regions[i].writeStep, QStringLiteral("cannot write"));
     for (const size_t i : writeOrder)
         if (!files[i]->commit())
-            return writeFailed(i);
+            return failed(i, regions[i].writeStep, QStringLiteral("cannot write"));
     return texts.progmemLines;
 }
 

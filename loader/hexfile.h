@@ -78,10 +78,12 @@ qint64 hexFileSizeLimit(std::uint32_t programMemory);
 // *cause saying why otherwise.
 std::optional<QByteArray> readHexFile(const QString& path, qint64 maxBytes, QString* cause);
 
-// Writes the four region files of a valid conversion in the program folder, each whole or
-// not at all. Returns the number of program-memory lines, or -1 after the
-// "ERR n/step (description)" box.
-std::int32_t writeRegionFiles(const HexConversion& conversion, const RegionFileNames& names);
+// Writes the four region files of a valid conversion in the program folder, all four whole
+// or none: a file that cannot be created, written or kept leaves every old file as it was.
+// Returns the number of program-memory lines, or -1 with *failure saying
+// "ERR n/step (description)": the file, and the cause the system gave.
+std::int32_t writeRegionFiles(const HexConversion& conversion, const RegionFileNames& names,
+                              QString* failure);
 
 // A region file name must be a plain name in the program folder: not empty, no path
 // separator, no "..".

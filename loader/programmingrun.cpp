@@ -239,8 +239,11 @@ std::int32_t ProgrammingRun::loadHexFile() {
                                "program memory of %2 (0x%3 to 0x%4).")
                     .arg(HexPad(*outside, 6), chip.name, HexPad(low, 6), HexPad(high, 6)));
     }
-    const std::int32_t lines = writeRegionFiles(conversion, o.RegionFiles);
-    return lines < 1 ? refuse(QString()) : lines;
+    // Written before the device is asked anything, and refused with one box naming the file
+    // and the cause: a region file the disk did not take whole must not reach the device.
+    QString failure;
+    const std::int32_t lines = writeRegionFiles(conversion, o.RegionFiles, &failure);
+    return lines < 1 ? refuse(failure) : lines;
 }
 
 bool ProgrammingRun::finish(const QString& failure) {

@@ -1,7 +1,8 @@
 #include "app/link/xml.h"
 
-#include "app/link/savefile.h"
 #include "app/numbers/numbers.h"
+#include "platform/files/regularfile.h"
+#include "platform/files/wholefile.h"
 #include "platform/ui/desktop.h"
 
 #include <QComboBox>
@@ -10,11 +11,14 @@
 #include <QFile>
 #include <QHash>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -147,6 +151,83 @@ void indexDocument(ConfigFile& file) {
     }
 }
 
+// Whether the parser reads the bytes as UTF-8: no byte-order mark or zero byte of UTF-16 or
+// UTF-32 at the start, and no other encoding declared.
+bool readAsUtf8(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE") ||
+        (bytes.size() >= 2 && (bytes[0] == 0 || bytes[1] == 0)))
+        return false;
+    static const QRegularExpression declaration(QStringLiteral(
+        "^(?:\\x{EF}\\x{BB}\\x{BF})?<\\?xml[^>]*\\bencoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    const QRegularExpressionMatch match = declaration.match(QString::fromLatin1(bytes.left(256)));
+    if (!match.hasMatch())
+        return true;
+    const QString name = match.captured(1).trimmed();
+    return name.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0;
+}
+
+// The offset of the first byte that begins no well-formed UTF-8 sequence (an overlong form,
+// a surrogate, a value beyond U+10FFFF, a sequence cut short); -1 when there is none.
+qsizetype firstNonUtf8Byte(const QByteArray& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char lead = p[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t value = 0;
+        char32_t least = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            value = lead & 0x1F;
+            least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            value = lead & 0x0F;
+            least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            value = lead & 0x07;
+            least = 0x10000;
+        } else {
+            return i;
+        }
+        if (n - i < length)
+            return i;
+        for (int k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return i;
+            value = value << 6 | (p[i + k] & 0x3F);
+        }
+        if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return i;
+        i += length;
+    }
+    return -1;
+}
+
+// Line and column (from 1, in characters) of the byte at offset of UTF-8 text that is
+// well formed before it; a byte-order mark takes no column.
+std::pair<int, int> textPosition(const QByteArray& bytes, qsizetype offset) {
+    int line = 1;
+    int column = 1;
+    qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    for (; i < offset; ++i) {
+        const char c = bytes[i];
+        if (c == '\n' || (c == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return {line, column};
+}
+
 void reportOnce(const ConfigFile& file) {
     const QString signature = file.path + QChar(0) + file.failure;
     if (reportedFailures.contains(signature))
@@ -174,40 +255,62 @@ QString resolve(const QString& path) {
 
 // The file as it is now: the document parsed before while the bytes are the same.
 ConfigFile& load(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString failure =
-            file.exists() ? QStringLiteral("The configuration file \"%1\" cannot be opened: %2.")
-                                .arg(QDir::toNativeSeparators(path), file.errorString())
-                          : QStringLiteral("The configuration file \"%1\" is missing.")
-                                .arg(QDir::toNativeSeparators(path));
+    // Read into the buffer of the previous call: reading the file on every call stays cheap
+    // when no new memory is needed for it. Opened without waiting, and only a regular file
+    // is read, so that a FIFO or a device in its place cannot hold the program.
+    static platform::RegularFile buffer;
+    platform::readRegularFile(path, -1, buffer);
+    if (!buffer.ok()) {
+        using Failure = platform::RegularFile::Failure;
+        const QString name = QDir::toNativeSeparators(path);
+        QString failure;
+        switch (buffer.failure) {
+        case Failure::Missing:
+            failure = QStringLiteral("The configuration file \"%1\" is missing.").arg(name);
+            break;
+        case Failure::NotRegular:
+            failure = QStringLiteral("The configuration file \"%1\" cannot be opened: it is not "
+                                     "a regular file.")
+                          .arg(name);
+            break;
+        case Failure::CannotRead:
+            failure = QStringLiteral("The configuration file \"%1\" cannot be read: %2.")
+                          .arg(name, buffer.reason);
+            break;
+        default:
+            failure = QStringLiteral("The configuration file \"%1\" cannot be opened: %2.")
+                          .arg(name, buffer.reason);
+            break;
+        }
         current = ConfigFile{};
         current.path = path;
         current.failure = failure;
         reportOnce(current);
         return current;
     }
-    // Read into the buffer of the previous call: reading the file on every call stays cheap
-    // when no new memory is needed for it.
-    static QByteArray buffer;
-    buffer.resize(file.size());
-    const qint64 got = file.read(buffer.data(), buffer.size());
-    buffer.resize(std::max<qint64>(got, 0));
-    if (!file.atEnd()) // grown while being read
-        buffer += file.readAll();
-    if (current.read && current.path == path && current.bytes == buffer)
+    if (current.read && current.path == path && current.bytes == buffer.content)
         return current;
 
     current = ConfigFile{};
     current.path = path;
     current.read = true;
-    current.bytes = buffer;
-    buffer = QByteArray(); // the copy keeps the content; the next read gets a buffer of its own
+    current.bytes = buffer.content;
+    // The copy keeps the content; the next read gets a buffer of its own.
+    buffer.content = QByteArray();
     QString error;
     int line = 0;
     int column = 0;
     if (!current.doc.setContent(current.bytes, false, &error, &line, &column)) {
         current.doc.clear();
+        // The parser places a byte that is not UTF-8 where it began decoding, often the end of
+        // the first line: the byte itself is named where it lies.
+        const qsizetype bad = readAsUtf8(current.bytes) ? firstNonUtf8Byte(current.bytes) : -1;
+        if (bad >= 0) {
+            const auto byte = static_cast<unsigned char>(current.bytes[bad]);
+            error = QStringLiteral("byte 0x%1 is not UTF-8")
+                        .arg(QString::number(byte, 16).toUpper().rightJustified(2, '0'));
+            std::tie(line, column) = textPosition(current.bytes, bad);
+        }
         current.failure =
             QStringLiteral("The configuration file \"%1\" cannot be read: %2 (line %3, column %4).")
                 .arg(QDir::toNativeSeparators(path), error)
@@ -236,7 +339,7 @@ bool save(ConfigFile& file) {
     // Indented so that the file stays readable for whoever translates it; the indentation
     // is dropped again on reading.
     const QByteArray out = file.doc.toByteArray(2);
-    if (!saveWhole(file.path, out, nullptr)) {
+    if (!platform::saveWhole(file.path, out, nullptr)) {
         forgetDocument();
         return false;
     }

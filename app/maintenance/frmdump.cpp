@@ -2,7 +2,7 @@
 
 #include "app/link/multiusb.h"
 #include "app/numbers/numbers.h"
-#include "app/link/savefile.h"
+#include "platform/files/wholefile.h"
 #include "app/maintenance/saisievaleur.h"
 #include "app/decoders/memorymap.h"
 #include "app/session/devicesession.h"
@@ -156,7 +156,7 @@ void frmDump::WritetoFile_Click() {
     const QString path =
         QDir(platform::programFolder()).absoluteFilePath(QStringLiteral("Dump.csv"));
     QString reason;
-    if (saveWhole(path, text, &reason))
+    if (platform::saveWhole(path, text, &reason))
         return;
     platform::messageBox(session
                              .translated(QStringLiteral("%1 could not be written (%2); the file "

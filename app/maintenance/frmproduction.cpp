@@ -1,9 +1,9 @@
 #include "app/maintenance/frmproduction.h"
 
 #include "app/link/gestion_date.h"
-#include "app/link/savefile.h"
 #include "app/link/xml.h"
 #include "app/session/devicesession.h"
+#include "platform/files/wholefile.h"
 #include "platform/ui/desktop.h"
 
 #include <QAbstractButton>
@@ -108,7 +108,7 @@ void frmProduction::PrintReport_Click() {
     // A bare name belongs in the folder the dialog showed, not wherever the program started.
     chosen = QDir(folder).absoluteFilePath(chosen);
     QString reason;
-    if (!appendWhole(chosen, reportText(), &reason)) {
+    if (!platform::appendWhole(chosen, reportText(), &reason)) {
         // The window stays open with its order number and comments, for another try.
         platform::messageBox(session
                                  .translated(QStringLiteral("The report could not be written "

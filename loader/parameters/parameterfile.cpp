@@ -1,10 +1,10 @@
 #include "loader/parameters/parameterfile.h"
 
 #include "app/numbers/numbers.h"
+#include "platform/files/regularfile.h"
 #include "platform/program/programfolder.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -68,13 +68,10 @@ ProfileFile ProfileFile::parse(const QByteArray& text) {
 }
 
 std::optional<ProfileFile> ProfileFile::load(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const platform::RegularFile file = platform::readRegularFile(path);
+    if (!file.ok())
         return std::nullopt;
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return parse(text);
+    return parse(file.content);
 }
 
 const ProfileFile::Section* ProfileFile::findSection(const QString& name) const {
@@ -109,11 +106,7 @@ QString parameterFilePath() {
 }
 
 bool IniFileMissing() {
-    QFile file(parameterFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return true;
-    file.close();
-    return false;
+    return !platform::readRegularFile(parameterFilePath()).ok();
 }
 
 QString ReadIniValue(const QString& section, const QString& key) {

@@ -26,7 +26,8 @@ class ProfileFile {
 public:
     // Parses the text of an INI file (UTF-8, CR LF or LF line ends).
     static ProfileFile parse(const QByteArray& text);
-    // Reads and parses a file; nullopt when it cannot be opened or read.
+    // Reads and parses a file; nullopt when it cannot be opened or read, or is no regular
+    // file (a FIFO or a device is never waited on).
     static std::optional<ProfileFile> load(const QString& path);
 
     // The value of key in section, at most MaxIniValueLength characters; empty when the
@@ -50,7 +51,7 @@ private:
 
 // programFolder()/Programmer.INI.
 QString parameterFilePath();
-// True when the parameter file cannot be opened for reading.
+// True when the parameter file cannot be opened for reading or is no regular file.
 bool IniFileMissing();
 // One value of the parameter file, read from the file as it is now.
 QString ReadIniValue(const QString& section, const QString& key);

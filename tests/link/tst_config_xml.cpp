@@ -204,6 +204,8 @@ private slots:
     void handEditTakesEffect();
     void brokenFile_data();
     void brokenFile();
+    void notARegularFile_data();
+    void notARegularFile();
     void failedSave_data();
     void failedSave();
     void shippedFile();
@@ -604,6 +606,17 @@ void TestConfigXml::brokenFile_data() {
     QTest::newRow("empty") << QByteArray(" ") << "line";
     QTest::newRow("not XML") << QByteArray("Splash=True\n") << "line";
     QTest::newRow("missing") << QByteArray() << "missing";
+    // Counted in characters, the accented letter before it as one.
+    QByteArray deep = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root>\n";
+    for (int line = 3; line < 1069; ++line)
+        deep += "  <!-- padding -->\n";
+    deep += "  <Configuration><Rapport>Temp\xC3\xA9rature caf\xE9</Rapport></Configuration>\n"
+            "</Root>\n";
+    QTest::newRow("byte that is not UTF-8, deep in the file")
+        << deep << "byte 0xE9 is not UTF-8 (line 1069, column 42)";
+    QTest::newRow("sequence cut short, on the first line")
+        << QByteArray("<Root>\xC3<Configuration/></Root>")
+        << "byte 0xC3 is not UTF-8 (line 1, column 7)";
 }
 
 void TestConfigXml::brokenFile() {
@@ -652,6 +665,44 @@ void TestConfigXml::brokenFile() {
     QCOMPARE(LitConfig("Rapport"), QVariant(false));
     QCOMPARE(fake.boxes.size(), 4);
     QVERIFY2(fake.boxes.last().text.contains("line"), qPrintable(fake.boxes.last().text));
+}
+
+// A FIFO, a device or a folder in the place of the file is refused at once as a file that
+// cannot be opened: nothing waits for a writer or reads without end, and nothing is written
+// over it.
+void TestConfigXml::notARegularFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO without a writer") << "fifo";
+    QTest::newRow("device without end") << "device";
+    QTest::newRow("folder") << "folder";
+}
+
+void TestConfigXml::notARegularFile() {
+    QFETCH(QString, kind);
+    QFile::remove(path);
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    else if (kind == "device")
+        QCOMPARE(::symlink("/dev/zero", name.constData()), 0);
+    else
+        QVERIFY(QDir().mkdir(path));
+
+    QCOMPARE(LitConfig("Rapport"), QVariant(false));
+    QCOMPARE(Traduit("English", "Display", ""), QString("Display"));
+    QVERIFY(!EcritConfig("Rapport", 272));
+    QCOMPARE(fake.texts(),
+             QStringList{QStringLiteral("The configuration file \"%1\" cannot be opened: it is "
+                                        "not a regular file.\n\nTarvix goes on with its default "
+                                        "settings and untranslated texts; the file is left as "
+                                        "it is.")
+                             .arg(QDir::toNativeSeparators(path))});
+    const QFileInfo info(path);
+    QCOMPARE(info.isDir(), kind == "folder");
+    QCOMPARE(info.isSymLink(), kind == "device");
+    QVERIFY(!info.isFile());
+    QFile::remove(path);
+    QDir().rmdir(path);
 }
 
 void TestConfigXml::failedSave_data() {

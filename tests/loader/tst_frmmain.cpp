@@ -5,11 +5,15 @@
 #include "tests/support/fakedesktop.h"
 #include "tests/support/loaderfixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::Icon;
 
@@ -20,6 +24,7 @@ private slots:
     void cleanup();
     void refusedLineShowsItsBoxesAndCloses_data();
     void refusedLineShowsItsBoxesAndCloses();
+    void missingParameterFile_data();
     void missingParameterFile();
     void goodLineOpensTheWindow();
 
@@ -35,6 +40,7 @@ void tst_frmmain::init() {
     installed = std::make_unique<FakeDesktop::Installed>(fake);
     platform::setProgramFolder(folder.path());
     QFile::remove(folder.filePath("Programmer.INI"));
+    QDir().rmdir(folder.filePath("Programmer.INI"));
     // Showing the window starts the run: it must find no device, not one that an emulator
     // of the developer's serves in the usual folder.
     qputenv("TARVIX_USB_DIR", QFile::encodeName(folder.filePath("no-devices")));
@@ -83,7 +89,25 @@ void tst_frmmain::refusedLineShowsItsBoxesAndCloses() {
     QVERIFY(!form.isVisible());
 }
 
+// What cannot be read as a file is missing: a FIFO or a device in its place is never waited
+// on or read.
+void tst_frmmain::missingParameterFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("no file") << "none";
+    QTest::newRow("FIFO without a writer") << "fifo";
+    QTest::newRow("device without end") << "device";
+    QTest::newRow("folder") << "folder";
+}
+
 void tst_frmmain::missingParameterFile() {
+    QFETCH(QString, kind);
+    const QByteArray path = QFile::encodeName(folder.filePath("Programmer.INI"));
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    else if (kind == "device")
+        QCOMPARE(::symlink("/dev/zero", path.constData()), 0);
+    else if (kind == "folder")
+        QVERIFY(QDir().mkdir(folder.filePath("Programmer.INI")));
     frmMain form;
     QVERIFY(!form.Form_Load("device=tarvix;usbid=1"));
     QCOMPARE(fake.texts(), QStringList{"Parameter file Programmer.INI missing"});

@@ -3,12 +3,15 @@
 #include "loader/hexfile.h"
 #include "platform/ui/desktop.h"
 #include "tests/support/fakedesktop.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/loaderfixtures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -345,6 +348,8 @@ void tst_hexfile::failureLeavesEveryOldFile_data() {
                                                     << "ERR 5/1 (region file name";
     QTest::newRow("record that cannot be decoded") << "decode"
                                                    << "ERR 13/99 (extended linear";
+    QTest::newRow("full program folder") << "full"
+                                         << "ERR 2/8 (cannot write ";
 }
 
 void tst_hexfile::failureLeavesEveryOldFile() {
@@ -370,7 +375,12 @@ void tst_hexfile::failureLeavesEveryOldFile() {
     writeFile(folder.filePath("progmem.txt"), "old\r\n");
     platform::setProgramFolder(programFolder);
 
-    QCOMPARE(loader::HexToRegionFiles(hexFolder.filePath("fw.hex"), regionNames), -1);
+    std::optional<FileSizeLimit> full;
+    if (setup == "full")
+        full.emplace(0);
+    const std::int32_t lines = loader::HexToRegionFiles(hexFolder.filePath("fw.hex"), regionNames);
+    full.reset();
+    QCOMPARE(lines, -1);
     QCOMPARE(fake.boxes.size(), 1);
     QVERIFY2(fake.boxes[0].text.startsWith(box), qPrintable(fake.boxes[0].text));
     QVERIFY(fake.boxes[0].text.endsWith(')'));

@@ -11,6 +11,7 @@
 #include "platform/ui/desktop.h"
 #include "tests/loader/runbench.h"
 #include "tests/support/emulatedbench.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/loaderfixtures.h"
 
 #include <QDir>
@@ -124,6 +125,8 @@ private slots:
     void flashEmpty();
     void refusedFile_data();
     void refusedFile();
+    void regionFileNotWritten_data();
+    void regionFileNotWritten();
     void optionNumbersIgnoreTheLocale();
     void closingEndsTheRun_data();
     void closingEndsTheRun();
@@ -701,6 +704,63 @@ void tst_programming::refusedFile() {
     QVERIFY(b.device().requests().isEmpty());
     QVERIFY(!QFile::exists(b.folder.filePath("progmem.txt")));
     QCOMPARE(b.boot().mode(), Mode::Firmware);
+}
+
+// A region file the program folder does not take whole (a file-size limit stands in for a
+// full disk) refuses the run before the device is asked anything, with one box naming the
+// file and the cause; the region files of the run before stay as they were.
+void tst_programming::regionFileNotWritten_data() {
+    QTest::addColumn<QByteArray>("hex");
+    QTest::addColumn<int>("limit"); // the bytes a file may hold
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("step");
+    using namespace fixtures;
+    QTest::newRow("program memory, nothing fits") << firmwareHex() << 0 << "progmem.txt" << 8;
+    // Three lines of 57 bytes.
+    QTest::newRow("program memory cut mid-line") << firmwareHex() << 100 << "progmem.txt" << 8;
+    // One line of program memory fits, three of user ID do not.
+    QTest::newRow("user ID after program memory")
+        << upper(0) + data(0x0200, resetVector) + upper(0x20) + data(0, counting(48)) + endRecord
+        << 120 << "userid.txt" << 9;
+}
+
+void tst_programming::regionFileNotWritten() {
+    QFETCH(QByteArray, hex);
+    QFETCH(int, limit);
+    QFETCH(QString, file);
+    QFETCH(int, step);
+    RunBench b(tarvix34());
+    const QString path = b.writeHex(hex);
+    const QStringList regions{"progmem.txt", "eedata.txt", "userid.txt", "config.txt"};
+    for (const QString& region : regions) {
+        QFile old(b.folder.filePath(region));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("older " + region.toLatin1() + "\r\n");
+    }
+    std::unique_ptr<FileSizeLimit> limited;
+    b.beforeShow = [&](frmMain&) { limited = std::make_unique<FileSizeLimit>(rlim_t(limit)); };
+    b.desktop.onBox = [&](const platform::MessageBox&, platform::Answer) { limited->lift(); };
+    const bool ran = b.run(mainProgramLine("Tarvix34", path));
+    QVERIFY(limited);
+    limited->lift();
+    QVERIFY(limited->holds());
+    QVERIFY(ran);
+
+    QCOMPARE(b.texts(), QStringList{"Error loading file: " + path +
+                                    QStringLiteral("\r\nERR 2/%1 (cannot write %2: File too large)")
+                                        .arg(step)
+                                        .arg(b.folder.filePath(file))});
+    QCOMPARE(b.desktop.boxes[0].icon, Icon::Critical);
+    QCOMPARE(b.form->exitCode(), 1);
+    QVERIFY(b.device().requests().isEmpty());
+    QCOMPARE(b.boot().mode(), Mode::Firmware);
+    for (const QString& region : regions) {
+        QFile kept(b.folder.filePath(region));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), "older " + region.toLatin1() + "\r\n");
+    }
+    // No file of the failed run is left behind.
+    QCOMPARE(QDir(b.folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 6);
 }
 
 // Numbers of the option line read the same in every locale: a locale whose "." groups

@@ -4,6 +4,7 @@
 #include "app/maintenance/frmdump.h"
 #include "app/maintenance/saisievaleur.h"
 #include "tests/support/devicepokes.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/screenbench.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -231,37 +234,55 @@ void TestFrmDump::writeToFile() {
 }
 
 void TestFrmDump::writeToFileRefused_data() {
-    QTest::addColumn<bool>("readOnlyFolder"); // else a folder stands where the file goes
-    QTest::newRow("a folder named Dump.csv") << false;
-    QTest::newRow("read-only program folder") << true;
+    QTest::addColumn<QString>("kind"); // what stands in the way
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("a folder named Dump.csv") << "folder"
+                                             << "";
+    QTest::newRow("read-only program folder") << "read-only"
+                                              << "";
+    // A file-size limit stands in for a full disk; the cause is the system's.
+    QTest::newRow("full disk") << "full"
+                               << "(File too large)";
 }
 
 void TestFrmDump::writeToFileRefused() {
-    QFETCH(bool, readOnlyFolder);
-    if (readOnlyFolder && ::geteuid() == 0)
+    QFETCH(QString, kind);
+    QFETCH(QString, cause);
+    if (kind == "read-only" && ::geteuid() == 0)
         QSKIP("the superuser writes in a read-only folder");
     DumpBench b;
-    b.read(QStringLiteral("100"), QStringLiteral("0"));
+    b.read(QStringLiteral("100"), QStringLiteral("6"));
     const QString path = b.dumpFile();
     const QFileDevice::Permissions before = QFile::permissions(b.dataDir.path());
-    if (readOnlyFolder) {
+    if (kind == "folder") {
+        QVERIFY(QDir(b.dataDir.path()).mkdir(QStringLiteral("Dump.csv")));
+    } else {
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("1\r\n2\r\n");
         old.close();
-        QFile::setPermissions(b.dataDir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    } else {
-        QVERIFY(QDir(b.dataDir.path()).mkdir(QStringLiteral("Dump.csv")));
     }
-    b.dump->WritetoFile->click();
+    if (kind == "read-only")
+        QFile::setPermissions(b.dataDir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    {
+        std::optional<FileSizeLimit> full;
+        if (kind == "full")
+            full.emplace(4);
+        b.dump->WritetoFile->click();
+    }
     QFile::setPermissions(b.dataDir.path(), before);
     QCOMPARE(b.desktop().boxes.size(), 1);
     QCOMPARE(b.desktop().boxes[0].icon, platform::Icon::Critical);
     QVERIFY(b.desktop().boxes[0].text.contains(QStringLiteral("Dump.csv")));
-    if (readOnlyFolder)
-        QCOMPARE(fileBytes(path), QByteArray("1\r\n2\r\n"));
-    else
+    QVERIFY2(b.desktop().boxes[0].text.contains(cause), qPrintable(b.desktop().boxes[0].text));
+    if (kind == "folder")
         QVERIFY(QFileInfo(path).isDir());
+    else
+        QCOMPARE(fileBytes(path), QByteArray("1\r\n2\r\n"));
+    // No file of the failed write is left behind.
+    QCOMPARE(
+        QDir(b.dataDir.path()).entryList({QStringLiteral("Dump.csv*")}, QDir::Files | QDir::Hidden),
+        kind == "folder" ? QStringList() : QStringList{QStringLiteral("Dump.csv")});
 }
 
 void TestFrmDump::editor_data() {

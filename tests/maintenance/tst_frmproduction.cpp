@@ -3,6 +3,7 @@
 
 #include "app/link/gestion_date.h"
 #include "app/maintenance/frmproduction.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/screenbench.h"
 
 #include <QComboBox>
@@ -97,6 +98,8 @@ private slots:
     void appendedInPlace_data();
     void appendedInPlace();
     void unwritableFile();
+    void fullDisk_data();
+    void fullDisk();
 };
 
 void TestFrmProduction::captions() {
@@ -238,6 +241,46 @@ void TestFrmProduction::unwritableFile() {
     // The window stays open with the comments, for another try.
     QCOMPARE(finished.count(), 0);
     QCOMPARE(b.form->Commentaires->toPlainText(), QStringLiteral("keep me"));
+}
+
+// A file-size limit stands in for a full disk: the box gives the system's cause, and is true
+// that the log is unchanged: an earlier log keeps its bytes, and a log the report would have
+// created is not left behind empty.
+void TestFrmProduction::fullDisk_data() {
+    QTest::addColumn<QByteArray>("earlier"); // empty: no log yet
+    QTest::newRow("new log") << QByteArray();
+    QTest::newRow("log with an earlier report") << QByteArray("earlier report\r\n");
+}
+
+void TestFrmProduction::fullDisk() {
+    QFETCH(QByteArray, earlier);
+    ReportBench b;
+    QSignalSpy finished(b.form, &QDialog::finished);
+    const QString file = b.path(QStringLiteral("full.log"));
+    if (!earlier.isEmpty()) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(earlier);
+    }
+    b.desktop().fileAnswers.enqueue(file);
+    {
+        FileSizeLimit full(rlim_t(earlier.size() + 10));
+        b.form->PrintReport->click();
+    }
+    QCOMPARE(b.desktop().boxes.size(), 1);
+    QCOMPARE(b.desktop().boxes[0].icon, platform::Icon::Critical);
+    QCOMPARE(b.desktop().boxes[0].text,
+             QStringLiteral("The report could not be written to %1 (File too large); the file "
+                            "is unchanged.")
+                 .arg(QDir::toNativeSeparators(file)));
+    if (earlier.isEmpty()) {
+        QVERIFY(!QFile::exists(file));
+    } else {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), earlier);
+    }
+    QCOMPARE(finished.count(), 0);
 }
 
 QTEST_MAIN(TestFrmProduction)
