@@ -7,6 +7,7 @@
 #include "app/decoders/memorymap.h"
 #include "app/session/devicesession.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/windowplace.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -86,6 +87,7 @@ frmDump::frmDump(DeviceSession& device, QWidget* parent)
             [this](QTreeWidgetItem* item) { ListView1_Selection(item); });
 
     Form_Load();
+    platform::placeWindow(*this, parent);
 }
 
 void frmDump::Form_Load() {

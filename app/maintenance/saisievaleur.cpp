@@ -5,6 +5,7 @@
 #include "app/decoders/memorymap.h"
 #include "app/session/devicesession.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/windowplace.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,11 @@ SaisieValeur::SaisieValeur(DeviceSession& device, QWidget* parent)
 
     connect(Ecrire, &QPushButton::clicked, this, &SaisieValeur::Ecrire_Click);
     connect(Annuler, &QPushButton::clicked, this, &SaisieValeur::Annuler_Click);
+    // Beside the dump window, so that the row chosen stays in sight.
+    if (parent)
+        platform::placeBeside(*this, *parent);
+    else
+        platform::placeWindow(*this);
 }
 
 void SaisieValeur::Ecrire_Click() {

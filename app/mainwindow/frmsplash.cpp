@@ -1,11 +1,11 @@
 #include "app/mainwindow/frmsplash.h"
 
 #include "app/mainwindow/picture.h"
+#include "platform/ui/windowplace.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTimer>
 
 frmSplash::frmSplash(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint) {
@@ -58,9 +58,7 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
 
 frmSplash* showSplash(QWidget* owner) {
     auto* splash = new frmSplash(owner);
-    const QWidget* over = owner && owner->isVisible() ? owner : nullptr;
-    const QRect area = over ? over->frameGeometry() : splash->screen()->availableGeometry();
-    splash->move(area.center() - splash->rect().center());
+    platform::placeWindow(*splash, owner);
     splash->show();
     splash->raise();
     splash->activateWindow();

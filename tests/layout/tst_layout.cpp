@@ -64,6 +64,20 @@ void inspect(QWidget* window, const QString& language, const QString& what, QStr
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCoreApplication::processEvents();
     QStringList found = textroom::windowOverflows(window);
+    // Wholly inside the screen's available area; a window larger than the area at its top
+    // left corner.
+    const QRect area = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const bool fits = frame.width() <= area.width() && frame.height() <= area.height();
+    if (fits ? !area.contains(frame)
+             : frame.topLeft() != area.topLeft() && !area.contains(frame.topLeft()))
+        found << QStringLiteral("the window at %1,%2 (%3x%4) is not inside the screen's %5x%6")
+                     .arg(frame.x())
+                     .arg(frame.y())
+                     .arg(frame.width())
+                     .arg(frame.height())
+                     .arg(area.width())
+                     .arg(area.height());
     for (const Courbe* courbe : window->findChildren<Courbe*>())
         found += textroom::curveOverflows(*courbe);
     for (const QString& f : std::as_const(found))

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -52,6 +53,8 @@ private slots:
     void span_data();
     void span();
     void window();
+    void placement_data();
+    void placement();
     void rows_data();
     void rows();
     void readStopsAtTheFirstFailedByte_data();
@@ -144,6 +147,42 @@ void TestFrmDump::window() {
     QVERIFY(!b.screen.dumpWindow());
     b.screen.Dump_Click();
     QVERIFY(b.screen.dumpWindow());
+}
+
+void TestFrmDump::placement_data() {
+    QTest::addColumn<QPoint>("mainAt"); // where the main window stands on the screen
+    QTest::newRow("main window at the top left") << QPoint(0, 0);
+    QTest::newRow("main window low and to the right") << QPoint(300, 400);
+}
+
+// The dump window and its editor open inside the screen's available area, the editor beside
+// the dump window.
+void TestFrmDump::placement() {
+    QFETCH(QPoint, mainAt);
+    ScreenBench b;
+    b.screen.move(mainAt);
+    b.screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b.screen));
+    b.screen.Dump_Click();
+    frmDump* dump = b.screen.dumpWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(dump));
+    const QRect area = dump->screen()->availableGeometry();
+    QVERIFY2(area.contains(dump->frameGeometry()),
+             qPrintable(QStringLiteral("dump at %1,%2 %3x%4")
+                            .arg(dump->frameGeometry().x())
+                            .arg(dump->frameGeometry().y())
+                            .arg(dump->frameGeometry().width())
+                            .arg(dump->frameGeometry().height())));
+    dump->read->click();
+    QTreeWidgetItem* row = dump->ListView1->topLevelItem(0);
+    QTest::mouseClick(dump->ListView1->viewport(), Qt::LeftButton, {},
+                      dump->ListView1->visualItemRect(row).center());
+    SaisieValeur* editor = dump->editor();
+    QVERIFY(editor);
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QVERIFY(area.contains(editor->frameGeometry()));
+    QVERIFY(!editor->frameGeometry().intersects(dump->frameGeometry()));
+    QCOMPARE(editor->frameGeometry().top(), dump->frameGeometry().top());
 }
 
 void TestFrmDump::rows_data() {
