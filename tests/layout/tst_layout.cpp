@@ -116,6 +116,8 @@ private slots:
     void mainWindow();
     void withoutDevice_data();
     void withoutDevice();
+    void beforeFirstRead_data();
+    void beforeFirstRead();
     void oldDevices_data();
     void oldDevices();
     void loaderWindow();
@@ -249,6 +251,46 @@ void TestLayout::withoutDevice() {
     }
     QVERIFY(!m.setRange().ListID->isHidden());
     inspect(&m, language, QStringLiteral("nodevice-page1-setrange"), findings);
+    report(findings);
+}
+
+void TestLayout::beforeFirstRead_data() {
+    mainWindow_data();
+}
+
+void TestLayout::beforeFirstRead() {
+    // Maintenance mode: the window shows while its first activation's "maintenance" box waits,
+    // before the device is read.
+    QFETCH(QString, language);
+    QStringList findings;
+    FormBench b({tarvix34()});
+    QVERIFY(useShippedFiles(b.screenBench.dataDir.path()));
+    MainScreen& m = b.main;
+    b.onModal(
+        [](QDialog& shown) { static_cast<frmConnect&>(shown).ListeTarvix->setCurrentRow(0); });
+    m.Form_Load();
+    QVERIFY(m.bUsbConnected);
+    if (language != English)
+        chooseLanguage(m, language);
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    int seen = 0;
+    b.desktop.onBox = [&](const platform::MessageBox& box, platform::Answer) {
+        if (box.text != QLatin1String("maintenance"))
+            return;
+        ++seen;
+        inspect(&m, language, QStringLiteral("beforeread-page0-display"), findings);
+        // The thresholds are not placed yet: none of their labels shows.
+        const Courbe::Elements& e = m.Courbe->elements();
+        for (const TwipLabel* label :
+             {&e.LabelXReglageHaut, &e.LabelXReglageBas, &e.LabelYReglageHaut[0],
+              &e.LabelYReglageHaut[1], &e.LabelYReglageBas[0], &e.LabelYReglageBas[1]})
+            if (label->Visible)
+                findings << language + QStringLiteral(" beforeread: Courbe shows \"%1\"")
+                                           .arg(label->Caption);
+    };
+    m.Form_Activate();
+    QCOMPARE(seen, 1);
     report(findings);
 }
 
