@@ -92,8 +92,8 @@ private slots:
 void TestCalibrationState::setRangeTabAndActivation_data() {
     QTest::addColumn<bool>("duringConfirmation"); // the activation comes while it is open
     QTest::addColumn<bool>("confirmed");
-    // The window system's events between the focus change and the click are handled first,
-    // as they are when the click on the main window is what brought the focus back.
+    // What the event loop has queued by the focus change is handled before the click, as it
+    // is when the click on the main window is what brought the focus back.
     QTest::addColumn<bool>("loopBeforeClick");
     // Queued when the user clicked the tab of the main window: it runs before the tab's
     // question.
@@ -138,7 +138,7 @@ void TestCalibrationState::setRangeTabAndActivation() {
     if (!duringConfirmation)
         b.comeBack();
     if (loopBeforeClick)
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
 
     clickSetRangeTab();
     QTRY_COMPARE(modal.boxes.size(), 2);
