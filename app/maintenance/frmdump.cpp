@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,6 +71,7 @@ frmDump::frmDump(DeviceSession& device, QWidget* parent)
     read = new QPushButton(QStringLiteral("Read"), this);
     read->setObjectName(QStringLiteral("read"));
     read->setGeometry(210, 8, 90, 28);
+    read->setDefault(true);
     WritetoFile = new QPushButton(QStringLiteral("Write to file"), this);
     WritetoFile->setObjectName(QStringLiteral("WritetoFile"));
     WritetoFile->setGeometry(310, 8, 100, 28);
@@ -165,6 +167,26 @@ void frmDump::WritetoFile_Click() {
                                                         "is unchanged."))
                              .arg(QDir::toNativeSeparators(path), reason),
                          platform::Buttons::Ok, platform::Icon::Critical);
+}
+
+void frmDump::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        close();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        else if (focusWidget() == Adresse || focusWidget() == Combien)
+            read->click();
+        else
+            break;
+        return;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 SaisieValeur* frmDump::editor() const {

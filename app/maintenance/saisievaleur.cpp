@@ -12,7 +12,7 @@
 #include <QPushButton>
 
 SaisieValeur::SaisieValeur(DeviceSession& device, QWidget* parent)
-    : QWidget(parent, Qt::Window), session(device) {
+    : QDialog(parent), session(device) {
     setObjectName(QStringLiteral("SaisieValeur"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Saisie valeurs"));

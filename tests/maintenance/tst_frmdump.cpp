@@ -7,6 +7,7 @@
 #include "tests/support/screenbench.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -67,6 +68,8 @@ private slots:
     void editor();
     void editorAddressBeyondTheMemory();
     void editorCancel();
+    void keys_data();
+    void keys();
 };
 
 void TestFrmDump::span_data() {
@@ -380,6 +383,62 @@ void TestFrmDump::editorCancel() {
     editor->Annuler->click();
     QVERIFY(!editor->isVisible());
     QCOMPARE(b.takeRequests(), QStringList());
+}
+
+void TestFrmDump::keys_data() {
+    QTest::addColumn<QString>("window"); // which window has the focus: "editor" or "dump"
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("written");      // the editor wrote its word
+    QTest::addColumn<bool>("editorOpen");   // afterwards
+    QTest::addColumn<bool>("dumpOpen");     // afterwards
+    QTest::addColumn<int>("rows");          // the dump window's rows afterwards
+    QTest::newRow("Enter in the editor writes") << "editor" << int(Qt::Key_Return) << true
+                                                << false << true << 1;
+    QTest::newRow("keypad Enter in the editor writes")
+        << "editor" << int(Qt::Key_Enter) << true << false << true << 1;
+    QTest::newRow("Escape closes the editor") << "editor" << int(Qt::Key_Escape) << false
+                                              << false << true << 1;
+    // The editor, the dump window's own, closes with it.
+    QTest::newRow("Escape closes the dump window")
+        << "dump" << int(Qt::Key_Escape) << false << false << false << 1;
+    QTest::newRow("Enter in the start address reads")
+        << "dump" << int(Qt::Key_Return) << false << true << true << 2;
+}
+
+// The desktop's dialog keys, typed into the focused box.
+void TestFrmDump::keys() {
+    QFETCH(QString, window);
+    QFETCH(int, key);
+    QFETCH(bool, written);
+    QFETCH(bool, editorOpen);
+    QFETCH(bool, dumpOpen);
+    QFETCH(int, rows);
+    DumpBench b;
+    QPointer<frmDump> dump = b.dump;
+    poke16(b.device(), 100, 0x1234);
+    b.read(QStringLiteral("100"), QStringLiteral("0"));
+    dump->ListView1_Selection(dump->ListView1->topLevelItem(0));
+    QPointer<SaisieValeur> editor = dump->editor();
+    QVERIFY(editor);
+    editor->Valeur->setText(QStringLiteral("258"));
+    dump->Combien->setText(QStringLiteral("2"));
+    b.takeRequests();
+
+    QWidget* box = window == QLatin1String("editor") ? static_cast<QWidget*>(editor->Valeur)
+                                                     : static_cast<QWidget*>(dump->Adresse);
+    box->window()->activateWindow();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key(key));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const QStringList sent = b.takeRequests();
+    QCOMPARE(b.device().peek(100) + 256 * b.device().peek(101), written ? 258 : 0x1234);
+    QCOMPARE(sent.isEmpty(), !written && rows == 1);
+    QCOMPARE(bool(editor) && editor->isVisible(), editorOpen);
+    QCOMPARE(bool(dump) && dump->isVisible(), dumpOpen);
+    if (dump)
+        QCOMPARE(dump->ListView1->topLevelItemCount(), rows);
+    QVERIFY(b.desktop().boxes.isEmpty());
 }
 
 QTEST_MAIN(TestFrmDump)
