@@ -1,5 +1,6 @@
 #include "app/mainwindow/mainscreen.h"
 #include "platform/ui/firstshowstamp.h"
+#include "platform/ui/windowplace.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
     // connection dialog closes), then the window shows and its activation step follows.
     MainScreen window;
     window.Form_Load();
+    platform::placeWindow(window);
     window.show();
     window.activateWindow();
     return app.exec();

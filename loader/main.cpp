@@ -1,6 +1,7 @@
 #include "loader/frmMain.h"
 #include "loader/optionline.h"
 #include "loader/parameters/parameterfile.h"
+#include "platform/ui/windowplace.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     frmMain form;
     if (!form.Form_Load(loader::optionLineFromArguments(arguments)))
         return EXIT_FAILURE;
+    platform::placeWindow(form);
     form.show();
     app.exec();
     // 0 only after a run that ended as asked, so that scripts can tell.

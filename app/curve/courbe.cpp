@@ -107,13 +107,14 @@ Courbe::Courbe(QWidget* parent) : QWidget(parent) {
     iconeBas->setNiveauHaut(false);
     iconeBas->moveTwips(3075, 2535);
 
-    placeArrowheads();
     // The equations follow from the fixed points and the starting range, so that anything
     // placed before the first CalculEquations lands on the curve.
     computeScreenEquations();
     computeScaleEquation();
     setTwipSize(*this, DesignWidth, DesignHeight);
-    layOutLabels();
+    // The thresholds show once PositionneSeuil has placed them: their design captions
+    // ("Valeur mesure haute", " 4 mA") are no values of the device.
+    AfficheSeuil(false, true, true);
 }
 
 // ---- show and hide

@@ -272,6 +272,11 @@ void DisplayPage::stopLiveReading() {
         TimerLecture->stop();
 }
 
+void DisplayPage::stopDeviceTimers() {
+    stopLiveReading();
+    TimerOverRide->stop();
+}
+
 void DisplayPage::LectureContinu_Click() {
     if (LectureContinu->checkState() == Qt::Checked) {
         // A click that arrives while another sequence holds the link (from the nested loop of

@@ -109,6 +109,9 @@ public:
     // Clears LectureContinu, whose handler stops the polling; stops the timer itself when the
     // box was clear already.
     void stopLiveReading();
+    // Stops every timer of the page that talks to the device (the live reading, the override
+    // re-send) without a request: the window has been disconnected.
+    void stopDeviceTimers();
 
     void CheckOveride_Click();
     void TimerOverRide_Timer();

@@ -7,9 +7,11 @@
 #include "app/decoders/memorymap.h"
 #include "app/session/devicesession.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/windowplace.h"
 
 #include <QDir>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,6 +71,7 @@ frmDump::frmDump(DeviceSession& device, QWidget* parent)
     read = new QPushButton(QStringLiteral("Read"), this);
     read->setObjectName(QStringLiteral("read"));
     read->setGeometry(210, 8, 90, 28);
+    read->setDefault(true);
     WritetoFile = new QPushButton(QStringLiteral("Write to file"), this);
     WritetoFile->setObjectName(QStringLiteral("WritetoFile"));
     WritetoFile->setGeometry(310, 8, 100, 28);
@@ -86,6 +89,7 @@ frmDump::frmDump(DeviceSession& device, QWidget* parent)
             [this](QTreeWidgetItem* item) { ListView1_Selection(item); });
 
     Form_Load();
+    platform::placeWindow(*this, parent);
 }
 
 void frmDump::Form_Load() {
@@ -163,6 +167,26 @@ void frmDump::WritetoFile_Click() {
                                                         "is unchanged."))
                              .arg(QDir::toNativeSeparators(path), reason),
                          platform::Buttons::Ok, platform::Icon::Critical);
+}
+
+void frmDump::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        close();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        else if (focusWidget() == Adresse || focusWidget() == Combien)
+            read->click();
+        else
+            break;
+        return;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 SaisieValeur* frmDump::editor() const {

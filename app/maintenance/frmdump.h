@@ -56,6 +56,11 @@ public:
     // Columns of ListView1.
     enum Column { Offset = 0, Valeur = 1, ValeurHex = 2 };
 
+protected:
+    // The desktop's window keys: Escape closes the window, Enter in the start address or
+    // the span reads (the default button "Read"), Enter on a button clicks it.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QTreeWidgetItem* ChercheLigne(const QString& texte) const;
     void AjouteLigne(int adresse, int valeur);

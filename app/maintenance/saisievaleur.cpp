@@ -5,13 +5,14 @@
 #include "app/decoders/memorymap.h"
 #include "app/session/devicesession.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/windowplace.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 SaisieValeur::SaisieValeur(DeviceSession& device, QWidget* parent)
-    : QWidget(parent, Qt::Window), session(device) {
+    : QDialog(parent), session(device) {
     setObjectName(QStringLiteral("SaisieValeur"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Saisie valeurs"));
@@ -36,6 +37,11 @@ SaisieValeur::SaisieValeur(DeviceSession& device, QWidget* parent)
 
     connect(Ecrire, &QPushButton::clicked, this, &SaisieValeur::Ecrire_Click);
     connect(Annuler, &QPushButton::clicked, this, &SaisieValeur::Annuler_Click);
+    // Beside the dump window, so that the row chosen stays in sight.
+    if (parent)
+        platform::placeBeside(*this, *parent);
+    else
+        platform::placeWindow(*this);
 }
 
 void SaisieValeur::Ecrire_Click() {

@@ -7,6 +7,7 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
@@ -16,6 +17,9 @@ namespace {
 const char* const IgnoreProperty = "tarvixIgnoreActivation";
 // How often a postponed activation looks whether the sequence in its way has ended.
 constexpr int PostponedActivationMs = 50;
+// How long the activation waits for the click that may have brought the focus back: the
+// window system delivers that click after the focus change, within a few milliseconds.
+constexpr int ClickWaitMs = 250;
 } // namespace
 
 bool ActivationPolicy::focusChanged(Window now) {
@@ -39,6 +43,7 @@ ActivationTracker::ActivationTracker(QWidget* mainWindow, std::function<void()> 
     : QObject(mainWindow), mainWindow(mainWindow), activate(std::move(activate)) {
     connect(qApp, &QGuiApplication::focusWindowChanged, this,
             &ActivationTracker::focusWindowChanged);
+    qApp->installEventFilter(this);
 }
 
 void ActivationTracker::ignoreWindow(QWidget* window) {
@@ -75,10 +80,33 @@ ActivationPolicy::Window ActivationTracker::classify(QWindow* window) const {
 void ActivationTracker::focusWindowChanged(QWindow* window) {
     if (!policy.focusChanged(classify(window)))
         return;
-    // Run from the event loop, not inside the focus change being delivered.
+    // Run from the event loop, not inside the focus change being delivered, and after the
+    // click that came with it, if any (the click runs it first, see eventFilter).
     pending = true;
-    QMetaObject::invokeMethod(
-        this, [this] { runPending(); }, Qt::QueuedConnection);
+    QTimer::singleShot(ClickWaitMs, this, [this] { runPending(); });
+}
+
+bool ActivationTracker::eventFilter(QObject* watched, QEvent* event) {
+    if (!pending || event->type() != QEvent::MouseButtonPress || !watched->isWidgetType() ||
+        !mainWindow || static_cast<QWidget*>(watched)->window() != mainWindow)
+        return false;
+    auto* press = static_cast<QMouseEvent*>(event);
+    const QPointer<QObject> target(watched);
+    // The activation first (its box and read-all), then the click goes on to its control
+    // (a tab that changes the page).
+    runPending();
+    if (!target)
+        return true;
+    // The button was let go while the activation's box was open: its release went to a
+    // window the box blocked. The control gets it after the press, so that the click is
+    // whole and no control stays pressed.
+    if (!(QGuiApplication::mouseButtons() & press->button()))
+        QCoreApplication::postEvent(
+            target, new QMouseEvent(QEvent::MouseButtonRelease, press->position(),
+                                    press->scenePosition(), press->globalPosition(),
+                                    press->button(), press->buttons() & ~press->button(),
+                                    press->modifiers(), press->pointingDevice()));
+    return false;
 }
 
 bool ActivationTracker::runPending() {

@@ -34,8 +34,11 @@ private:
 class ActivationTracker : public QObject {
     Q_OBJECT
 public:
-    // Follows the application's focus window; runs activate (queued, from the event loop)
-    // whenever the policy says so.
+    // Follows the application's focus window; runs activate from the event loop whenever the
+    // policy says so. A click on the main window that brought the activation back runs it
+    // first: the window system reports the click after the focus change, so the activation
+    // waits a moment for it rather than opening its box while the click is on its way (a
+    // modal box would swallow the click).
     ActivationTracker(QWidget* mainWindow, std::function<void()> activate);
 
     // A window of the program that must never count (set on the widget of the window).
@@ -52,6 +55,9 @@ public:
 
 public slots:
     void focusWindowChanged(QWindow* window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPointer<QWidget> mainWindow;

@@ -21,10 +21,12 @@ void MainScreen::nmuBootLoad_Click() {
 
 void MainScreen::UpdateFirmware(bool Question, std::optional<std::uint32_t> deviceId) {
     using namespace firmwareupdate;
-    // Whatever follows, the technician connects again afterwards.
+    // Whatever follows, the technician connects again afterwards; until then nothing talks to
+    // the device, which the loader is about to take over.
     bUsbConnected = false;
     Lire->setEnabled(false);
     Tabulations->setEnabled(false);
+    display().stopDeviceTimers();
 
     if (Question &&
         platform::messageBox(

@@ -1,14 +1,18 @@
 #include "app/mainwindow/frmsplash.h"
 
 #include "app/mainwindow/picture.h"
+#include "platform/ui/windowplace.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
-frmSplash::frmSplash(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint) {
+frmSplash::frmSplash(QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
@@ -56,14 +60,23 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+// How long the splash waits for the window system to put it on screen.
+constexpr int SplashMappedWaitMs = 1000;
+} // namespace
+
 frmSplash* showSplash(QWidget* owner) {
     auto* splash = new frmSplash(owner);
-    const QWidget* over = owner && owner->isVisible() ? owner : nullptr;
-    const QRect area = over ? over->frameGeometry() : splash->screen()->availableGeometry();
-    splash->move(area.center() - splash->rect().center());
+    platform::placeWindow(*splash, owner);
     splash->show();
     splash->raise();
     splash->activateWindow();
+    // The activation goes on to read the device, which holds the event loop: the splash is
+    // painted first, and its time runs from then on, so that it is seen for all of it.
+    const QDeadlineTimer mapped(SplashMappedWaitMs);
+    while (splash->windowHandle() && !splash->windowHandle()->isExposed() && !mapped.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    splash->repaint();
     splash->Timer1->setInterval(2000);
     splash->Timer1->start();
     return splash;

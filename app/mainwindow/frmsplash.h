@@ -1,6 +1,7 @@
 #pragma once
-// frmSplash, the picture shown once when the main window first becomes active. It closes
-// itself after 2000 ms, or at once on a key press or a click on its picture.
+// frmSplash, the picture shown once when the main window first becomes active, on top of the
+// program's windows. It closes itself after 2000 ms, or at once on a key press or a click on
+// its picture.
 
 #include <QWidget>
 
@@ -28,6 +29,6 @@ private:
     void FermeSplash();
 };
 
-// Shows a new splash modeless over the owner with Timer1 started at 2000 ms, as the main
-// window's activation step does.
+// Shows a new splash modeless over the owner, on top, as the main window's activation step
+// does: it returns once the splash is painted, with Timer1 started at 2000 ms from then.
 frmSplash* showSplash(QWidget* owner);

@@ -185,10 +185,12 @@ void MainScreen::Form_Activate() {
     if (maintenancePage->factorySettingsShown())
         platform::messageBox(QStringLiteral("maintenance"));
 
-    // 11-12.
+    // 11-12. A window that is not connected (the firmware update has been launched, the
+    // loader holds the device) reads nothing.
     MessagesMasques = false;
     if (!TimeOut) {
-        Lire_Click();
+        if (bUsbConnected)
+            Lire_Click();
     } else {
         // Nothing is read: the curve shows its defaults. A step the curve refuses (a box that
         // holds no number) changes nothing there.

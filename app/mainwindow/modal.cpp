@@ -1,5 +1,7 @@
 #include "app/mainwindow/modal.h"
 
+#include "platform/ui/windowplace.h"
+
 #include <QDialog>
 
 namespace {
@@ -10,6 +12,7 @@ ModalShower& installed() {
 } // namespace
 
 void showModal(QDialog& dialog) {
+    platform::placeWindow(dialog, dialog.parentWidget());
     if (installed())
         installed()(dialog);
     else

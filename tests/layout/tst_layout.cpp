@@ -64,6 +64,20 @@ void inspect(QWidget* window, const QString& language, const QString& what, QStr
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCoreApplication::processEvents();
     QStringList found = textroom::windowOverflows(window);
+    // Wholly inside the screen's available area; a window larger than the area at its top
+    // left corner.
+    const QRect area = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const bool fits = frame.width() <= area.width() && frame.height() <= area.height();
+    if (fits ? !area.contains(frame)
+             : frame.topLeft() != area.topLeft() && !area.contains(frame.topLeft()))
+        found << QStringLiteral("the window at %1,%2 (%3x%4) is not inside the screen's %5x%6")
+                     .arg(frame.x())
+                     .arg(frame.y())
+                     .arg(frame.width())
+                     .arg(frame.height())
+                     .arg(area.width())
+                     .arg(area.height());
     for (const Courbe* courbe : window->findChildren<Courbe*>())
         found += textroom::curveOverflows(*courbe);
     for (const QString& f : std::as_const(found))
@@ -102,6 +116,8 @@ private slots:
     void mainWindow();
     void withoutDevice_data();
     void withoutDevice();
+    void beforeFirstRead_data();
+    void beforeFirstRead();
     void oldDevices_data();
     void oldDevices();
     void loaderWindow();
@@ -235,6 +251,46 @@ void TestLayout::withoutDevice() {
     }
     QVERIFY(!m.setRange().ListID->isHidden());
     inspect(&m, language, QStringLiteral("nodevice-page1-setrange"), findings);
+    report(findings);
+}
+
+void TestLayout::beforeFirstRead_data() {
+    mainWindow_data();
+}
+
+void TestLayout::beforeFirstRead() {
+    // Maintenance mode: the window shows while its first activation's "maintenance" box waits,
+    // before the device is read.
+    QFETCH(QString, language);
+    QStringList findings;
+    FormBench b({tarvix34()});
+    QVERIFY(useShippedFiles(b.screenBench.dataDir.path()));
+    MainScreen& m = b.main;
+    b.onModal(
+        [](QDialog& shown) { static_cast<frmConnect&>(shown).ListeTarvix->setCurrentRow(0); });
+    m.Form_Load();
+    QVERIFY(m.bUsbConnected);
+    if (language != English)
+        chooseLanguage(m, language);
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    int seen = 0;
+    b.desktop.onBox = [&](const platform::MessageBox& box, platform::Answer) {
+        if (box.text != QLatin1String("maintenance"))
+            return;
+        ++seen;
+        inspect(&m, language, QStringLiteral("beforeread-page0-display"), findings);
+        // The thresholds are not placed yet: none of their labels shows.
+        const Courbe::Elements& e = m.Courbe->elements();
+        for (const TwipLabel* label :
+             {&e.LabelXReglageHaut, &e.LabelXReglageBas, &e.LabelYReglageHaut[0],
+              &e.LabelYReglageHaut[1], &e.LabelYReglageBas[0], &e.LabelYReglageBas[1]})
+            if (label->Visible)
+                findings << language + QStringLiteral(" beforeread: Courbe shows \"%1\"")
+                                           .arg(label->Caption);
+    };
+    m.Form_Activate();
+    QCOMPARE(seen, 1);
     report(findings);
 }
 

@@ -10,14 +10,17 @@
 #include "tests/support/loaderfixtures.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using platform::Answer;
 
@@ -61,6 +64,8 @@ private slots:
     void loaderReadsTheLine();
     void loaderThatCannotStart();
     void fromConnectionDialog();
+    void nothingSentAfterTheLaunch_data();
+    void nothingSentAfterTheLaunch();
     void programsTheDevice_data();
     void programsTheDevice();
 };
@@ -379,6 +384,51 @@ void TestFirmwareUpdate::fromConnectionDialog() {
              "LANGUE=English ;device=Tarvix;try_both;USBID=9;prg=/fw/TARVIX_V2.80.hex;"
              "firmware=280");
     QCOMPARE(b.main.UsbId, 1u);
+    QVERIFY(disconnected(b));
+}
+
+// Once the loader has been started the main window sends nothing until the user connects
+// again: no live reading, no override re-send, and an activation (the main window taking the
+// focus back from the splash or the device-type choice) reads nothing.
+void TestFirmwareUpdate::nothingSentAfterTheLaunch_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("Tarvix-34 at 3.11") << 24 << 3 << 11 << "TARVIX_V3.11.hex";
+    QTest::newRow("Tarvix at 2.80") << 6 << 2 << 80 << "TARVIX_V2.80.hex";
+}
+
+void TestFirmwareUpdate::nothingSentAfterTheLaunch() {
+    QFETCH(int, type);
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(QString, file);
+    FormBench b({EmulatedDevice().type(type).firmware(major, minor)});
+    connectTo(b, type);
+    b.main.TimeOut = false;
+    b.main.Lire_Click();
+    b.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b.main));
+    DisplayPage& display = b.main.display();
+    display.ValeurSetPoint->setText(QStringLiteral("12"));
+    QTest::mouseClick(display.CheckOveride, Qt::LeftButton);
+    QTest::mouseClick(display.LectureContinu, Qt::LeftButton);
+    QVERIFY(display.TimerLecture->isActive() && display.TimerOverRide->isActive());
+    b.main.etype = type;
+    b.desktop.boxes.clear();
+
+    b.desktop.answers.enqueue(Answer::Yes);
+    b.desktop.fileAnswers.enqueue("/fw/" + file);
+    b.main.nmuBootLoad->trigger();
+    QCOMPARE(b.desktop.started.size(), 1);
+    b.screenBench.takeRequests();
+
+    QTest::qWait(2500);
+    QCOMPARE(b.screenBench.takeRequests(), QStringList());
+    b.main.Form_Activate();
+    QCOMPARE(b.screenBench.takeRequests(), QStringList());
+    QCOMPARE(b.desktop.boxes.size(), 1); // the question alone
     QVERIFY(disconnected(b));
 }
 

@@ -8,11 +8,13 @@
 #include "tests/support/screenbench.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -55,6 +57,8 @@ private slots:
     void span_data();
     void span();
     void window();
+    void placement_data();
+    void placement();
     void rows_data();
     void rows();
     void readStopsAtTheFirstFailedByte_data();
@@ -67,6 +71,8 @@ private slots:
     void editor();
     void editorAddressBeyondTheMemory();
     void editorCancel();
+    void keys_data();
+    void keys();
 };
 
 void TestFrmDump::span_data() {
@@ -147,6 +153,42 @@ void TestFrmDump::window() {
     QVERIFY(!b.screen.dumpWindow());
     b.screen.Dump_Click();
     QVERIFY(b.screen.dumpWindow());
+}
+
+void TestFrmDump::placement_data() {
+    QTest::addColumn<QPoint>("mainAt"); // where the main window stands on the screen
+    QTest::newRow("main window at the top left") << QPoint(0, 0);
+    QTest::newRow("main window low and to the right") << QPoint(300, 400);
+}
+
+// The dump window and its editor open inside the screen's available area, the editor beside
+// the dump window.
+void TestFrmDump::placement() {
+    QFETCH(QPoint, mainAt);
+    ScreenBench b;
+    b.screen.move(mainAt);
+    b.screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b.screen));
+    b.screen.Dump_Click();
+    frmDump* dump = b.screen.dumpWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(dump));
+    const QRect area = dump->screen()->availableGeometry();
+    QVERIFY2(area.contains(dump->frameGeometry()),
+             qPrintable(QStringLiteral("dump at %1,%2 %3x%4")
+                            .arg(dump->frameGeometry().x())
+                            .arg(dump->frameGeometry().y())
+                            .arg(dump->frameGeometry().width())
+                            .arg(dump->frameGeometry().height())));
+    dump->read->click();
+    QTreeWidgetItem* row = dump->ListView1->topLevelItem(0);
+    QTest::mouseClick(dump->ListView1->viewport(), Qt::LeftButton, {},
+                      dump->ListView1->visualItemRect(row).center());
+    SaisieValeur* editor = dump->editor();
+    QVERIFY(editor);
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QVERIFY(area.contains(editor->frameGeometry()));
+    QVERIFY(!editor->frameGeometry().intersects(dump->frameGeometry()));
+    QCOMPARE(editor->frameGeometry().top(), dump->frameGeometry().top());
 }
 
 void TestFrmDump::rows_data() {
@@ -362,6 +404,62 @@ void TestFrmDump::editorCancel() {
     editor->Annuler->click();
     QVERIFY(!editor->isVisible());
     QCOMPARE(b.takeRequests(), QStringList());
+}
+
+void TestFrmDump::keys_data() {
+    QTest::addColumn<QString>("window"); // which window has the focus: "editor" or "dump"
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("written");      // the editor wrote its word
+    QTest::addColumn<bool>("editorOpen");   // afterwards
+    QTest::addColumn<bool>("dumpOpen");     // afterwards
+    QTest::addColumn<int>("rows");          // the dump window's rows afterwards
+    QTest::newRow("Enter in the editor writes") << "editor" << int(Qt::Key_Return) << true
+                                                << false << true << 1;
+    QTest::newRow("keypad Enter in the editor writes")
+        << "editor" << int(Qt::Key_Enter) << true << false << true << 1;
+    QTest::newRow("Escape closes the editor") << "editor" << int(Qt::Key_Escape) << false
+                                              << false << true << 1;
+    // The editor, the dump window's own, closes with it.
+    QTest::newRow("Escape closes the dump window")
+        << "dump" << int(Qt::Key_Escape) << false << false << false << 1;
+    QTest::newRow("Enter in the start address reads")
+        << "dump" << int(Qt::Key_Return) << false << true << true << 2;
+}
+
+// The desktop's dialog keys, typed into the focused box.
+void TestFrmDump::keys() {
+    QFETCH(QString, window);
+    QFETCH(int, key);
+    QFETCH(bool, written);
+    QFETCH(bool, editorOpen);
+    QFETCH(bool, dumpOpen);
+    QFETCH(int, rows);
+    DumpBench b;
+    QPointer<frmDump> dump = b.dump;
+    poke16(b.device(), 100, 0x1234);
+    b.read(QStringLiteral("100"), QStringLiteral("0"));
+    dump->ListView1_Selection(dump->ListView1->topLevelItem(0));
+    QPointer<SaisieValeur> editor = dump->editor();
+    QVERIFY(editor);
+    editor->Valeur->setText(QStringLiteral("258"));
+    dump->Combien->setText(QStringLiteral("2"));
+    b.takeRequests();
+
+    QWidget* box = window == QLatin1String("editor") ? static_cast<QWidget*>(editor->Valeur)
+                                                     : static_cast<QWidget*>(dump->Adresse);
+    box->window()->activateWindow();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key(key));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const QStringList sent = b.takeRequests();
+    QCOMPARE(b.device().peek(100) + 256 * b.device().peek(101), written ? 258 : 0x1234);
+    QCOMPARE(sent.isEmpty(), !written && rows == 1);
+    QCOMPARE(bool(editor) && editor->isVisible(), editorOpen);
+    QCOMPARE(bool(dump) && dump->isVisible(), dumpOpen);
+    if (dump)
+        QCOMPARE(dump->ListView1->topLevelItemCount(), rows);
+    QVERIFY(b.desktop().boxes.isEmpty());
 }
 
 QTEST_MAIN(TestFrmDump)

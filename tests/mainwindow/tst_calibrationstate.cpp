@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -91,25 +92,41 @@ private slots:
 void TestCalibrationState::setRangeTabAndActivation_data() {
     QTest::addColumn<bool>("duringConfirmation"); // the activation comes while it is open
     QTest::addColumn<bool>("confirmed");
+    // What the event loop has queued by the focus change is handled before the click, as it
+    // is when the click on the main window is what brought the focus back.
+    QTest::addColumn<bool>("loopBeforeClick");
     // Queued when the user clicked the tab of the main window: it runs before the tab's
     // question.
-    QTest::newRow("activation queued, then the tab click") << false << true;
-    QTest::newRow("activation queued, then the tab click, declined") << false << false;
+    QTest::newRow("activation queued, then the tab click") << false << true << false;
+    QTest::newRow("activation queued, then the tab click, declined") << false << false << false;
+    QTest::newRow("focus back, the event loop, then the tab click") << false << true << true;
+    QTest::newRow("focus back, the event loop, then the tab click, declined")
+        << false << false << true;
     // Arriving while the question is open: it waits until the calibration has started.
-    QTest::newRow("activation while the question is open") << true << true;
-    QTest::newRow("activation while the question is open, declined") << true << false;
+    QTest::newRow("activation while the question is open") << true << true << false;
+    QTest::newRow("activation while the question is open, declined") << true << false << false;
 }
 
 void TestCalibrationState::setRangeTabAndActivation() {
     QFETCH(bool, duringConfirmation);
     QFETCH(bool, confirmed);
+    QFETCH(bool, loopBeforeClick);
     ActivationBench b;
     FakeDesktop modal;
     FakeDesktop::Installed installed(modal);
     int most = 0;
+    // The user clicks once. A click that comes while a box is open is lost, as on the
+    // desktop, where the modal box blocks the main window.
+    bool clicked = false;
+    const auto clickSetRangeTab = [&] {
+        if (!std::exchange(clicked, true))
+            b.clickTab(1);
+    };
     modalBoxes(modal, most, [&](const platform::MessageBox& box) {
         if (duringConfirmation && box.text == Confirmation)
             b.comeBack();
+        if (loopBeforeClick && isMaintenanceBox(box.text))
+            clicked = true;
     });
     if (!confirmed) {
         // The answers go in the order of the boxes: the activation's box comes first when it
@@ -120,8 +137,10 @@ void TestCalibrationState::setRangeTabAndActivation() {
     }
     if (!duringConfirmation)
         b.comeBack();
+    if (loopBeforeClick)
+        QCoreApplication::sendPostedEvents();
 
-    b.clickTab(1);
+    clickSetRangeTab();
     QTRY_COMPARE(modal.boxes.size(), 2);
     QCoreApplication::processEvents();
 

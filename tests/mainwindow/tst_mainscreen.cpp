@@ -516,7 +516,8 @@ void TestMainScreen::activationFromProgramWindows() {
     // "maintenance" box (maintenance mode), from the event loop.
     const auto boxesAfter = [&](QWindow* window) {
         tracker->focusWindowChanged(window);
-        QCoreApplication::processEvents();
+        // The activation waits a moment for a click that may have come with the focus.
+        QTest::qWait(400);
         return b.desktop().boxes.size();
     };
     QCOMPARE(boxesAfter(b.screen.windowHandle()), 1);

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <utility>
+
 class TestSplashAbout : public QObject {
     Q_OBJECT
 private slots:
@@ -18,6 +20,8 @@ private slots:
     void splashAtFirstActivationOnly();
     void splashCloses_data();
     void splashCloses();
+    void splashPaintedBeforeTheRead_data();
+    void splashPaintedBeforeTheRead();
     void aboutBox_data();
     void aboutBox();
     void aboutSystemInfoUnavailable();
@@ -89,6 +93,67 @@ void TestSplashAbout::splashCloses() {
         QTest::mouseClick(splash->Image1, Qt::LeftButton);
     runDeferredDeletes();
     QVERIFY(!splash);
+}
+
+void TestSplashAbout::splashPaintedBeforeTheRead_data() {
+    QTest::addColumn<QString>("maintenance");
+    QTest::newRow("maintenance mode") << "True";
+    QTest::newRow("user mode") << "False";
+}
+
+namespace {
+// Counts the paints of the splash.
+struct SplashPaints : QObject {
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && qobject_cast<frmSplash*>(watched))
+            ++count;
+        return false;
+    }
+};
+} // namespace
+
+// The splash is on top and painted before the activation asks anything or reads the device,
+// and its 2000 ms run from then on.
+void TestSplashAbout::splashPaintedBeforeTheRead() {
+    QFETCH(QString, maintenance);
+    FormBench b({emu::DeviceConfig{}}, {{QStringLiteral("Splash"), QStringLiteral("True")},
+                                        {QStringLiteral("Maintenance"), maintenance}});
+    MainScreen& m = b.main;
+    m.Form_Load();
+    m.UsbId = b.screenBench.bench.id();
+    m.bUsbConnected = true;
+    m.TimeOut = false;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    b.screenBench.takeRequests();
+    SplashPaints paints;
+    qApp->installEventFilter(&paints);
+
+    // What the splash is at the first box or the first exchange, whichever comes first.
+    bool looked = false;
+    int paintsThen = 0;
+    int remainingThen = 0;
+    bool onTop = false;
+    const auto look = [&] {
+        if (std::exchange(looked, true))
+            return;
+        frmSplash* splash = m.findChild<frmSplash*>();
+        QVERIFY(splash && splash->isVisible());
+        paintsThen = paints.count;
+        remainingThen = splash->Timer1->remainingTime();
+        onTop = splash->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    b.desktop.onBox = [&](const platform::MessageBox&, platform::Answer) { look(); };
+    b.desktop.onPause = look;
+    m.Form_Activate();
+    qApp->removeEventFilter(&paints);
+
+    QVERIFY(looked);
+    QVERIFY(paintsThen > 0);
+    QVERIFY(onTop);
+    QVERIFY2(remainingThen > 1900, qPrintable(QString::number(remainingThen)));
+    QVERIFY(!b.screenBench.takeRequests().isEmpty()); // the device was read
 }
 
 void TestSplashAbout::aboutBox_data() {

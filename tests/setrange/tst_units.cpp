@@ -259,6 +259,7 @@ void TestUnits::loadAndActivation() {
 
     // The activation fills the unit list with pair 1 selected, then reads the device.
     b.screen.UsbId = b.bench.id();
+    b.screen.bUsbConnected = true;
     b.screen.TimeOut = false;
     b.screen.Form_Activate();
     QCOMPARE(b.screen.setRange().ListeUnites->count(), 5);
