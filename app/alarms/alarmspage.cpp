@@ -14,6 +14,7 @@
 #include "app/pagekit/validateevent.h"
 #include "app/protocol/protocol.h"
 #include "app/session/devicesession.h"
+#include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
 
 #include <QCheckBox>
@@ -167,6 +168,7 @@ void AlarmsPage::Calibration_Click() {
 
     DeviceSession& device = host.session();
     const LinkSequence sequence;
+    const BusyPointer busy;
     // A box without a number is left as the device has it. The first exchange that fails
     // ends the write after its one box: no directions, no confirmation, no stamp.
     for (const auto& v : values) {

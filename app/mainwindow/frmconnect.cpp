@@ -7,6 +7,7 @@
 #include "app/mainwindow/mainscreen.h"
 #include "app/mainwindow/modal.h"
 #include "app/session/devicesession.h"
+#include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/titlebar.h"
 #include "platform/usb/usbintfc.h"
@@ -40,15 +41,6 @@ bool acceptedType(int type) {
 QString versionText(const VersionEquipement& v) {
     return NomEquipement(v.type) + QStringLiteral(" : ") + versionLabel(v);
 }
-
-// The hourglass for the life of the object.
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
 
 } // namespace
 
@@ -151,7 +143,7 @@ void frmConnect::addEntry(const QString& text, const Entry& entry, std::uint32_t
 void frmConnect::RemplitListeEquipements(bool toutes) {
     ListeTarvix->clear();
     listed.clear();
-    const Hourglass hourglass;
+    const BusyPointer busy;
     // No timer exchange slips in between the probes (the serial number's error box runs an
     // event loop), as the session's UsbId addresses each device in turn.
     const LinkSequence sequence;

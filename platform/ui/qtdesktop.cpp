@@ -1,6 +1,7 @@
 #include "platform/ui/qtdesktop.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -10,6 +11,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -93,6 +95,27 @@ QString expandTabs(const QString& text, int columns) {
 
 } // namespace
 
+namespace {
+// A box or file dialog that waits for the user shows the ordinary pointer, also in the middle
+// of a sequence that holds the busy pointer.
+class OrdinaryPointer {
+public:
+    OrdinaryPointer() : busy(QGuiApplication::overrideCursor() != nullptr) {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~OrdinaryPointer() {
+        if (busy)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    OrdinaryPointer(const OrdinaryPointer&) = delete;
+    OrdinaryPointer& operator=(const OrdinaryPointer&) = delete;
+
+private:
+    bool busy;
+};
+} // namespace
+
 int titleBarRoom(const QString& title) {
     // Window managers draw titles in a bold face, often larger than the window's, beside the
     // window's icon and its buttons; the box leaves room for all of them.
@@ -159,6 +182,7 @@ std::unique_ptr<QMessageBox> standardBox(const MessageBox& box, QWidget* parent)
 }
 
 Answer QtDesktop::message(const MessageBox& box) {
+    const OrdinaryPointer pointer;
     if (box.tabColumns > 0) {
         const auto dialog = fixedPitchBox(box, QApplication::activeWindow());
         const int chosen = dialog->exec();
@@ -172,11 +196,13 @@ Answer QtDesktop::message(const MessageBox& box) {
 }
 
 QString QtDesktop::openFile(const FileDialog& d) {
+    const OrdinaryPointer pointer;
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), d.title, fileDialogStart(d),
                                         d.filter);
 }
 
 QString QtDesktop::saveFile(const FileDialog& d) {
+    const OrdinaryPointer pointer;
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), d.title, fileDialogStart(d),
                                         d.filter);
 }
