@@ -261,6 +261,7 @@ private:
 
     // ---- Implementation --------------------------------------------------------------------
     void buildForm();
+    void arrangeTabOrder();
     void buildMenus();
     void buildHeader(QWidget* central);
     template <class T> T* make(const QString& name, QWidget* parent);
