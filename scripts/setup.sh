@@ -5,7 +5,10 @@ set -euo pipefail
 
 # fonts-dejavu-core: the fonts a Debian desktop gives by default, in which the layout test
 # measures every text (the offscreen platform finds them through fontconfig).
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-dejavu-core "$@")
+# libxcb1-dev: the title bars' requests to the X11 window manager. qt6-translations-l10n: Qt's
+# own texts (standard buttons, file dialogs) in the program's languages.
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev
+    qt6-translations-l10n fonts-dejavu-core "$@")
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -14,6 +14,7 @@
 #include "app/pagekit/validateevent.h"
 #include "app/protocol/protocol.h"
 #include "app/session/devicesession.h"
+#include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
 
 #include <QCheckBox>
@@ -157,13 +158,17 @@ void AlarmsPage::Calibration_Click() {
                   {ValeurHysHaut, memmap::HighHysteresis, HysteresisMax},
                   {ValeurHysBas, memmap::LowHysteresis, HysteresisMax}};
     // A value outside its range would be taken by the device as it is (a threshold of
-    // 150 %): the box says why and nothing is written.
+    // 150 %): the entry box turns red, one box names it and says why, and nothing is written.
     for (const auto& v : values)
-        if (IsNumeric(v.box->text()) && !host.ValideSaisie(v.box, 0, v.max))
+        if (IsNumeric(v.box->text()) && !host.ValideSaisie(v.box, 0, v.max)) {
+            platform::messageBox(captionOf(v.box) + QStringLiteral(": ") + v.box->toolTip(),
+                                 platform::Buttons::Ok, platform::Icon::Critical);
             return;
+        }
 
     DeviceSession& device = host.session();
     const LinkSequence sequence;
+    const BusyPointer busy;
     // A box without a number is left as the device has it. The first exchange that fails
     // ends the write after its one box: no directions, no confirmation, no stamp.
     for (const auto& v : values) {
@@ -214,11 +219,49 @@ void AlarmsPage::PositionneSeuil() {
     host.Donne_Resume(false);
 }
 
+QString AlarmsPage::captionOf(const QLineEdit* box) const {
+    const QLabel* label = box == ValeurSeuilHaut  ? Label14
+                          : box == ValeurSeuilBas ? Label15
+                          : box == ValeurHysHaut  ? LabelValeurHysHaut
+                                                  : LabelValeurHysBas;
+    return label->text().trimmed();
+}
+
 void AlarmsPage::alarmEntryChanged(QLineEdit* box, double max) {
-    if (!host.ValideSaisie(box, 0, max))
+    // setText clears the modified flag that typing sets: a value the program puts in is
+    // accepted as a whole, a typed one when the box is left (the Validate handlers).
+    const bool typed = box->isModified();
+    if (!host.ValideSaisie(box, 0, max)) {
+        if (typed)
+            showAcceptedThresholds();
+        else
+            acceptedText.erase(box);
         return;
+    }
+    if (!typed)
+        acceptedText[box] = box->text();
     host.CalculEquations();
     PositionneSeuil();
+}
+
+void AlarmsPage::showAcceptedThresholds() {
+    // The curve follows each keystroke that gives a value in range; one that leaves the box
+    // out of range puts the thresholds back where the last accepted values have them, not at
+    // the keystroke before ("15" on the way to "150").
+    const auto accepted = [this](const QLineEdit* box) {
+        const auto found = acceptedText.find(box);
+        return textToNumber(found == acceptedText.end() ? QString() : found->second)
+            .value_or(std::numeric_limits<double>::quiet_NaN());
+    };
+    host.curve().PositionneSeuil(accepted(ValeurSeuilHaut), accepted(ValeurSeuilBas),
+                                 SeuilAlarmeHaute->isChecked(), SeuilAlarmeBasse->isChecked(),
+                                 accepted(ValeurHysHaut), accepted(ValeurHysBas));
+}
+
+void AlarmsPage::validateEntry(QLineEdit* box, double max, bool& Cancel) {
+    Cancel = !host.ValideSaisie(box, 0, max);
+    if (!Cancel)
+        acceptedText[box] = box->text();
 }
 
 void AlarmsPage::ValeurSeuilHaut_Change() {
@@ -238,19 +281,19 @@ void AlarmsPage::ValeurHysBas_Change() {
 }
 
 void AlarmsPage::ValeurSeuilHaut_Validate(bool& Cancel) {
-    Cancel = !host.ValideSaisie(ValeurSeuilHaut, 0, ThresholdMax);
+    validateEntry(ValeurSeuilHaut, ThresholdMax, Cancel);
 }
 
 void AlarmsPage::ValeurSeuilBas_Validate(bool& Cancel) {
-    Cancel = !host.ValideSaisie(ValeurSeuilBas, 0, ThresholdMax);
+    validateEntry(ValeurSeuilBas, ThresholdMax, Cancel);
 }
 
 void AlarmsPage::ValeurHysHaut_Validate(bool& Cancel) {
-    Cancel = !host.ValideSaisie(ValeurHysHaut, 0, HysteresisMax);
+    validateEntry(ValeurHysHaut, HysteresisMax, Cancel);
 }
 
 void AlarmsPage::ValeurHysBas_Validate(bool& Cancel) {
-    Cancel = !host.ValideSaisie(ValeurHysBas, 0, HysteresisMax);
+    validateEntry(ValeurHysBas, HysteresisMax, Cancel);
 }
 
 void AlarmsPage::SeuilAlarmeHaute_Click() {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <utility>
 
 class IconeSeuil;
@@ -88,9 +89,17 @@ public:
 private:
     template <class T> T* make(const QString& name, QWidget* parent);
     void connectHandlers();
-    // The entry check of a threshold or hysteresis box; on success the curve follows.
+    // The entry check of a threshold or hysteresis box; on success the curve follows, a
+    // typed value out of range puts it back at the values last accepted.
     void alarmEntryChanged(QLineEdit* box, double max);
+    void validateEntry(QLineEdit* box, double max, bool& Cancel);
+    void showAcceptedThresholds();
+    // The caption of a threshold or hysteresis box, as shown.
+    QString captionOf(const QLineEdit* box) const;
     void toggleRelayTest(bool& state, int output);
 
     PageHost& host;
+    // The text each threshold and hysteresis box last held as an accepted whole: put there
+    // by the program, or typed and left within its range.
+    std::map<const QLineEdit*, QString> acceptedText;
 };

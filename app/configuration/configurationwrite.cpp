@@ -15,6 +15,7 @@
 #include "app/pagekit/sharedstate.h"
 #include "app/pagekit/validateevent.h"
 #include "app/session/devicesession.h"
+#include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
 
 #include <QCheckBox>
@@ -104,6 +105,7 @@ void ConfigurationPage::connectHandlers() {
 
 bool ConfigurationPage::Programmer_Click() {
     const LinkSequence sequence;
+    const BusyPointer busy;
     // The version request shows no box of its own.
     host.LitVersion();
     if (!firmware::versionKnown(device().VersionSup160)) {
@@ -288,6 +290,7 @@ void ConfigurationPage::ProgrammerCourantMax_Click() {
     }
     const LinkSequence sequence;
     const Octets bytes = EntierVersOctets(raw);
+    const BusyPointer busy;
     for (int i = 0; i < 2; ++i) {
         device().EcritEEprom(memmap::MaxMotorCurrent + i, bytes[i]);
         if (device().linkFailed())

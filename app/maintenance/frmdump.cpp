@@ -1,11 +1,12 @@
 #include "app/maintenance/frmdump.h"
 
-#include "app/link/multiusb.h"
-#include "app/numbers/numbers.h"
-#include "platform/files/wholefile.h"
-#include "app/maintenance/saisievaleur.h"
 #include "app/decoders/memorymap.h"
+#include "app/link/multiusb.h"
+#include "app/maintenance/saisievaleur.h"
+#include "app/numbers/numbers.h"
 #include "app/session/devicesession.h"
+#include "platform/files/wholefile.h"
+#include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/windowplace.h"
 
@@ -143,6 +144,7 @@ void frmDump::read_Click() {
     if (!span)
         return;
     const LinkSequence sequence;
+    const BusyPointer busy;
     for (int w = span->first; w <= span->last; w += 2) {
         const int value = span->external ? LitEEpromMotEXT(w) : LitEEpromMot(w);
         // A word whose bytes did not both arrive is not listed, and the device is not asked

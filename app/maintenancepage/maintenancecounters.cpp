@@ -7,6 +7,7 @@
 #include "app/maintenancepage/maintenancepage.h"
 #include "app/pagekit/pagehost.h"
 #include "app/session/devicesession.h"
+#include "platform/ui/busypointer.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -17,6 +18,7 @@
 void MaintenancePage::RazCompteurs_Click() {
     using namespace memmap;
     const LinkSequence sequence;
+    const BusyPointer busy;
     // Command count, total time and highest temperature to 0, the lowest temperature to
     // FF FF, the end-of-course counts to 0. A device that stops answering, or whose reply
     // fails its check, gets nothing more, from the first write on.
@@ -41,6 +43,7 @@ void MaintenancePage::RazCompteurs_Click() {
 void MaintenancePage::RazCtn_Click() {
     using namespace memmap;
     const LinkSequence sequence;
+    const BusyPointer busy;
     // Every step stops at the first exchange that fails: a counter box shows 0 only once its
     // four bytes are written, and a read-back value only when all of its bytes arrived.
     const auto clear = [this](int address) {
@@ -76,6 +79,7 @@ void MaintenancePage::LitTraceFast(int Index, QLabel* label) {
 
 void MaintenancePage::showMaintenanceCounters() {
     using namespace memmap;
+    const BusyPointer busy;
     DeviceSession& session = device();
     // Every field is decoded from a block that has just arrived; the first failed exchange
     // ends the reader.

@@ -11,6 +11,7 @@
 #include "app/pagekit/pagecontrols.h"
 #include "app/pagekit/pagehost.h"
 #include "app/session/devicesession.h"
+#include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
 
 #include <QEvent>
@@ -221,6 +222,7 @@ void MaintenancePage::ProgNumeroSerie_Click() {
     }
     const Octets bytes = LongVersOctets(std::int32_t(rounded));
     const LinkSequence sequence;
+    const BusyPointer busy;
     // A device that stops answering gets one box, not one per byte still to go.
     for (int k = 0; k < 4; ++k) {
         host.session().EcritEEprom(memmap::SerialNumber + k, bytes[k]);

@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/modal.h"
 #include "app/session/devicesession.h"
+#include "platform/ui/titlebar.h"
 
 #include <QCloseEvent>
 #include <QPointer>
@@ -55,15 +56,31 @@ ChooseEquipement* ChooseEquipement::loaded() {
     return instance();
 }
 
-void ChooseEquipement::showFor(DeviceSession& session, QWidget* parent) {
+void ChooseEquipement::showFor(DeviceSession& session, QWidget* parent, int knownType) {
     ChooseEquipement& dialog = load(session, parent);
-    dialog.Form_Activate();
+    dialog.Form_Activate(knownType);
     showModal(dialog);
 }
 
-void ChooseEquipement::Form_Activate() {
+int ChooseEquipement::optionFor(int type) {
+    switch (type) {
+    case TYPE_TARVIX_34:
+        return 1;
+    case TYPE_TARVIX_PB:
+    case TYPE_QUELM:
+    case TYPE_QUELM_PB:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+void ChooseEquipement::Form_Activate(int knownType) {
     session.etype = OptionTypes[0];
-    etype[0]->setChecked(true);
+    const int option = optionFor(knownType);
+    etype[std::size_t(option)]->setChecked(true);
+    // An option that stood selected already runs no handler of its own.
+    etype_Click(option);
 }
 
 void ChooseEquipement::etype_Click(int Index) {
@@ -81,6 +98,11 @@ void ChooseEquipement::Cancel_Click() {
 
 void ChooseEquipement::reject() {
     Cancel_Click();
+}
+
+void ChooseEquipement::showEvent(QShowEvent* event) {
+    platform::requestTitleBar(*this, platform::TitleBar{.close = true});
+    QDialog::showEvent(event);
 }
 
 void ChooseEquipement::closeEvent(QCloseEvent* event) {

@@ -20,11 +20,16 @@ public:
     static ChooseEquipement& load(DeviceSession& session, QWidget* parent);
     // The loaded dialog, or nullptr while it is unloaded.
     static ChooseEquipement* loaded();
-    // Shows the dialog modally (loading it first when needed); returns once it has closed.
-    static void showFor(DeviceSession& session, QWidget* parent);
+    // Shows the dialog modally (loading it first when needed), opening on knownType (the
+    // type the connection read; 0: none); returns once it has closed.
+    static void showFor(DeviceSession& session, QWidget* parent, int knownType = 0);
 
-    // At each showing: etype 6, option 0 selected.
-    void Form_Activate();
+    // At each showing: etype 6, then the option of knownType selected (option 0 when the
+    // type is unknown), so that OK is right by default.
+    void Form_Activate(int knownType = 0);
+    // The option standing for a device type: its own, or the one whose file checks it shares
+    // (the other Quelm and Tarvix variants are checked as a Quelm); 0 when none.
+    static int optionFor(int type);
     // Options 0, 1, 2: device types 6, 24, 8.
     void etype_Click(int Index);
     void OKButton_Click();
@@ -41,6 +46,8 @@ public slots:
     void reject() override; // Escape: Cancel
 
 protected:
+    // Its close button only: the window system is asked for no other.
+    void showEvent(QShowEvent* event) override;
     // The close button unloads the dialog and leaves etype as the options set it.
     void closeEvent(QCloseEvent* event) override;
 

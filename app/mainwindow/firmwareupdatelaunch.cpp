@@ -19,7 +19,8 @@ void MainScreen::nmuBootLoad_Click() {
     UpdateFirmware(true);
 }
 
-void MainScreen::UpdateFirmware(bool Question, std::optional<std::uint32_t> deviceId) {
+void MainScreen::UpdateFirmware(bool Question, std::optional<std::uint32_t> deviceId,
+                                int deviceType) {
     using namespace firmwareupdate;
     // Whatever follows, the technician connects again afterwards; until then nothing talks to
     // the device, which the loader is about to take over.
@@ -37,7 +38,7 @@ void MainScreen::UpdateFirmware(bool Question, std::optional<std::uint32_t> devi
 
     if (etype < 1 || etype > 24) {
         etype = 6;
-        ChooseEquipement::showFor(device, this);
+        ChooseEquipement::showFor(device, this, deviceId ? deviceType : device.connectedType);
         if (etype < 1 || etype > 24)
             return;
     }

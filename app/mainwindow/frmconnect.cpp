@@ -1,13 +1,15 @@
 #include "app/mainwindow/frmconnect.h"
 
+#include "app/decoders/firmwareversion.h"
+#include "app/decoders/memorymap.h"
 #include "app/link/general.h"
 #include "app/link/multiusb.h"
-#include "app/decoders/firmwareversion.h"
 #include "app/mainwindow/mainscreen.h"
-#include "app/decoders/memorymap.h"
 #include "app/mainwindow/modal.h"
 #include "app/session/devicesession.h"
+#include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/titlebar.h"
 #include "platform/usb/usbintfc.h"
 
 #include <QAction>
@@ -39,15 +41,6 @@ bool acceptedType(int type) {
 QString versionText(const VersionEquipement& v) {
     return NomEquipement(v.type) + QStringLiteral(" : ") + versionLabel(v);
 }
-
-// The hourglass for the life of the object.
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
 
 } // namespace
 
@@ -150,7 +143,7 @@ void frmConnect::addEntry(const QString& text, const Entry& entry, std::uint32_t
 void frmConnect::RemplitListeEquipements(bool toutes) {
     ListeTarvix->clear();
     listed.clear();
-    const Hourglass hourglass;
+    const BusyPointer busy;
     // No timer exchange slips in between the probes (the serial number's error box runs an
     // event loop), as the session's UsbId addresses each device in turn.
     const LinkSequence sequence;
@@ -246,7 +239,7 @@ void frmConnect::offerUpdate(const Entry& entry, const QString& question) {
     if (platform::messageBox(session.translated(question), platform::Buttons::OkCancel,
                              platform::Icon::Critical, BoxTitle) == platform::Answer::Ok &&
         UpdateFirmware)
-        UpdateFirmware(false, entry.id);
+        UpdateFirmware(false, entry.id, entry.type);
 }
 
 void frmConnect::ListeTarvix_Click() {
@@ -286,6 +279,7 @@ void frmConnect::ListeTarvix_Click() {
         session.version_numerique = chosen.version;
         if (acceptedType(chosen.type))
             session.etype = chosen.type;
+        session.connectedType = chosen.type;
         session.TimeOut = false;
         break;
     }
@@ -303,6 +297,12 @@ void frmConnect::ExitEtalonnage_Click() {
 
 void frmConnect::reject() {
     ExitEtalonnage_Click();
+}
+
+void frmConnect::showEvent(QShowEvent* event) {
+    // The flags alone leave the buttons to the window manager's taste.
+    platform::requestTitleBar(*this, platform::TitleBar{});
+    QDialog::showEvent(event);
 }
 
 void frmConnect::closeEvent(QCloseEvent* event) {
@@ -326,8 +326,8 @@ frmConnect::Window connectionWindow(MainScreen& main) {
 
 void showConnectionDialog(MainScreen& main) {
     frmConnect dialog(main.session(), connectionWindow(main), &main);
-    dialog.UpdateFirmware = [&main](bool Question, std::uint32_t deviceId) {
-        main.UpdateFirmware(Question, deviceId);
+    dialog.UpdateFirmware = [&main](bool Question, std::uint32_t deviceId, int deviceType) {
+        main.UpdateFirmware(Question, deviceId, deviceType);
     };
     dialog.Form_Load();
     showModal(dialog);

@@ -63,8 +63,9 @@ public:
     void ExitEtalonnage_Click();
 
     // The firmware-update launch, started without its own question for the device of an
-    // entry: Question is false, deviceId the chosen device's own unique id.
-    std::function<void(bool Question, std::uint32_t deviceId)> UpdateFirmware;
+    // entry: Question is false, deviceId the chosen device's own unique id, deviceType the
+    // type its probe read.
+    std::function<void(bool Question, std::uint32_t deviceId, int deviceType)> UpdateFirmware;
 
     // True from the choice or Cancel on: every way out has run.
     bool hasLeft() const { return left; }
@@ -78,6 +79,8 @@ public slots:
     void reject() override;
 
 protected:
+    // No button in the title bar: the window system is asked for none.
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -6,6 +6,7 @@
 #include "app/mainwindow/controls.h"
 #include "app/mainwindow/mainscreen.h"
 #include "app/setrange/units.h"
+#include "platform/ui/qttranslations.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -61,6 +62,8 @@ void MainScreen::connectLanguageAndTabs() {
 void MainScreen::AppliqueLangue(const QString& langue, bool remplit) {
     if (remplit)
         RemplitLangues(ListeLangues, langue);
+    // Standard buttons and file dialogs speak the language chosen here too.
+    platform::useQtTranslations(langue);
 
     // Captions by control name, the current caption as default; the elements of an array
     // share their name and so their key.

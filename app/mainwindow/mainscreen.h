@@ -261,6 +261,7 @@ private:
 
     // ---- Implementation --------------------------------------------------------------------
     void buildForm();
+    void arrangeTabOrder();
     void buildMenus();
     void buildHeader(QWidget* central);
     template <class T> T* make(const QString& name, QWidget* parent);
@@ -424,7 +425,11 @@ public:
 
     // The firmware-update launch: disconnects the window, asks first when Question, checks
     // the chosen HEX file against etype and starts the loader for deviceId (none: UsbId).
-    void UpdateFirmware(bool Question = true, std::optional<std::uint32_t> deviceId = {});
+    // deviceType is the type the connection dialog's probe read for deviceId; without
+    // deviceId the type read for the device connected stands. When etype has to be chosen
+    // by hand, the choice opens on that type.
+    void UpdateFirmware(bool Question = true, std::optional<std::uint32_t> deviceId = {},
+                        int deviceType = 0);
     void nmuBootLoad_Click();
 
     // The factory setting of the Quelm variant: AppliqueReglageRapide.

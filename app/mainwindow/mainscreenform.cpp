@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace {
@@ -80,6 +81,31 @@ void MainScreen::buildForm() {
     displayPage->buildTimers();
     Timeur = new QTimer(this);
     registerControl(Timeur, QStringLiteral("Timeur"));
+    arrangeTabOrder();
+}
+
+void MainScreen::arrangeTabOrder() {
+    // Tab follows the order the window is built in, which is the order it is read in: the
+    // header, the tabs, then the page shown from its top. A box that only shows a text is no
+    // stop for Tab (it would take the focus without showing it), and Tab in it goes on.
+    QWidget* previous = nullptr;
+    for (QObject* control : std::as_const(controlOrder)) {
+        auto* widget = qobject_cast<QWidget*>(control);
+        if (!widget)
+            continue;
+        auto* plain = qobject_cast<QPlainTextEdit*>(widget);
+        auto* rich = qobject_cast<QTextEdit*>(widget);
+        if ((plain && plain->isReadOnly()) || (rich && rich->isReadOnly())) {
+            plain ? plain->setTabChangesFocus(true) : rich->setTabChangesFocus(true);
+            widget->setFocusPolicy(Qt::ClickFocus);
+            continue;
+        }
+        if (!(widget->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
 }
 
 void MainScreen::buildMenus() {

@@ -4,6 +4,7 @@
 
 #include "app/mainwindow/mainscreen.h"
 #include "app/pagekit/pagecontrols.h"
+#include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
 
 #include <QCheckBox>
@@ -32,6 +33,7 @@ void MainScreen::AppliqueReglageRapide() {
     // Each step runs only once the step before it has reached the device: the handler whose
     // exchange failed has shown the one box, and the quick set ends there without its own.
     const QScopedValueRollback running(ReglageRapideEnCours, true);
+    const BusyPointer busy;
     setBrushless(true);
     // Each selection runs its handler also when the list shows it already: the unit pair's
     // clears the set range left on the page before the boxes below are filled.

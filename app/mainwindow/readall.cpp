@@ -9,6 +9,7 @@
 #include "app/mainwindow/mainscreen.h"
 #include "app/numbers/numbers.h"
 #include "app/setrange/units.h"
+#include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
 
 #include <QAbstractButton>
@@ -27,19 +28,6 @@
 #include <functional>
 #include <span>
 
-namespace {
-
-// The hourglass for the time of a sequence; the pointer shown before comes back after.
-class Hourglass {
-public:
-    Hourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QGuiApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
-
-} // namespace
-
 void MainScreen::connectReadingHandlers() {
     connect(Lire, &QPushButton::clicked, this, &MainScreen::Lire_Click);
     for (int i : {0, 1})
@@ -57,7 +45,7 @@ void MainScreen::Lire_Click() {
         return;
     const QScopedValueRollback running(readingAll, true);
     const LinkSequence sequence;
-    const Hourglass hourglass;
+    const BusyPointer busy;
 
     // Values of another device must not stay beside this one's.
     if (pagesDevice != UsbId) {

@@ -45,6 +45,8 @@ Row rowOf(const QString& text) {
 TableTextBox::TableTextBox(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(false);
     setLineWrapMode(QTextEdit::NoWrap);
+    // A table only shows what the program puts in it.
+    setReadOnly(true);
     // The columns are a matter of display: laying them out is no edit to undo.
     document()->setUndoRedoEnabled(false);
     connect(document(), &QTextDocument::contentsChanged, this, &TableTextBox::lineUpColumns);

@@ -3,7 +3,7 @@
 // description, the product table's title line, the valve guidance tables). A run of TABs
 // moves to the next column, and each column is as wide as its widest field, so that the rows
 // line up in whatever font the desktop gives; the text itself is kept exactly as given.
-// Rows never wrap.
+// Rows never wrap, and the box is read-only.
 
 #include <QTextEdit>
 

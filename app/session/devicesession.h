@@ -34,6 +34,9 @@ public:
     std::uint32_t UsbId = 1;      // unique id of the chosen device
     bool bUsbConnected = false;   // a device has been chosen
     int etype = 0;                // device type code
+    // The type the connection dialog's probe read for the device connected (0: none). The
+    // activation resets etype, and firmware below 3.00 never reads it back: this stays.
+    int connectedType = 0;
     double version_numerique = 0; // firmware version, major x 100 + minor
     int VersionSup160 = -1;       // 1 from firmware 1.60, 0 below, -1 unknown
     int VersionSup197 = -1;       // 1 from firmware 1.97 (signal values in 0.1 mA)

@@ -12,6 +12,7 @@
 #include "app/pagekit/pagecontrols.h"
 #include "app/pagekit/tabletextbox.h"
 #include "app/setrange/units.h"
+#include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
 
 #include <QCheckBox>
@@ -81,6 +82,7 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
         return false;
     const QScopedValueRollback running(calibrationRunning, true);
     const LinkSequence sequence;
+    const BusyPointer busy;
 
     if (!VerifiePointsEtalonnage())
         return false;

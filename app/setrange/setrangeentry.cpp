@@ -14,6 +14,7 @@
 #include "app/pagekit/sharedstate.h"
 #include "app/session/devicesession.h"
 #include "app/setrange/producttable.h"
+#include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
 
 #include <QComboBox>
@@ -380,6 +381,7 @@ void SetRangePage::SetRange_Click() {
         (shared().ModeEtalonnage && !EtalonnageAnnule && !setRangeCanBeWritten()))
         return;
     const LinkSequence sequence;
+    const BusyPointer busy;
 
     // The chosen product's code; without a product table the device keeps its own.
     if (!TableIdProduits.isEmpty()) {

@@ -1,19 +1,23 @@
 #include "platform/ui/qtdesktop.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFontDatabase>
-#include <QGridLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QStyle>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QThread>
 
 #include <pwd.h>
@@ -91,6 +95,36 @@ QString expandTabs(const QString& text, int columns) {
 
 } // namespace
 
+namespace {
+// A box or file dialog that waits for the user shows the ordinary pointer, also in the middle
+// of a sequence that holds the busy pointer.
+class OrdinaryPointer {
+public:
+    OrdinaryPointer() : busy(QGuiApplication::overrideCursor() != nullptr) {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~OrdinaryPointer() {
+        if (busy)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    OrdinaryPointer(const OrdinaryPointer&) = delete;
+    OrdinaryPointer& operator=(const OrdinaryPointer&) = delete;
+
+private:
+    bool busy;
+};
+} // namespace
+
+int titleBarRoom(const QString& title) {
+    // Window managers draw titles in a bold face, often larger than the window's, beside the
+    // window's icon and its buttons; the box leaves room for all of them.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    return QFontMetrics(font).horizontalAdvance(title) + TitleBarFurniture;
+}
+
 std::unique_ptr<QDialog> fixedPitchBox(const MessageBox& box, QWidget* parent) {
     auto dialog = std::make_unique<QDialog>(parent);
     dialog->setObjectName(QStringLiteral("fixedPitchBox"));
@@ -122,10 +156,33 @@ std::unique_ptr<QDialog> fixedPitchBox(const MessageBox& box, QWidget* parent) {
                          d->done(int(buttons->standardButton(b)));
                      });
     layout->addWidget(buttons, 1, 0, 1, 2);
+    layout->addItem(new QSpacerItem(titleBarRoom(box.title), 0), 2, 0, 1, 2);
+    return dialog;
+}
+
+std::unique_ptr<QMessageBox> standardBox(const MessageBox& box, QWidget* parent) {
+    auto dialog = std::make_unique<QMessageBox>(iconOf(box.icon), box.title, box.text,
+                                                QMessageBox::NoButton, parent);
+    dialog->setTextFormat(Qt::PlainText);
+    const auto buttons = buttonsOf(box.buttons);
+    for (auto b : buttons)
+        dialog->addButton(b);
+    const int index = qBound(0, box.defaultButton, int(buttons.size()) - 1);
+    dialog->setDefaultButton(buttons[index]);
+    if (buttons.contains(QMessageBox::Cancel))
+        dialog->setEscapeButton(QMessageBox::Cancel);
+    else
+        dialog->setEscapeButton(buttons.last());
+    // The box sizes itself to its layout when shown: a row as wide as the title bar needs
+    // keeps the title whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout()))
+        grid->addItem(new QSpacerItem(titleBarRoom(box.title), 0), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     return dialog;
 }
 
 Answer QtDesktop::message(const MessageBox& box) {
+    const OrdinaryPointer pointer;
     if (box.tabColumns > 0) {
         const auto dialog = fixedPitchBox(box, QApplication::activeWindow());
         const int chosen = dialog->exec();
@@ -135,27 +192,17 @@ Answer QtDesktop::message(const MessageBox& box) {
         const auto list = buttonsOf(box.buttons);
         return answerOf(list.contains(QMessageBox::Cancel) ? QMessageBox::Cancel : list.last());
     }
-    QMessageBox dialog(iconOf(box.icon), box.title, box.text, QMessageBox::NoButton,
-                       QApplication::activeWindow());
-    dialog.setTextFormat(Qt::PlainText);
-    const auto buttons = buttonsOf(box.buttons);
-    for (auto b : buttons)
-        dialog.addButton(b);
-    const int index = qBound(0, box.defaultButton, int(buttons.size()) - 1);
-    dialog.setDefaultButton(buttons[index]);
-    if (buttons.contains(QMessageBox::Cancel))
-        dialog.setEscapeButton(QMessageBox::Cancel);
-    else
-        dialog.setEscapeButton(buttons.last());
-    return answerOf(dialog.exec());
+    return answerOf(standardBox(box, QApplication::activeWindow())->exec());
 }
 
 QString QtDesktop::openFile(const FileDialog& d) {
+    const OrdinaryPointer pointer;
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), d.title, fileDialogStart(d),
                                         d.filter);
 }
 
 QString QtDesktop::saveFile(const FileDialog& d) {
+    const OrdinaryPointer pointer;
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), d.title, fileDialogStart(d),
                                         d.filter);
 }

@@ -4,8 +4,18 @@
 #include <memory>
 
 class QDialog;
+class QMessageBox;
 
 namespace platform {
+
+// The width a box needs for its title bar to show title whole: the title in the bold,
+// larger face window managers give titles, and TitleBarFurniture for the window's icon and
+// buttons. Every box QtDesktop shows is at least that wide.
+constexpr int TitleBarFurniture = 160;
+int titleBarRoom(const QString& title);
+
+// The box QtDesktop shows for a text without TAB columns.
+std::unique_ptr<QMessageBox> standardBox(const MessageBox& box, QWidget* parent = nullptr);
 
 // The box QtDesktop shows for a text laid out in TAB columns (MessageBox::tabColumns > 0):
 // its result is the QMessageBox::StandardButton chosen, 0 for a close request.

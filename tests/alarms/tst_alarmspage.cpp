@@ -56,6 +56,7 @@ private slots:
     void deviceSilentMidWrite_data();
     void deviceSilentMidWrite();
     void thresholdsOnTheCurve();
+    void typedOutOfRange();
     void thresholdOutOfRangeIsEmptied();
     void entryHandlers_data();
     void entryHandlers();
@@ -128,15 +129,21 @@ void TestAlarmsPage::quickSetStampsWithoutReading() {
 void TestAlarmsPage::outOfRangeIsRefused_data() {
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<int>("refused"); // index of the box that says why
-    QTest::newRow("threshold 150") << QStringList{"150", "20", "5", "3"} << 0;
-    QTest::newRow("low threshold below 0") << QStringList{"80", "-1", "5", "3"} << 1;
-    QTest::newRow("hysteresis 12") << QStringList{"80", "20", "5", "12"} << 3;
-    QTest::newRow("hysteresis 10.4") << QStringList{"80", "20", "10.4", "3"} << 2;
+    QTest::addColumn<QString>("caption"); // the entry the refusal names
+    QTest::newRow("threshold 150")
+        << QStringList{"150", "20", "5", "3"} << 0 << "High threshold (%)";
+    QTest::newRow("low threshold below 0")
+        << QStringList{"80", "-1", "5", "3"} << 1 << "Low threshold (%)";
+    QTest::newRow("hysteresis 12")
+        << QStringList{"80", "20", "5", "12"} << 3 << "Low hysteresis (%)";
+    QTest::newRow("hysteresis 10.4")
+        << QStringList{"80", "20", "10.4", "3"} << 2 << "High hysteresis (%)";
 }
 
 void TestAlarmsPage::outOfRangeIsRefused() {
     QFETCH(QStringList, values);
     QFETCH(int, refused);
+    QFETCH(QString, caption);
     AlarmBench b;
     const QByteArray before = b.device().memory();
     // Values the device gave earlier, edited since.
@@ -149,9 +156,12 @@ void TestAlarmsPage::outOfRangeIsRefused() {
     b.screen.alarms().Calibration->click();
     QVERIFY(b.takeRequests().isEmpty());
     QCOMPARE(b.device().memory(), before);
-    QVERIFY(b.desktop().boxes.isEmpty());
     QLineEdit* boxes[] = {b.screen.alarms().ValeurSeuilHaut, b.screen.alarms().ValeurSeuilBas,
                           b.screen.alarms().ValeurHysHaut, b.screen.alarms().ValeurHysBas};
+    // One box names the entry and says why.
+    QCOMPARE(b.desktop().boxes.size(), 1);
+    QCOMPARE(b.desktop().boxes[0].text, caption + ": " + boxes[refused]->toolTip());
+    QCOMPARE(b.desktop().boxes[0].icon, platform::Icon::Critical);
     QCOMPARE(entryBackground(*boxes[refused]), SaisieRefusee);
     QVERIFY(!b.screen.Message->text().isEmpty());
     QCOMPARE(b.screen.Message->text(), boxes[refused]->toolTip());
@@ -205,6 +215,34 @@ void TestAlarmsPage::thresholdsOnTheCurve() {
     QVERIFY(low.SeuilEnDessus());
     QVERIFY(c.IconeSeuilBas()->SeuilEnDessus());
     QCOMPARE(c.mAHysbas, 4.8);
+}
+
+// "150" typed over 80: the curve follows "1" and "15", then goes back to 80 when the box
+// turns red; Write Alarms then sends nothing and says which entry is refused.
+void TestAlarmsPage::typedOutOfRange() {
+    AlarmBench b;
+    AlarmsPage& page = b.screen.alarms();
+    b.screen.Tabulations->setCurrentIndex(3);
+    b.screen.show();
+    b.enter({"80", "20", "5", "3"}, true, false);
+    const double at80 = b.screen.Courbe->mAHaut;
+    const int iconAt80 = b.screen.Courbe->IconeSeuilHaut()->y();
+    QTest::mouseClick(page.ValeurSeuilHaut, Qt::LeftButton);
+    page.ValeurSeuilHaut->selectAll();
+    QTest::keyClicks(page.ValeurSeuilHaut, "15");
+    QVERIFY(b.screen.Courbe->mAHaut != at80);
+    QTest::keyClick(page.ValeurSeuilHaut, Qt::Key_0);
+    QCOMPARE(page.ValeurSeuilHaut->text(), QString("150"));
+    QCOMPARE(entryBackground(*page.ValeurSeuilHaut), SaisieRefusee);
+    QCOMPARE(b.screen.Courbe->mAHaut, at80);
+    QCOMPARE(b.screen.Courbe->IconeSeuilHaut()->y(), iconAt80);
+
+    b.takeRequests();
+    QTest::mouseClick(page.Calibration, Qt::LeftButton);
+    QVERIFY(b.takeRequests().isEmpty());
+    QCOMPARE(b.desktop().texts(),
+             QStringList{"High threshold (%): " + page.ValeurSeuilHaut->toolTip()});
+    QCOMPARE(b.screen.Courbe->mAHaut, at80);
 }
 
 void TestAlarmsPage::thresholdOutOfRangeIsEmptied() {

@@ -25,6 +25,7 @@
 #include "tests/support/screenshot.h"
 
 #include <QFontInfo>
+#include <QMessageBox>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -122,6 +123,8 @@ private slots:
     void oldDevices();
     void loaderWindow();
     void loaderUsageBox();
+    void boxTitles_data();
+    void boxTitles();
 };
 
 void TestLayout::initTestCase() {
@@ -399,6 +402,44 @@ void TestLayout::loaderUsageBox() {
         columns.insert(int(shown[i].size() - description.size()));
     }
     QCOMPARE(columns, QSet<int>{24});
+}
+
+void TestLayout::boxTitles_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("tabColumns");
+    QTest::newRow("program title, short text") << "Tarvix"
+                                               << "maintenance" << 0;
+    QTest::newRow("date and time") << "18/12/2026 05:06:00 "
+                                   << "Tarvix Absent (Time Out)" << 0;
+    QTest::newRow("named title") << "Cancel Calibration"
+                                 << "Are you sure ? " << 0;
+    QTest::newRow("French named title")
+        << QString::fromUtf8("Annuler l'étalonnage") << "Oui ?" << 0;
+    QTest::newRow("connection dialog's title") << "Tarvix/QUELMAR"
+                                               << "OK" << 0;
+    QTest::newRow("columns") << "Programmer"
+                             << "a\tb" << 8;
+}
+
+// Every box is wide enough for its title bar to show the title whole.
+void TestLayout::boxTitles() {
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(int, tabColumns);
+    platform::MessageBox box;
+    box.title = title;
+    box.text = text;
+    box.tabColumns = tabColumns;
+    box.icon = platform::Icon::Exclamation;
+    const std::unique_ptr<QDialog> dialog =
+        tabColumns > 0 ? platform::fixedPitchBox(box) : platform::standardBox(box);
+    dialog->show();
+    QVERIFY2(dialog->width() >= platform::titleBarRoom(title),
+             qPrintable(QStringLiteral("%1 px for a title that needs %2 px")
+                            .arg(dialog->width())
+                            .arg(platform::titleBarRoom(title))));
+    dialog->hide();
 }
 
 QTEST_MAIN(TestLayout)

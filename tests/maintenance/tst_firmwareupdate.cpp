@@ -59,6 +59,8 @@ private slots:
     void question();
     void deviceTypeChoice_data();
     void deviceTypeChoice();
+    void choiceOpensOnTypeConnected_data();
+    void choiceOpensOnTypeConnected();
     void fileDialogCancelled();
     void loaderReadsTheLine_data();
     void loaderReadsTheLine();
@@ -291,6 +293,68 @@ void TestFirmwareUpdate::deviceTypeChoice() {
     QCOMPARE(b.desktop.started.size(), family.isEmpty() ? 0 : 1);
     if (!family.isEmpty())
         QVERIFY(launchLine(b.desktop.started[0]).contains(";device=" + family + ";"));
+}
+
+// Below 3.00 the read-all never reads the type back, and the activation has set etype to 0:
+// the choice opens on the type the connection read, so that OK is right by default. An old
+// device sent to the update from the connection dialog opens on its own probe's type.
+void TestFirmwareUpdate::choiceOpensOnTypeConnected_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("option"); // preselected
+    QTest::addColumn<int>("etype");  // after OK
+    QTest::newRow("Quelm 2.90") << 8 << 2 << 90 << "/fw/QUELMAR_V2.90.hex" << 2 << 8;
+    QTest::newRow("Quelm PB 2.75") << 9 << 2 << 75 << "/fw/QUELMAR_V2.90.hex" << 2 << 8;
+    QTest::newRow("Tarvix 2.80") << 6 << 2 << 80 << "/fw/TARVIX_V2.80.hex" << 0 << 6;
+    QTest::newRow("old Quelm 2.60, from the dialog")
+        << 8 << 2 << 60 << "/fw/QUELMAR_V2.90.hex" << 2 << 8;
+}
+
+void TestFirmwareUpdate::choiceOpensOnTypeConnected() {
+    QFETCH(int, type);
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(QString, file);
+    QFETCH(int, option);
+    QFETCH(int, etype);
+    FormBench b({EmulatedDevice().id(9).type(type).firmware(major, minor)});
+    b.main.Form_Load();
+    int preselected = -1;
+    // The connection dialog, then the device-type choice.
+    const auto step = [&](QDialog& dialog) {
+        if (auto* list = dialog.findChild<QListWidget*>(QStringLiteral("ListeTarvix"))) {
+            QCOMPARE(list->count(), 1);
+            list->setCurrentRow(0);
+            return;
+        }
+        auto& choose = static_cast<ChooseEquipement&>(dialog);
+        for (int i = 0; i < 3; ++i)
+            if (choose.etype[std::size_t(i)]->isChecked())
+                preselected = i;
+        choose.show();
+        QTest::mouseClick(choose.OKButton, Qt::LeftButton);
+    };
+    b.onModal(step);
+    b.onModal(step);
+    b.desktop.fileAnswers.enqueue(file);
+    const bool old = major * 100 + minor < 270;
+    if (old) {
+        b.main.etype = 0;
+        b.desktop.answers.enqueue(Answer::Ok); // the dialog's offer
+        b.main.mnuConnect_Click();
+    } else {
+        b.main.mnuConnect_Click();
+        QVERIFY(b.main.bUsbConnected);
+        b.main.etype = 0; // as the activation leaves it
+        b.desktop.answers.enqueue(Answer::Yes);
+        b.main.nmuBootLoad_Click();
+    }
+    QCOMPARE(preselected, option);
+    QCOMPARE(b.main.etype, etype);
+    QCOMPARE(b.desktop.started.size(), 1);
+    QVERIFY(launchLine(b.desktop.started[0]).contains(";device=Tarvix;try_both;USBID=9;"));
 }
 
 void TestFirmwareUpdate::fileDialogCancelled() {

@@ -2,6 +2,7 @@
 // and OK and Cancel hiding the dialog while its close button unloads it.
 
 #include "app/mainwindow/chooseequipement.h"
+#include "platform/ui/titlebar.h"
 #include "tests/support/formbench.h"
 
 #include <QPushButton>
@@ -25,6 +26,11 @@ void TestChooseEquipement::form() {
     QVERIFY(!(dialog.windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(dialog.windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(dialog.parent(), &b.main);
+    dialog.show();
+    platform::TitleBar bar;
+    QVERIFY(platform::titleBarRequested(dialog, bar));
+    QCOMPARE(bar, platform::TitleBar{.close = true});
+    dialog.hide();
     const QList<QRadioButton*> options = dialog.findChildren<QRadioButton*>("etype");
     QCOMPARE(options.size(), 3);
     QCOMPARE(dialog.etype[0]->text(), QString("Tarvix"));

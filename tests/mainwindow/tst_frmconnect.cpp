@@ -4,6 +4,7 @@
 
 #include "app/link/multiusb.h"
 #include "app/mainwindow/frmconnect.h"
+#include "platform/ui/titlebar.h"
 #include "tests/support/formbench.h"
 
 #include <QAction>
@@ -100,6 +101,12 @@ void TestFrmConnect::form() {
     QVERIFY(!(flags & Qt::WindowCloseButtonHint));
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    // The window system is asked for a title bar without any button.
+    dialog.show();
+    platform::TitleBar bar{true, true, true};
+    QVERIFY(platform::titleBarRequested(dialog, bar));
+    QCOMPARE(bar, platform::TitleBar{});
+    dialog.hide();
     QCOMPARE(dialog.findChild<QCheckBox*>("ViewAll")->text(), QString("View All"));
     QCOMPARE(dialog.findChild<QPushButton*>("ExitEtalonnage")->text(), QString("Cancel"));
     QVERIFY(dialog.findChild<QListWidget*>("ListeTarvix"));
@@ -209,7 +216,7 @@ void TestFrmConnect::choosesCurrentDevice() {
     m.nmuBootLoad->setEnabled(false);
     frmConnect dialog(m.session(), connectionWindow(m), &m);
     QList<Launch> launches;
-    dialog.UpdateFirmware = [&](bool q, std::uint32_t d) { launches.append({q, d}); };
+    dialog.UpdateFirmware = [&](bool q, std::uint32_t d, int) { launches.append({q, d}); };
     dialog.Form_Load();
     dialog.ViewAll->setChecked(viewAll);
     // The last probe failed (silent device) or found another version: the choice must not
@@ -284,7 +291,7 @@ void TestFrmConnect::refusals() {
     b.desktop.answers.enqueue(platform::Answer(answer));
     frmConnect dialog(m.session(), connectionWindow(m), &m);
     QList<Launch> launches;
-    dialog.UpdateFirmware = [&](bool q, std::uint32_t d) { launches.append({q, d}); };
+    dialog.UpdateFirmware = [&](bool q, std::uint32_t d, int) { launches.append({q, d}); };
     dialog.Form_Load();
     dialog.ListeTarvix->setCurrentRow(rowOf(dialog, std::uint32_t(id)));
 

@@ -5,6 +5,7 @@
 #include "app/link/xml.h"
 #include "app/mainwindow/language.h"
 #include "app/pagekit/pagecontrols.h"
+#include "platform/ui/qtdesktop.h"
 #include "tests/support/catalogue.h"
 #include "tests/support/screenbench.h"
 
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -52,6 +54,18 @@ const CatalogueEntries English{
     {"TexteSpring", "Spring\nPer turn: 10.2"},
     {"Selected Language", "Selected Language"},
 };
+
+// The texts of a box's standard buttons as the program shows them.
+QStringList buttonTexts(platform::Buttons buttons) {
+    platform::MessageBox box;
+    box.buttons = buttons;
+    const auto dialog = platform::standardBox(box);
+    QStringList texts;
+    for (QAbstractButton* button : dialog->buttons())
+        texts.append(button->text().remove(QLatin1Char('&')));
+    texts.sort();
+    return texts;
+}
 
 } // namespace
 
@@ -118,6 +132,7 @@ void TestLanguage::languageChange() {
     s.Form_Load();
     QCOMPARE(s.ListeLangues->count(), 2);
     QCOMPARE(s.ListeLangues->currentText(), QStringLiteral("English"));
+    QCOMPARE(buttonTexts(platform::Buttons::OkCancel), (QStringList{"Cancel", "OK"}));
     QCOMPARE(s.configuration().texteSpring->toPlainText(),
              QStringLiteral("Spring\nPer turn: 10.2\n"));
 
@@ -139,6 +154,10 @@ void TestLanguage::languageChange() {
     QCOMPARE(s.configuration().PerteSignal[0]->text(), QStringLiteral("Retour 4 mA"));
     QCOMPARE(s.Tabulations->tabText(0), QStringLiteral("Affichage"));
     QCOMPARE(s.Tabulations->tabText(1), QStringLiteral("Plage de réglage"));
+    // Qt's own texts follow: the standard buttons, the file dialogs.
+    QCOMPARE(buttonTexts(platform::Buttons::OkCancel), (QStringList{"Annuler", "OK"}));
+    QCOMPARE(buttonTexts(platform::Buttons::YesNo), (QStringList{"Non", "Oui"}));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Ouvrir"));
     // A text that looks like markup shows as it is written.
     QCOMPARE(s.display().LabelWarning->text(),
              QStringLiteral("Attention <b>forçage</b> & consigne"));
@@ -160,6 +179,7 @@ void TestLanguage::languageChange() {
     s.ListeLangues->setCurrentIndex(0);
     QCOMPARE(s.Lire->text(), QStringLiteral("Read From Tarvix"));
     QCOMPARE(s.Tabulations->tabText(0), QStringLiteral("Display"));
+    QCOMPARE(buttonTexts(platform::Buttons::YesNo), (QStringList{"No", "Yes"}));
     QVERIFY(s.display().LeResume->toPlainText().startsWith(
         QStringLiteral("Selected Language-->English\n")));
 }

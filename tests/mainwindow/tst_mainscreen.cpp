@@ -4,9 +4,11 @@
 #include "app/curve/courbe.h"
 #include "app/mainwindow/activation.h"
 #include "app/mainwindow/controls.h"
+#include "app/pagekit/tabletextbox.h"
 #include "tests/support/screenbench.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -19,6 +21,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 using Window = ActivationPolicy::Window;
@@ -222,6 +225,8 @@ private slots:
     void activationPolicy();
     void activationFromProgramWindows();
     void shutdown();
+    void tabOrder_data();
+    void tabOrder();
 };
 
 void TestMainScreen::controlsByName() {
@@ -547,6 +552,65 @@ void TestMainScreen::shutdown() {
     b.screen.Form_Unload();
     // The link opens again for the next exchange.
     QCOMPARE(int(b.screen.LitEEprom(26)), 90);
+}
+
+// Tab runs through the header, the tabs and the page shown in the order they are built and
+// read; read-only boxes are no stop (the product description, the summary) and pass Tab on.
+void TestMainScreen::tabOrder_data() {
+    QTest::addColumn<int>("page");
+    for (int page = 0; page < 5; ++page)
+        QTest::newRow(qPrintable(QStringLiteral("page %1").arg(page))) << page;
+}
+
+void TestMainScreen::tabOrder() {
+    QFETCH(int, page);
+    ScreenBench b;
+    MainScreen& s = b.screen;
+    s.Tabulations->setEnabled(true);
+    for (int i = 0; i < 5; ++i)
+        s.Tabulations->setTabEnabled(i, true);
+    s.Tabulations->setCurrentIndex(page);
+    // Entries that pass their checks: a refused one keeps the focus.
+    for (QLineEdit* box : s.Tabulations->widget(page)->findChildren<QLineEdit*>())
+        if (box->text().isEmpty())
+            box->setText(QStringLiteral("1"));
+    s.show();
+    QApplication::setActiveWindow(&s);
+    s.ComboSeriesLabel->setFocus(Qt::TabFocusReason);
+    QStringList visited;
+    for (int i = 0; i < 80; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY(now);
+        if (now == s.ComboSeriesLabel)
+            break;
+        visited << now->objectName();
+    }
+    QVERIFY2(visited.size() < 80, qPrintable(visited.mid(0, 30).join(QLatin1Char(' '))));
+    // The order of the window's building, header first; nothing read-only on the way.
+    QStringList order;
+    for (const QObject* control : s.controls())
+        order << control->objectName();
+    int last = -1;
+    for (const QString& name : std::as_const(visited)) {
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            continue; // the tab bar
+        const int at = int(order.indexOf(name));
+        QVERIFY2(at >= last, qPrintable(visited.join(QLatin1Char(' '))));
+        last = at;
+        auto* widget = s.findChild<QWidget*>(name);
+        QVERIFY2(!qobject_cast<QPlainTextEdit*>(widget) && !qobject_cast<QTextEdit*>(widget),
+                 qPrintable(name));
+    }
+    // A read-only box clicked into passes Tab on.
+    const QList<QWidget*> readOnly{s.setRange().TextIdProduit, s.display().LeResume};
+    for (QWidget* box : readOnly) {
+        if (!box->isVisible())
+            continue;
+        box->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != box);
+    }
 }
 
 QTEST_MAIN(TestMainScreen)

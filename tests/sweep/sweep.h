@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -31,6 +32,9 @@
 #include <optional>
 
 namespace sweep {
+
+// A sequence of more exchanges than this holds the busy pointer from its first to its last.
+constexpr int FewExchanges = 3;
 
 // A silent exchange waits out three reads: a short wait keeps the sweep fast. A case whose
 // answered exchanges were taken for silence under load runs again with the bench's wait.
@@ -188,6 +192,8 @@ struct Run {
     Snapshot before;
     Snapshot after;
     QMap<QString, QStringList> shown; // with Operation::steps: every value shown on the way
+    int pausesWithoutBusyPointer = 0; // the link pauses before each write and each read
+    bool busyPointerLeft = false;     // still shown after the operation
 };
 
 inline QStringList hexPackets(const QList<QByteArray>& packets) {
@@ -211,13 +217,17 @@ inline Run runOnce(const Operation& op, std::optional<FaultKind> fault, int k, i
     r.before = snapshot(b);
     if (fault)
         aimFault(d, k, *fault);
-    else if (op.steps)
-        b.desktop.onPause = [&] {
-            const Snapshot now = snapshot(b);
-            for (auto it = now.begin(); it != now.end(); ++it)
-                if (!r.shown[it.key()].contains(it.value()))
-                    r.shown[it.key()] << it.value();
-        };
+    b.desktop.onPause = [&] {
+        const QCursor* pointer = QGuiApplication::overrideCursor();
+        if (!pointer || pointer->shape() != Qt::WaitCursor)
+            ++r.pausesWithoutBusyPointer;
+        if (fault || !op.steps)
+            return;
+        const Snapshot now = snapshot(b);
+        for (auto it = now.begin(); it != now.end(); ++it)
+            if (!r.shown[it.key()].contains(it.value()))
+                r.shown[it.key()] << it.value();
+    };
     const int wait = usb::readTimeoutMs();
     usb::setReadTimeoutMs(readWaitMs);
     op.run(b);
@@ -227,6 +237,7 @@ inline Run runOnce(const Operation& op, std::optional<FaultKind> fault, int k, i
         r.boxes << box.text;
     r.boxAt = b.boxAt;
     b.desktop.onPause = nullptr;
+    r.busyPointerLeft = QGuiApplication::overrideCursor() != nullptr;
     r.after = snapshot(b);
     return r;
 }
@@ -248,6 +259,13 @@ inline void rows(const QString& name, const Operation& op) {
     QVERIFY(!clean.requests.isEmpty());
     for (const QString& box : clean.boxes)
         QVERIFY2(!box.startsWith(QLatin1String("Tarvix Absent")), qPrintable(box));
+    // A long sequence shows that it works: the busy pointer from the first exchange to the
+    // last, and the ordinary pointer back afterwards.
+    if (clean.requests.size() > FewExchanges)
+        QVERIFY2(clean.pausesWithoutBusyPointer == 0,
+                 qPrintable(QStringLiteral("%1 link pauses without the busy pointer")
+                                .arg(clean.pausesWithoutBusyPointer)));
+    QVERIFY(!clean.busyPointerLeft);
     QTest::addColumn<int>("k");
     QTest::addColumn<FaultKind>("kind");
     for (int k = 1; k <= clean.requests.size(); ++k)
@@ -304,6 +322,8 @@ inline void check(const QString& name, const Operation& op) {
         r = runOnce(op, kind, k, EmulatedBench::ReadTimeoutMs);
 
     QStringList problems;
+    if (r.busyPointerLeft)
+        problems << QStringLiteral("the busy pointer is left after the operation");
     if (!faultFails(kind)) {
         QStringList expected = clean.requests;
         expected.insert(done, clean.requests[done]);
