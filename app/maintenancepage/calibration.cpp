@@ -12,6 +12,7 @@
 
 #include <QLineEdit>
 
+#include <array>
 #include <limits>
 
 void MaintenancePage::sendInputPoint(int subCode, QLineEdit* box) {
@@ -75,13 +76,18 @@ std::uint8_t MaintenancePage::EtalonnageSortie() {
 }
 
 void MaintenancePage::ReadCalibrationsValues_Click() {
-    DeviceSession& session = device();
-    const auto coefficient = [&session](int numero) {
-        return session.version_numerique >= 300 ? session.LitCoefficientV3(numero)
-                                                : session.LitCoefficientV2(numero);
-    };
-    Pente->setText(outputcal::singleText(coefficient(2)));
-    Ordonnee->setText(outputcal::singleText(coefficient(3)));
-    pente_o->setText(outputcal::singleText(coefficient(4)));
-    ordonnee_o->setText(formatNumber(double(coefficient(5)) / 1000, QStringLiteral("0.000")));
+    const LinkSequence sequence;
+    // The four coefficients are read before any is shown: a device that stops answering
+    // gets one box and every box keeps what it showed.
+    std::array<float, 4> read{};
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        const std::optional<float> coefficient = device().readCoefficient(2 + int(k));
+        if (!coefficient)
+            return;
+        read[k] = *coefficient;
+    }
+    Pente->setText(outputcal::singleText(read[0]));
+    Ordonnee->setText(outputcal::singleText(read[1]));
+    pente_o->setText(outputcal::singleText(read[2]));
+    ordonnee_o->setText(formatNumber(double(read[3]) / 1000, QStringLiteral("0.000")));
 }

@@ -115,7 +115,8 @@ public:
     void EtalonnerSorties_Click();
     // Sends the correction typed in pente_o and ordonnee_o; reply byte 1.
     std::uint8_t EtalonnageSortie();
-    // The input and output coefficients (2-5) into Pente, Ordonnee, pente_o, ordonnee_o.
+    // The input and output coefficients (2-5) into Pente, Ordonnee, pente_o, ordonnee_o; a
+    // device that stops answering ends the reads with one box and the four boxes unchanged.
     void ReadCalibrationsValues_Click();
 
     // ---- What the device's readers show here -------------------------------------------
