@@ -227,6 +227,8 @@ void MaintenancePage::ProgNumeroSerie_Click() {
         if (host.session().linkFailed())
             return;
     }
+    // The device holds the new number: the header (and the report that quotes it) follow.
+    host.showSerialNumber(std::int32_t(rounded));
 }
 
 void MaintenancePage::showSerialNumber(const QString& serial) {

@@ -90,7 +90,8 @@ public:
     // The Modbus slave address (0-255); a value that is no number or out of range is
     // refused before anything is sent.
     void CommandWriteAddress_Click();
-    // The serial number's four bytes; one box if the device stops answering half way.
+    // The serial number's four bytes, then shown as the device now holds it; one box if the
+    // device stops answering half way, and nothing shown.
     void ProgNumeroSerie_Click();
     // "Raz Compteurs": the command, time, temperature and end-of-course counters cleared
     // (the lowest temperature to FF FF), then the counters read back.
