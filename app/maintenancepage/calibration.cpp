@@ -14,6 +14,7 @@
 
 #include <array>
 #include <limits>
+#include <utility>
 
 void MaintenancePage::sendInputPoint(int subCode, QLineEdit* box) {
     // A current that is no number would go out as an undefined value: nothing is sent.
@@ -48,6 +49,17 @@ void MaintenancePage::Output20_Click() {
 
 void MaintenancePage::EtalonnerSorties_Click() {
     if (device().version_numerique >= 300) {
+        // A mistyped measurement would send the neutral correction and wipe the device's own:
+        // it is refused before anything is sent.
+        const std::pair<QLineEdit*, const char*> measurements[] = {
+            {Valeur4, "The 4 mA measurement is not a number"},
+            {Valeur20, "The 20 mA measurement is not a number"}};
+        for (const auto& [box, refusal] : measurements)
+            if (!textToNumber(box->text())) {
+                platform::messageBox(host.translated(QString::fromUtf8(refusal)),
+                                     platform::Buttons::Ok, platform::Icon::Critical);
+                return;
+            }
         const outputcal::Correction c = outputcal::fromReadings(Valeur4->text(), Valeur20->text());
         pente_o->setText(outputcal::singleText(c.slope));
         ordonnee_o->setText(formatNumber(c.offset, QStringLiteral("0.000")));

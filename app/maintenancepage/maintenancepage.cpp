@@ -246,6 +246,11 @@ void MaintenancePage::clearValues() {
         box->clear();
     ValeurNumeroSerie->clear();
     TextModbusAddress->clear();
+    // What was read, measured or computed for one device's calibration is never written
+    // into another.
+    for (QLineEdit* box :
+         {ValeurLowPoint, ValeurHighPoint, Pente, Ordonnee, Valeur4, Valeur20, pente_o, ordonnee_o})
+        box->clear();
     // The bootloader version belongs to the device too.
     const QString frame = FrameCPUCTN->title();
     const qsizetype bootloader = frame.indexOf(QStringLiteral(" (Bootloader V"));

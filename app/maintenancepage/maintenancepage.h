@@ -112,7 +112,8 @@ public:
     void Output4_Click();
     void Output20_Click();
     // From firmware 3.00: the correction computed from Valeur4 and Valeur20, shown and
-    // written. Below: after a warning, the correction held in pente_o and ordonnee_o.
+    // written; a measurement that is not a number is refused with one box. Below: after a
+    // warning, the correction held in pente_o and ordonnee_o.
     void EtalonnerSorties_Click();
     // Sends the correction typed in pente_o and ordonnee_o; reply byte 1.
     std::uint8_t EtalonnageSortie();
@@ -131,7 +132,8 @@ public:
     // The serial number and the Modbus slave address as the device holds them.
     void showSerialNumber(const QString& serial);
     void showModbusAddress(int address);
-    // Empties what the device gave the page (and the bootloader version in the frame title).
+    // Empties what the device gave the page (and the bootloader version in the frame title),
+    // and the calibration boxes: the measurements typed, the coefficients read or computed.
     void clearValues();
     // The captions of the stamps and counters from the catalogue in the current language.
     void applyLanguage();
