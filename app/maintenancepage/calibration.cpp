@@ -12,7 +12,9 @@
 
 #include <QLineEdit>
 
+#include <array>
 #include <limits>
+#include <utility>
 
 void MaintenancePage::sendInputPoint(int subCode, QLineEdit* box) {
     // A current that is no number would go out as an undefined value: nothing is sent.
@@ -47,6 +49,17 @@ void MaintenancePage::Output20_Click() {
 
 void MaintenancePage::EtalonnerSorties_Click() {
     if (device().version_numerique >= 300) {
+        // A mistyped measurement would send the neutral correction and wipe the device's own:
+        // it is refused before anything is sent.
+        const std::pair<QLineEdit*, const char*> measurements[] = {
+            {Valeur4, "The 4 mA measurement is not a number"},
+            {Valeur20, "The 20 mA measurement is not a number"}};
+        for (const auto& [box, refusal] : measurements)
+            if (!textToNumber(box->text())) {
+                platform::messageBox(host.translated(QString::fromUtf8(refusal)),
+                                     platform::Buttons::Ok, platform::Icon::Critical);
+                return;
+            }
         const outputcal::Correction c = outputcal::fromReadings(Valeur4->text(), Valeur20->text());
         pente_o->setText(outputcal::singleText(c.slope));
         ordonnee_o->setText(formatNumber(c.offset, QStringLiteral("0.000")));
@@ -75,13 +88,18 @@ std::uint8_t MaintenancePage::EtalonnageSortie() {
 }
 
 void MaintenancePage::ReadCalibrationsValues_Click() {
-    DeviceSession& session = device();
-    const auto coefficient = [&session](int numero) {
-        return session.version_numerique >= 300 ? session.LitCoefficientV3(numero)
-                                                : session.LitCoefficientV2(numero);
-    };
-    Pente->setText(outputcal::singleText(coefficient(2)));
-    Ordonnee->setText(outputcal::singleText(coefficient(3)));
-    pente_o->setText(outputcal::singleText(coefficient(4)));
-    ordonnee_o->setText(formatNumber(double(coefficient(5)) / 1000, QStringLiteral("0.000")));
+    const LinkSequence sequence;
+    // The four coefficients are read before any is shown: a device that stops answering
+    // gets one box and every box keeps what it showed.
+    std::array<float, 4> read{};
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        const std::optional<float> coefficient = device().readCoefficient(2 + int(k));
+        if (!coefficient)
+            return;
+        read[k] = *coefficient;
+    }
+    Pente->setText(outputcal::singleText(read[0]));
+    Ordonnee->setText(outputcal::singleText(read[1]));
+    pente_o->setText(outputcal::singleText(read[2]));
+    ordonnee_o->setText(formatNumber(double(read[3]) / 1000, QStringLiteral("0.000")));
 }

@@ -229,6 +229,8 @@ void MaintenancePage::ProgNumeroSerie_Click() {
         if (host.session().linkFailed())
             return;
     }
+    // The device holds the new number: the header (and the report that quotes it) follow.
+    host.showSerialNumber(std::int32_t(rounded));
 }
 
 void MaintenancePage::showSerialNumber(const QString& serial) {
@@ -246,6 +248,11 @@ void MaintenancePage::clearValues() {
         box->clear();
     ValeurNumeroSerie->clear();
     TextModbusAddress->clear();
+    // What was read, measured or computed for one device's calibration is never written
+    // into another.
+    for (QLineEdit* box :
+         {ValeurLowPoint, ValeurHighPoint, Pente, Ordonnee, Valeur4, Valeur20, pente_o, ordonnee_o})
+        box->clear();
     // The bootloader version belongs to the device too.
     const QString frame = FrameCPUCTN->title();
     const qsizetype bootloader = frame.indexOf(QStringLiteral(" (Bootloader V"));

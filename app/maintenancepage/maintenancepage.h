@@ -90,7 +90,8 @@ public:
     // The Modbus slave address (0-255); a value that is no number or out of range is
     // refused before anything is sent.
     void CommandWriteAddress_Click();
-    // The serial number's four bytes; one box if the device stops answering half way.
+    // The serial number's four bytes, then shown as the device now holds it; one box if the
+    // device stops answering half way, and nothing shown.
     void ProgNumeroSerie_Click();
     // "Raz Compteurs": the command, time, temperature and end-of-course counters cleared
     // (the lowest temperature to FF FF), then the counters read back.
@@ -111,11 +112,13 @@ public:
     void Output4_Click();
     void Output20_Click();
     // From firmware 3.00: the correction computed from Valeur4 and Valeur20, shown and
-    // written. Below: after a warning, the correction held in pente_o and ordonnee_o.
+    // written; a measurement that is not a number is refused with one box. Below: after a
+    // warning, the correction held in pente_o and ordonnee_o.
     void EtalonnerSorties_Click();
     // Sends the correction typed in pente_o and ordonnee_o; reply byte 1.
     std::uint8_t EtalonnageSortie();
-    // The input and output coefficients (2-5) into Pente, Ordonnee, pente_o, ordonnee_o.
+    // The input and output coefficients (2-5) into Pente, Ordonnee, pente_o, ordonnee_o; a
+    // device that stops answering ends the reads with one box and the four boxes unchanged.
     void ReadCalibrationsValues_Click();
 
     // ---- What the device's readers show here -------------------------------------------
@@ -129,7 +132,8 @@ public:
     // The serial number and the Modbus slave address as the device holds them.
     void showSerialNumber(const QString& serial);
     void showModbusAddress(int address);
-    // Empties what the device gave the page (and the bootloader version in the frame title).
+    // Empties what the device gave the page (and the bootloader version in the frame title),
+    // and the calibration boxes: the measurements typed, the coefficients read or computed.
     void clearValues();
     // The captions of the stamps and counters from the catalogue in the current language.
     void applyLanguage();

@@ -16,8 +16,9 @@ struct Correction {
 };
 
 // The correction that maps the readings v4 (output driven to 4 mA) and v20 (driven to
-// 20 mA) onto 4 and 20 mA. Readings that are not numbers, equal readings, or readings so
-// close that the slope leaves single precision give the neutral correction (1, 0).
+// 20 mA) onto 4 and 20 mA. Equal readings, or readings so close that the slope leaves single
+// precision, give the neutral correction (1, 0), and so do readings that are not numbers,
+// which the page refuses before it gets here.
 Correction fromReadings(const QString& v4, const QString& v20);
 
 // The offset as the device takes it: mA x 1000 rounded half to even, within -32767..32767.

@@ -220,6 +220,7 @@ private:
     void AfficheCompteursV3(bool AvecMaintenance);
     void LitNumeroSerie();
     void LitNumeroSerieFast();
+    void showSerialNumber(std::int32_t serial) override;
     // The dead band in mA ("0.000") of a raw value (ConfigurationPage).
     QString BrutVersBandeMorte(double Brut, bool ModeOffset) override {
         return configurationPage->BrutVersBandeMorte(Brut, ModeOffset);

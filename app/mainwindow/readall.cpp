@@ -54,6 +54,8 @@ void MainScreen::Lire_Click() {
     }
 
     readPages(true);
+    // Whatever page is shown, the "Maintenance" page offers what this firmware takes.
+    maintenancePage->showOutputCalibrationEntries(firmware::usesBlockReads(version_numerique));
 
     Donne_Resume(true);
 }

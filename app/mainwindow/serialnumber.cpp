@@ -1,25 +1,28 @@
-// Reading the serial number back (and, from firmware 3.00, the Modbus address): shown above
-// the pages and on the "Maintenance" page.
+// The serial number as the device holds it, read back (with, from firmware 3.00, the Modbus
+// address) or just written: shown above the pages and on the "Maintenance" page.
 
 #include "app/decoders/memorymap.h"
 #include "app/mainwindow/mainscreen.h"
 
 #include <QLabel>
 
+void MainScreen::showSerialNumber(std::int32_t serial) {
+    NumeroSerie->setText(QString::number(serial));
+    maintenancePage->showSerialNumber(NumeroSerie->text());
+}
+
 void MainScreen::LitNumeroSerie() {
     std::int32_t serial = 0;
     // A byte that did not arrive leaves the page with its previous serial number.
     if (!readInt(memmap::SerialNumber, 4, false, serial))
         return;
-    NumeroSerie->setText(QString::number(serial));
-    maintenancePage->showSerialNumber(NumeroSerie->text());
+    showSerialNumber(serial);
 }
 
 void MainScreen::LitNumeroSerieFast() {
     if (LitEEpromFast(memmap::SerialNumber, true, 4) != 4)
         return;
-    NumeroSerie->setText(QString::number(memmap::i32(ImageEEprom, memmap::SerialNumber)));
-    maintenancePage->showSerialNumber(NumeroSerie->text());
+    showSerialNumber(memmap::i32(ImageEEprom, memmap::SerialNumber));
     // Only an address that has just arrived is shown.
     if (LitEEpromFast(memmap::ModbusAddress, true, 1) != 1)
         return;

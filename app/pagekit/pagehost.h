@@ -48,6 +48,9 @@ public:
         QString format;
     };
     virtual std::optional<SetRangeShown> setRangeShown(int index) = 0;
+    // The serial number the device holds since it was written, above the pages and on the
+    // "Maintenance" page.
+    virtual void showSerialNumber(std::int32_t serial) = 0;
     // The window's message line (an entry refused, or nothing).
     virtual void showMessage(const QString& text) = 0;
     // Arranges the product-dependent controls of the pages by the device type.

@@ -15,23 +15,36 @@ float coefficientValue(memmap::Bytes bytes, int width, bool ieeeLayout) {
 
 } // namespace
 
-float DeviceSession::LitCoefficientV3(int numero) {
+std::optional<float> DeviceSession::readCoefficientFromBlock(int numero) {
     const auto field = memmap::coefficientField(numero);
     if (!field)
-        return 0;
+        return 0.0f;
     if (LitEEpromFast(field->address, true, field->width) != field->width)
-        return 0;
+        return std::nullopt;
     return coefficientValue(memmap::Bytes(ImageEEprom).subspan(std::size_t(field->address)),
                             field->width, firmware::coefficientsInIeee(VersionSup160));
 }
 
-float DeviceSession::LitCoefficientV2(int numero) {
+std::optional<float> DeviceSession::readCoefficientByBytes(int numero) {
     const auto field = memmap::coefficientField(numero);
     if (!field)
-        return 0;
+        return 0.0f;
     std::array<std::uint8_t, 4> bytes{};
     // A byte that did not arrive makes no coefficient.
     if (!readBytes(field->address, field->width, false, bytes))
-        return 0;
+        return std::nullopt;
     return coefficientValue(bytes, field->width, firmware::coefficientsInIeee(VersionSup160));
+}
+
+float DeviceSession::LitCoefficientV3(int numero) {
+    return readCoefficientFromBlock(numero).value_or(0);
+}
+
+float DeviceSession::LitCoefficientV2(int numero) {
+    return readCoefficientByBytes(numero).value_or(0);
+}
+
+std::optional<float> DeviceSession::readCoefficient(int numero) {
+    return firmware::usesBlockReads(version_numerique) ? readCoefficientFromBlock(numero)
+                                                       : readCoefficientByBytes(numero);
 }

@@ -105,8 +105,12 @@ public:
     std::optional<VersionEquipement> LitVersionFast();
 
     // ---- Calibration coefficients 0-5 -----------------------------------------------------
+    // 0 after a failed read (its box shown).
     float LitCoefficientV2(int numero);
     float LitCoefficientV3(int numero);
+    // By the reads of the firmware generation (blocks from 3.00); nothing when a read failed
+    // (its box shown), so that a caller shows no coefficient it did not read.
+    std::optional<float> readCoefficient(int numero);
 
     // ---- Modification stamps --------------------------------------------------------------
     // The PC-and-user name of the stamps.
@@ -164,6 +168,8 @@ private:
     // The image belongs to the device it was read from; another device starts from zeros.
     void imageForCurrentDevice();
     void takeVersion(const VersionEquipement& v);
+    std::optional<float> readCoefficientFromBlock(int numero);
+    std::optional<float> readCoefficientByBytes(int numero);
     // The device date of now for a stamp; nothing (with a message) when the clock lies
     // outside what a device date holds.
     std::optional<Octets> stampDateNow();

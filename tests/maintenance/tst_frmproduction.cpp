@@ -94,6 +94,8 @@ private slots:
     void report_data();
     void report();
     void reportsAreAppended();
+    void writtenSerialNumber_data();
+    void writtenSerialNumber();
     void bareNameGoesToTheProgramFolder();
     void appendedInPlace_data();
     void appendedInPlace();
@@ -173,6 +175,29 @@ void TestFrmProduction::reportsAreAppended() {
     const QString file = b.path(QStringLiteral("report.log"));
     b.report(file);
     QCOMPARE(b.report(file), b.expected(false) + b.expected(false));
+}
+
+// The serial number programmed on the "Maintenance" page is the one the next report records,
+// once the device has taken it.
+void TestFrmProduction::writtenSerialNumber_data() {
+    QTest::addColumn<bool>("answers");
+    QTest::addColumn<QString>("recorded");
+    QTest::newRow("written") << true << "777";
+    QTest::newRow("device silent") << false << "12345";
+}
+
+void TestFrmProduction::writtenSerialNumber() {
+    QFETCH(bool, answers);
+    QFETCH(QString, recorded);
+    ReportBench b;
+    b.device().setSilent(!answers);
+    QTest::keyClicks(b.screen.maintenance().ValeurNumeroSerie, QStringLiteral("777"));
+    QTest::mouseClick(b.screen.maintenance().ProgNumeroSerie, Qt::LeftButton);
+    QCOMPARE(b.desktop().boxes.size(), answers ? 0 : 1);
+    const QByteArray line =
+        (b.screen.LabelDateActivation->text() + QStringLiteral(" : ") + recorded + "\r\n")
+            .toLocal8Bit();
+    QVERIFY(b.report(b.path(QStringLiteral("report.log"))).contains(line));
 }
 
 // A name without a folder is written in the folder the dialog showed, not in the folder the

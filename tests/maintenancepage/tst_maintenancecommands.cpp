@@ -128,10 +128,16 @@ void TestMaintenanceCommands::serialNumber() {
     QFETCH(QByteArray, stored);
     QFETCH(QString, shownBack);
     MaintenanceBench b;
-    b.screen.maintenance().ValeurNumeroSerie->setText(text);
-    b.screen.maintenance().ProgNumeroSerie->click();
+    b.probe.litNumeroSerieFast();
+    b.takeRequests();
+    QTest::keyClick(b.screen.maintenance().ValeurNumeroSerie, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(b.screen.maintenance().ValeurNumeroSerie, text);
+    QTest::mouseClick(b.screen.maintenance().ProgNumeroSerie, Qt::LeftButton);
     QCOMPARE(b.desktop().texts(), box.isEmpty() ? QStringList() : QStringList{box});
     QCOMPARE(b.bytes(64, 4), stored);
+    // The header shows what the device holds; a refused entry stays in its box.
+    QCOMPARE(b.screen.NumeroSerie->text(), shownBack);
+    QCOMPARE(b.screen.maintenance().ValeurNumeroSerie->text(), box.isEmpty() ? shownBack : text);
     const QStringList sent = b.takeRequests();
     if (box.isEmpty()) {
         // Least significant byte first, one write per byte, nothing read back.
@@ -148,12 +154,16 @@ void TestMaintenanceCommands::serialNumber() {
 
 void TestMaintenanceCommands::serialNumberStopsWhenTheDeviceStops() {
     MaintenanceBench b;
+    b.probe.litNumeroSerieFast();
+    b.takeRequests();
     b.device().silentAfter(2);
     b.screen.maintenance().ValeurNumeroSerie->setText(QStringLiteral("300"));
     b.screen.maintenance().ProgNumeroSerie->click();
     // One box for the byte that went unanswered; the last byte is not sent.
     QCOMPARE(b.desktop().boxes.size(), 1);
     QCOMPARE(b.takeRequests(), requests({"ff402c", "ff4101", "ff4200", "ff4200", "ff4200"}));
+    // Not what the device holds: the header keeps the number it read.
+    QCOMPARE(b.screen.NumeroSerie->text(), QStringLiteral("12345"));
 }
 
 void TestMaintenanceCommands::resetCounters_data() {

@@ -4,12 +4,16 @@
 
 #include "app/link/multiusb.h"
 #include "app/maintenancepage/outputcalibration.h"
+#include "app/mainwindow/frmconnect.h"
+#include "tests/support/formbench.h"
 #include "tests/support/screenbench.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -45,6 +49,9 @@ private slots:
     void oldFirmware();
     void oldFirmwareRefusesText();
     void silentDevice();
+    void measurementNotANumber_data();
+    void measurementNotANumber();
+    void nextDeviceGetsNothingOfThePrevious();
 };
 
 void TestOutputCalibration::offsetWord_data() {
@@ -87,14 +94,6 @@ void TestOutputCalibration::correction_data() {
                                << "12.6666666666667"
                                << "1.5"
                                << "1.000" << request("06010000c03fe803");
-    QTest::newRow("reading not a number") << "4,1x"
-                                          << "19.9"
-                                          << "1"
-                                          << "0.000" << request("06010000803f0000");
-    QTest::newRow("empty reading") << ""
-                                   << "19.9"
-                                   << "1"
-                                   << "0.000" << request("06010000803f0000");
     QTest::newRow("equal readings") << "12"
                                     << "12"
                                     << "1"
@@ -295,6 +294,103 @@ void TestOutputCalibration::silentDevice() {
     QVERIFY(b.screen.TimeOut);
     // The device acted on nothing.
     QCOMPARE(int(b.device().peek(122)), 25);
+}
+
+// A measurement that is not a number is refused with one box naming it, before anything is
+// sent; the correction the boxes showed stays.
+void TestOutputCalibration::measurementNotANumber_data() {
+    QTest::addColumn<QString>("v4");
+    QTest::addColumn<QString>("v20");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("letters at 4 mA") << "abc"
+                                     << "19.9"
+                                     << "The 4 mA measurement is not a number";
+    QTest::newRow("4 mA left empty") << ""
+                                     << "19.9"
+                                     << "The 4 mA measurement is not a number";
+    QTest::newRow("20 mA mistyped") << "4.1"
+                                    << "19,9x"
+                                    << "The 20 mA measurement is not a number";
+    QTest::newRow("both: the first named") << "x"
+                                           << "y"
+                                           << "The 4 mA measurement is not a number";
+}
+
+void TestOutputCalibration::measurementNotANumber() {
+    QFETCH(QString, v4);
+    QFETCH(QString, v20);
+    QFETCH(QString, box);
+    ScreenBench b;
+    b.screen.LitVersionFast();
+    MaintenancePage& page = b.screen.maintenance();
+    page.pente_o->setText(QStringLiteral("0.9987"));
+    page.ordonnee_o->setText(QStringLiteral("0.025"));
+    const QByteArray before = b.device().memory();
+    b.takeRequests();
+    QTest::keyClicks(page.Valeur4, v4);
+    QTest::keyClicks(page.Valeur20, v20);
+    QTest::mouseClick(page.EtalonnerSorties, Qt::LeftButton);
+    QCOMPARE(b.desktop().texts(), QStringList{box});
+    QCOMPARE(b.desktop().boxes[0].icon, platform::Icon::Critical);
+    QVERIFY(b.takeRequests().isEmpty());
+    QCOMPARE(b.device().memory(), before);
+    QCOMPARE(page.pente_o->text(), QStringLiteral("0.9987"));
+    QCOMPARE(page.ordonnee_o->text(), QStringLiteral("0.025"));
+}
+
+// Connecting to another device empties every box that held what was read, typed or computed
+// for the first and lays the page out for the second's firmware at once, on the page shown:
+// nothing of the first device's calibration can be written into the second.
+void TestOutputCalibration::nextDeviceGetsNothingOfThePrevious() {
+    constexpr std::uint32_t TarvixId = 7, QuelmId = 8;
+    FormBench b(
+        {EmulatedDevice().id(TarvixId), EmulatedDevice().id(QuelmId).type(8).firmware(2, 90)});
+    MainScreen& m = b.main;
+    MaintenancePage& page = m.maintenance();
+    const auto connectTo = [&](std::uint32_t id) {
+        b.onModal([id](QDialog& shown) {
+            auto& dialog = static_cast<frmConnect&>(shown);
+            for (int row = 0; row < dialog.entries().size(); ++row)
+                if (dialog.entries()[row].id == id)
+                    dialog.ListeTarvix->setCurrentRow(row);
+        });
+        m.mnuConnect->trigger();
+        QCOMPARE(m.UsbId, id);
+    };
+    connectTo(TarvixId);
+    m.Tabulations->setCurrentIndex(4);
+    QTest::keyClicks(page.ValeurLowPoint, QStringLiteral("4.2"));
+    QTest::keyClicks(page.ValeurHighPoint, QStringLiteral("19.8"));
+    QTest::mouseClick(page.ReadCalibrationsValues, Qt::LeftButton);
+    QTest::keyClicks(page.Valeur4, QStringLiteral("4.1"));
+    QTest::keyClicks(page.Valeur20, QStringLiteral("19.9"));
+    QTest::mouseClick(page.EtalonnerSorties, Qt::LeftButton);
+    QCOMPARE(page.pente_o->text(), QStringLiteral("1.012658"));
+    QVERIFY(b.desktop.boxes.isEmpty());
+
+    connectTo(QuelmId);
+    QCOMPARE(m.Tabulations->currentIndex(), 4);
+    for (QLineEdit* box : {page.ValeurLowPoint, page.ValeurHighPoint, page.Pente, page.Ordonnee,
+                           page.Valeur4, page.Valeur20, page.pente_o, page.ordonnee_o})
+        QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{page.Valeur4, page.Valeur20, page.Output4, page.Output20,
+                                         page.pente_o, page.ordonnee_o})
+        QVERIFY2(control->isHidden(), qPrintable(control->objectName()));
+
+    // Output Calibration on the second device sends no correction.
+    b.device(QuelmId).clearRequests();
+    b.desktop.answers.enqueue(platform::Answer::Ok);
+    QTest::mouseClick(page.EtalonnerSorties, Qt::LeftButton);
+    for (const QByteArray& sent : b.device(QuelmId).requests())
+        QVERIFY2(!sent.startsWith(QByteArray::fromHex("0601")), sent.toHex().constData());
+
+    // Back on the first device, the page shows the output calibration again.
+    connectTo(TarvixId);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{page.Valeur4, page.Valeur20, page.Output4, page.Output20,
+                                         page.pente_o, page.ordonnee_o})
+        QVERIFY2(!control->isHidden(), qPrintable(control->objectName()));
 }
 
 QTEST_MAIN(TestOutputCalibration)

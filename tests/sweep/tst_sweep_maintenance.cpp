@@ -1,5 +1,6 @@
-// The fault sweep of the maintenance commands: the counter reset, the serial-number write, a
-// dump read, and the production report of the maintenance data.
+// The fault sweep of the maintenance commands: the counter reset, the serial-number write, the
+// calibration coefficients read, a dump read, and the production report of the maintenance
+// data.
 
 #include "app/maintenance/frmdump.h"
 #include "app/maintenance/frmproduction.h"
@@ -26,6 +27,23 @@ sweep::Operation serialNumber() {
         b.probe.afficheCompteursV3(true);
         b.screen.maintenance().ValeurNumeroSerie->setText(QStringLiteral("300"));
     };
+    return op;
+}
+
+// "Read Calibration": the input and output coefficients, by blocks from firmware 3.00 and
+// byte by byte below. The boxes show other values first, so that one the read fills without
+// reading it stands out.
+sweep::Operation readCalibration(int firmware) {
+    sweep::Operation op;
+    op.devices = {deviceAtFirmware(firmware)};
+    op.prepare = [firmware](sweep::SweepBench& b) {
+        b.screen.version_numerique = firmware;
+        b.probe.versionSup160() = 1;
+        MaintenancePage& page = b.screen.maintenance();
+        for (QLineEdit* box : {page.Pente, page.Ordonnee, page.pente_o, page.ordonnee_o})
+            box->setText(QStringLiteral("7.5"));
+    };
+    op.run = [](sweep::SweepBench& b) { b.screen.maintenance().ReadCalibrationsValues->click(); };
     return op;
 }
 
@@ -73,6 +91,14 @@ private slots:
     void counterReset() { sweep::check("counter reset", ::counterReset()); }
     void serialNumber_data() { sweep::rows("serial-number write", ::serialNumber()); }
     void serialNumber() { sweep::check("serial-number write", ::serialNumber()); }
+    void readCalibration_data() { sweep::rows("read calibration", ::readCalibration(311)); }
+    void readCalibration() { sweep::check("read calibration", ::readCalibration(311)); }
+    void readCalibrationBytes_data() {
+        sweep::rows("read calibration, byte by byte", ::readCalibration(275));
+    }
+    void readCalibrationBytes() {
+        sweep::check("read calibration, byte by byte", ::readCalibration(275));
+    }
     void dumpRead_data() { sweep::rows("dump read", ::dumpRead(QStringLiteral("100"))); }
     void dumpRead() { sweep::check("dump read", ::dumpRead(QStringLiteral("100"))); }
     void dumpReadExternal_data() {
