@@ -128,9 +128,9 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
         return !stampSetRange || device().EcritTraceEXT(memmap::StampCalibration);
     }
 
-    // Leave. A set range the device cannot take is refused before anything is sent: the
-    // device and the page stay in calibration mode, and the user corrects it or cancels.
-    if (!EtalonnageAnnule && !setRangeCanBeWritten()) {
+    // Leave. An entry the device cannot take is refused before anything is sent: the device
+    // and the page stay in calibration mode, and the user corrects it or cancels.
+    if (!leaveCanBeWritten()) {
         shared().ModeEtalonnage = true;
         return false;
     }
@@ -209,32 +209,25 @@ void SetRangePage::ExitEtalonnage_Click() {
     Etalonnage_Click();
 }
 
-void SetRangePage::EcritToursPoints() {
+std::optional<std::pair<double, double>> SetRangePage::turnsToSend() {
     const auto refuse = [](const QString& text) {
         platform::messageBox(text, platform::Buttons::Ok, platform::Icon::Critical);
+        return std::nullopt;
     };
     const std::optional<double> turnsHigh = textToNumber(ValeurEtalonnageTopHaut->text());
     const std::optional<double> turnsLow = textToNumber(ValeurEtalonnageTopBas->text());
-    if (!turnsHigh || !turnsLow) {
-        refuse(host.translated(QStringLiteral("Number of turns not numeric")));
-        return;
-    }
+    if (!turnsHigh || !turnsLow)
+        return refuse(host.translated(QStringLiteral("Number of turns not numeric")));
     // The set range was checked on entry; a box emptied since then is refused here as it is
     // there.
     const std::optional<double> high = textToNumber(ValeurEtalonnageHaut[0]->text());
     const std::optional<double> low = textToNumber(ValeurEtalonnageBas[0]->text());
-    if (!high) {
-        refuse(host.translated(QStringLiteral("Le point haut n'est pas valide")));
-        return;
-    }
-    if (!low) {
-        refuse(host.translated(QStringLiteral("Le point bas n'est pas valide")));
-        return;
-    }
-    if (*low > *high) {
-        refuse(host.translated(QStringLiteral("Le point haut est < au point bas")));
-        return;
-    }
+    if (!high)
+        return refuse(host.translated(QStringLiteral("Le point haut n'est pas valide")));
+    if (!low)
+        return refuse(host.translated(QStringLiteral("Le point bas n'est pas valide")));
+    if (*low > *high)
+        return refuse(host.translated(QStringLiteral("Le point haut est < au point bas")));
 
     const int ratio = reading::gearRatio(host.brushlessMotor(),
                                          firmware::usesBlockReads(device().version_numerique));
@@ -247,16 +240,26 @@ void SetRangePage::EcritToursPoints() {
         return r >= FewestTurnUnits && r <= MostTurnUnits;
     };
     const double tb = *turnsLow * ratio;
-    if (!fits(tb)) {
-        refuse(host.translated(QStringLiteral("Turns to Low Points > ")) + most);
-        return;
-    }
+    if (!fits(tb))
+        return refuse(host.translated(QStringLiteral("Turns to Low Points > ")) + most);
     const double th = *turnsHigh * ratio;
-    if (!fits(th)) {
-        refuse(host.translated(QStringLiteral("Turns to high Points > ")) + most);
-        return;
-    }
-    device().sendTurns(tb, th);
+    if (!fits(th))
+        return refuse(host.translated(QStringLiteral("Turns to high Points > ")) + most);
+    return std::pair(tb, th);
+}
+
+bool SetRangePage::leaveCanBeWritten() {
+    // A cancel writes neither the turns nor the set range.
+    if (EtalonnageAnnule)
+        return true;
+    // In the order the leave writes them: the turns, then the set range and the times.
+    return (ModeCalibration->currentIndex() != StaticCalibration || turnsToSend()) &&
+           setRangeCanBeWritten();
+}
+
+void SetRangePage::EcritToursPoints() {
+    if (const auto turns = turnsToSend())
+        device().sendTurns(turns->first, turns->second);
 }
 
 void SetRangePage::Donne_ListeCalibration() {

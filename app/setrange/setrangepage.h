@@ -131,7 +131,8 @@ public:
     // selects the first.
     void Donne_ListeCalibration();
     void ModeCalibration_Click();
-    // Sends the numbers of turns to the low and high points (static calibration).
+    // Sends the numbers of turns to the low and high points (static calibration); nothing
+    // when turnsToSend refuses them.
     void EcritToursPoints();
     // True when both set-range boxes of the second unit hold numbers.
     bool VerifiePointsEtalonnage();
@@ -223,6 +224,14 @@ private:
     std::optional<QList<std::pair<int, int>>> setRangeWrites();
     // Every entry of the set-range write can go to the device (a box says why not).
     bool setRangeCanBeWritten();
+    // The numbers of turns x gear ratio of the static calibration, low then high, once the
+    // gear ratio is kept in config.xml; nothing, with one box saying why, when a turns box
+    // holds no number the device takes or the set range is not in order.
+    std::optional<std::pair<double, double>> turnsToSend();
+    // Every entry that leaving calibration mode writes can go to the device: the turns of the
+    // static calibration, the set range and the times (one box says why not). A cancel
+    // writes none of them.
+    bool leaveCanBeWritten();
     bool turnsBoxAccepts(QLineEdit* box);
     void turnsBoxChange(QLineEdit* box);
     void markRefused(QLineEdit* box, const QString& why);
