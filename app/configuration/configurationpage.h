@@ -170,4 +170,6 @@ private:
     template <class T> T* make(const QString& name, QWidget* parent);
 
     PageHost& host;
+    // The time captions show the ranges of firmware 3.01 and later (as the last read gave).
+    bool timeCaptionsOfNewEncoding = false;
 };
