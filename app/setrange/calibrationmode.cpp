@@ -166,9 +166,12 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
         PointBas = false;
         for (QWidget* control : std::initializer_list<QWidget*>{
                  ExitEtalonnage, MoteurPlus, MoteurMoins, EtalonnagepointHaut, EtalonnagePointBas,
-                 ValeurEtalonnageTopHaut, ValeurEtalonnageTopBas, LabelEtalonnagePointHaut,
-                 LabelEtalonnagePointBas})
+                 LabelEtalonnagePointHaut, LabelEtalonnagePointBas})
             control->show();
+        // The turns boxes only in the static calibration, which sends them.
+        const bool staticMode = ModeCalibration->currentIndex() == StaticCalibration;
+        ValeurEtalonnageTopHaut->setVisible(staticMode);
+        ValeurEtalonnageTopBas->setVisible(staticMode);
         host.showBrushlessChoice();
         ArretMoteur->hide();
         platform::messageBox(

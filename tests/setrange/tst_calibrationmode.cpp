@@ -99,6 +99,8 @@ private slots:
     void silentWhileLeaving_data();
     void silentWhileLeaving();
     void refusedLeaveThenCancel();
+    void refusedLeaveShowsTheModesTurns_data();
+    void refusedLeaveShowsTheModesTurns();
     void cancelDeclined();
     void cancelWithoutSetRange();
     void turnsRequest_data();
@@ -385,6 +387,48 @@ void TestCalibrationMode::refusedLeaveThenCancel() {
     QVERIFY(!b.probe.modeEtalonnage());
     QVERIFY(!b.probe.etalonnageAnnule());
     QCOMPARE(peek32(b.device(), 6), 5 * 4 * 272);
+}
+
+void TestCalibrationMode::refusedLeaveShowsTheModesTurns_data() {
+    QTest::addColumn<bool>("dynamic");
+    QTest::newRow("static") << false;
+    QTest::newRow("dynamic") << true;
+}
+
+// After a refused leave the page shows the turns boxes only in the static calibration, which
+// sends them, also after the next entry.
+void TestCalibrationMode::refusedLeaveShowsTheModesTurns() {
+    QFETCH(bool, dynamic);
+    CalibBench b;
+    MainScreen& s = b.screen;
+    s.setRange().ModeCalibration->setCurrentIndex(dynamic ? 1 : 0);
+    b.enter();
+    // No travel between the two points: the device will not leave.
+    if (dynamic) {
+        s.setRange().EtalonnagePointBas_Click();
+        s.setRange().EtalonnagepointHaut_Click();
+    } else {
+        s.setRange().ValeurEtalonnageTopBas->setText(QStringLiteral("1"));
+        s.setRange().ValeurEtalonnageTopHaut->setText(QStringLiteral("0"));
+    }
+    b.forget();
+
+    s.Etalonnage_Click();
+    QCOMPARE(b.desktop().texts(), QStringList{Refused});
+    const auto turnsShown = [&s] {
+        return !s.setRange().ValeurEtalonnageTopBas->isHidden() &&
+               !s.setRange().ValeurEtalonnageTopHaut->isHidden();
+    };
+    const auto turnsHidden = [&s] {
+        return s.setRange().ValeurEtalonnageTopBas->isHidden() &&
+               s.setRange().ValeurEtalonnageTopHaut->isHidden();
+    };
+    QVERIFY(dynamic ? turnsHidden() : turnsShown());
+    QVERIFY(!s.setRange().EtalonnagePointBas->isHidden());
+    QVERIFY(!s.setRange().EtalonnagepointHaut->isHidden());
+
+    b.enter();
+    QVERIFY(dynamic ? turnsHidden() : turnsShown());
 }
 
 void TestCalibrationMode::cancelDeclined() {
