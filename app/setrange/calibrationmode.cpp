@@ -24,10 +24,15 @@
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 
+#include <tuple>
+
 namespace {
 
 constexpr int StaticCalibration = 0;
 constexpr int DynamicCalibration = 1;
+
+// Between a calibration step's caption and the control beside it, in pixels.
+constexpr int StepCaptionGap = 20;
 
 // The device reads each number of turns x gear ratio as a signed 16-bit value.
 constexpr double MostTurnUnits = 32767;
@@ -276,6 +281,21 @@ void SetRangePage::Donne_ListeCalibration() {
     pagekit::assignListIndex(ModeCalibration, StaticCalibration);
 }
 
+void SetRangePage::placeCalibrationSteps(bool dynamic) {
+    // A step's caption runs up to the control beside it: the turns box in the static
+    // calibration, the teach button in the dynamic one, whose longer texts take the room of
+    // the hidden turns box. Its frame follows it.
+    for (const auto& [label, turns, teach, shape] :
+         {std::tuple(LabelEtalonnagePointBas, ValeurEtalonnageTopBas, EtalonnagePointBas,
+                     ShapeLabelEtalonnagePointBas),
+          std::tuple(LabelEtalonnagePointHaut, ValeurEtalonnageTopHaut, EtalonnagepointHaut,
+                     ShapeLabelEtalonnagePointHaut)}) {
+        const QWidget* beside = dynamic ? static_cast<QWidget*>(teach) : turns;
+        label->resize(beside->x() - StepCaptionGap - label->x(), label->height());
+        host.encadrement(label, shape);
+    }
+}
+
 void SetRangePage::ModeCalibration_Click() {
     const int mode = ModeCalibration->currentIndex();
     if (mode == StaticCalibration || mode == DynamicCalibration) {
@@ -289,6 +309,7 @@ void SetRangePage::ModeCalibration_Click() {
         for (QLineEdit* box : ValeurEtalonnageHautReel)
             box->setVisible(dynamic);
         LabelValue20Reel->setVisible(dynamic);
+        placeCalibrationSteps(dynamic);
         LabelEtalonnagePointBas->setText(
             host.translated(dynamic ? QStringLiteral("4 - Adjust valve to 4 mA pressure")
                                     : QStringLiteral("4 - Turns to Low Point")));

@@ -203,6 +203,9 @@ private:
 
     // The calibration controls as they stand outside calibration mode, or in it.
     void showCalibrationButtons(bool inCalibration);
+    // The captions of the two point steps sized to the mode's controls beside them, with
+    // their frames.
+    void placeCalibrationSteps(bool dynamic);
     // Etalonnage_Click; stampSetRange: the set-range write's calibration stamp goes with it
     // (after an entry, or after the set range and before the read-back of a leave).
     bool calibrationStep(bool stampSetRange);
