@@ -270,15 +270,42 @@ void SetRangePage::EcritToursPoints() {
         device().sendTurns(turns->first, turns->second);
 }
 
+void SetRangePage::fillCalibrationList() {
+    // Filled quietly: the caller decides whether the click handler runs.
+    const QSignalBlocker quiet(ModeCalibration);
+    ModeCalibration->clear();
+    ModeCalibration->addItem(host.translated(QStringLiteral("Static Calibration")));
+    ModeCalibration->addItem(host.translated(QStringLiteral("Dynamic Calibration")));
+}
+
 void SetRangePage::Donne_ListeCalibration() {
-    {
-        // The list is filled quietly; the selection below runs the click handler once.
-        const QSignalBlocker quiet(ModeCalibration);
-        ModeCalibration->clear();
-        ModeCalibration->addItem(host.translated(QStringLiteral("Static Calibration")));
-        ModeCalibration->addItem(host.translated(QStringLiteral("Dynamic Calibration")));
-    }
+    fillCalibrationList();
     pagekit::assignListIndex(ModeCalibration, StaticCalibration);
+}
+
+void SetRangePage::refillCalibrationList() {
+    const int mode = ModeCalibration->currentIndex();
+    if (mode != StaticCalibration && mode != DynamicCalibration) {
+        Donne_ListeCalibration();
+        return;
+    }
+    fillCalibrationList();
+    {
+        const QSignalBlocker quiet(ModeCalibration);
+        ModeCalibration->setCurrentIndex(mode);
+    }
+    captionCalibrationSteps(mode == DynamicCalibration);
+}
+
+void SetRangePage::captionCalibrationSteps(bool dynamic) {
+    LabelEtalonnagePointBas->setText(
+        host.translated(dynamic ? QStringLiteral("4 - Adjust valve to 4 mA pressure")
+                                : QStringLiteral("4 - Turns to Low Point")));
+    LabelEtalonnagePointHaut->setText(
+        host.translated(dynamic ? QStringLiteral("5 - Adjust valve to 20 mA pressure")
+                                : QStringLiteral("5 - Turns to High Point")));
+    TexteGuidance->setPlainText(units::linesWithCrLf(host.translated(
+        dynamic ? QStringLiteral("LabelGuidanceDynamic") : QStringLiteral("LabelGuidanceStatic"))));
 }
 
 void SetRangePage::placeCalibrationSteps(bool dynamic) {
@@ -310,15 +337,7 @@ void SetRangePage::ModeCalibration_Click() {
             box->setVisible(dynamic);
         LabelValue20Reel->setVisible(dynamic);
         placeCalibrationSteps(dynamic);
-        LabelEtalonnagePointBas->setText(
-            host.translated(dynamic ? QStringLiteral("4 - Adjust valve to 4 mA pressure")
-                                    : QStringLiteral("4 - Turns to Low Point")));
-        LabelEtalonnagePointHaut->setText(
-            host.translated(dynamic ? QStringLiteral("5 - Adjust valve to 20 mA pressure")
-                                    : QStringLiteral("5 - Turns to High Point")));
-        TexteGuidance->setPlainText(
-            units::linesWithCrLf(host.translated(dynamic ? QStringLiteral("LabelGuidanceDynamic")
-                                                         : QStringLiteral("LabelGuidanceStatic"))));
+        captionCalibrationSteps(dynamic);
     }
     host.Donne_Resume();
 }

@@ -77,8 +77,9 @@ public:
     // The second-unit boxes show 0 in the format of the chosen pair (none chosen: as they are).
     void showZeroInSecondUnit();
     // Fills the unit-pair and calibration-mode lists again (a new language): the chosen pair
-    // stays chosen without its handler, which would clear the set range; a list with no pair
-    // yet takes pair 1 with its handler.
+    // stays chosen without its handler, which would clear the set range, and so does the
+    // calibration mode (refillCalibrationList); a list with no pair yet takes pair 1 with its
+    // handler.
     void refillLists();
     // Selects a unit pair as the program does (its handler runs); a code the list does not
     // have leaves the selection as it is.
@@ -130,6 +131,11 @@ public:
     // Fills the calibration-mode list ("Static Calibration", "Dynamic Calibration") and
     // selects the first.
     void Donne_ListeCalibration();
+    // Fills the calibration-mode list again (a new language): the mode chosen stays chosen
+    // without its handler, and only the texts of its steps follow the language, so that a
+    // calibration under way keeps everything it shows; a list with no mode yet takes the
+    // first through Donne_ListeCalibration.
+    void refillCalibrationList();
     void ModeCalibration_Click();
     // Sends the numbers of turns to the low and high points (static calibration); nothing
     // when turnsToSend refuses them.
@@ -203,6 +209,10 @@ private:
 
     // The calibration controls as they stand outside calibration mode, or in it.
     void showCalibrationButtons(bool inCalibration);
+    // The calibration-mode list's two entries, without its handler.
+    void fillCalibrationList();
+    // The captions of the two point steps and the guidance text of the mode, translated.
+    void captionCalibrationSteps(bool dynamic);
     // The captions of the two point steps sized to the mode's controls beside them, with
     // their frames.
     void placeCalibrationSteps(bool dynamic);

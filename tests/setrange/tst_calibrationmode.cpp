@@ -101,6 +101,7 @@ private slots:
     void refusedLeaveThenCancel();
     void refusedLeaveShowsTheModesTurns_data();
     void refusedLeaveShowsTheModesTurns();
+    void languageChangeKeepsTheMode();
     void cancelDeclined();
     void cancelWithoutSetRange();
     void turnsRequest_data();
@@ -429,6 +430,44 @@ void TestCalibrationMode::refusedLeaveShowsTheModesTurns() {
 
     b.enter();
     QVERIFY(dynamic ? turnsHidden() : turnsShown());
+}
+
+// A language change during a dynamic calibration keeps the mode and what it shows: the teach
+// buttons, a taught point's frame, the attainable value; its texts follow the language, and
+// the leave takes the dynamic path (no turns).
+void TestCalibrationMode::languageChangeKeepsTheMode() {
+    CalibBench b;
+    MainScreen& s = b.screen;
+    writeCatalogue(
+        b.dataDir.path(),
+        {{"English", withWindowTexts({{"Display", "Display"}})},
+         {"Français", withWindowTexts({{"4 - Adjust valve to 4 mA pressure", "4 - Régler à 4 mA"},
+                                       {"Dynamic Calibration", "Étalonnage dynamique"}})}});
+    RemplitLangues(s.ListeLangues, QStringLiteral("English"));
+    s.setRange().ModeCalibration->setCurrentIndex(1);
+    b.enter();
+    s.setRange().EtalonnagePointBas_Click();
+    QVERIFY(s.setRange().PointBas);
+    b.forget();
+
+    s.ListeLangues->setCurrentIndex(s.ListeLangues->findText(QStringLiteral("Français")));
+    QCOMPARE(s.currentLanguage(), QStringLiteral("Français"));
+    QCOMPARE(s.setRange().ModeCalibration->currentIndex(), 1);
+    QCOMPARE(s.setRange().ModeCalibration->currentText(), QStringLiteral("Étalonnage dynamique"));
+    QCOMPARE(s.setRange().LabelEtalonnagePointBas->text(), QStringLiteral("4 - Régler à 4 mA"));
+    QVERIFY(!s.setRange().EtalonnagePointBas->isHidden());
+    QVERIFY(!s.setRange().EtalonnagepointHaut->isHidden());
+    QVERIFY(s.setRange().ValeurEtalonnageTopBas->isHidden());
+    QVERIFY(s.setRange().ValeurEtalonnageTopHaut->isHidden());
+    QVERIFY(!s.setRange().ValeurEtalonnageHautReel[0]->isHidden());
+    QVERIFY(!s.setRange().ShapeLabelEtalonnagePointBas->isHidden());
+    QVERIFY(s.setRange().ShapeLabelEtalonnagePointHaut->isHidden());
+    QVERIFY(b.probe.modeEtalonnage());
+    QVERIFY(b.takeRequests().isEmpty());
+
+    s.Etalonnage_Click();
+    QCOMPARE(calibrationRequests(b.takeRequests()), requests({"010001"}));
+    QVERIFY(!b.probe.modeEtalonnage());
 }
 
 void TestCalibrationMode::cancelDeclined() {
