@@ -35,6 +35,7 @@ void ConfigurationPage::showMaxCurrent(double milliamps) {
 }
 
 void ConfigurationPage::showTimeCaptions(bool newEncoding) {
+    timeCaptionsOfNewEncoding = newEncoding;
     LabelRangeAction[0]->setText(host.translated(newEncoding ? QStringLiteral("0.3-300 secs")
                                                              : QStringLiteral("0-3600 secs")));
     LabelRangeAction[1]->setText(host.translated(newEncoding ? QStringLiteral("0.7-300 secs")
@@ -225,7 +226,10 @@ void ConfigurationPage::applyLanguage() {
     texteSpring->move(Shape4->pos());
     texteSpring->setPlainText(linesWithCrLf(host.translated(QStringLiteral("TexteSpring"))));
     pagekit::captionByKeys(host, LabelQuelm, QuelmKeys);
-    pagekit::captionByKeys(host, LabelRangeAction, RangeActionKeys);
+    // The time ranges stay those of the firmware whose times the page shows; the dead band's
+    // is the same for every firmware.
+    showTimeCaptions(timeCaptionsOfNewEncoding);
+    LabelRangeAction[2]->setText(host.translated(QString::fromLatin1(RangeActionKeys[2])));
     ConfigurationNotes[1]->setPlainText(
         linesWithCrLf(host.translated(QStringLiteral("ConfigurationNotes_Quelm"))));
     ConfigurationNotes[0]->setPlainText(

@@ -163,8 +163,13 @@ private:
     // The entry check of a time box (ValideSaisie: a refused box shows why); least: the
     // shortest time other than 0 from firmware 3.01, which applies while an action time is set.
     bool timeBoxAccepted(QLineEdit* box, double least);
+    // Both time boxes pass their entry checks; the first that does not is told in one box
+    // that names it.
+    bool timeBoxesAccepted();
     DeviceSession& device();
     template <class T> T* make(const QString& name, QWidget* parent);
 
     PageHost& host;
+    // The time captions show the ranges of firmware 3.01 and later (as the last read gave).
+    bool timeCaptionsOfNewEncoding = false;
 };

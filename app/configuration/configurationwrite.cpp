@@ -19,12 +19,14 @@
 #include "platform/ui/desktop.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -103,7 +105,25 @@ void ConfigurationPage::connectHandlers() {
     connectMotorVariantHandlers();
 }
 
+bool ConfigurationPage::timeBoxesAccepted() {
+    for (const auto& [caption, box, least] : {std::tuple(LabeAction, ValeurAction, LeastActionTime),
+                                              std::tuple(LabelRepos, ValeurRepos, LeastRestTime)}) {
+        if (!timeBoxAccepted(box, least)) {
+            // The check has marked the box and put why in its tooltip; the click that it
+            // refused says so too, naming the entry.
+            platform::messageBox(caption->text().trimmed() + QStringLiteral(" : ") + box->toolTip(),
+                                 platform::Buttons::Ok, platform::Icon::Critical);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ConfigurationPage::Programmer_Click() {
+    // A time its own box refuses stops the write before the device is asked anything; the
+    // version read below may change the range, so the times are checked again after it.
+    if (!timeBoxesAccepted())
+        return false;
     const LinkSequence sequence;
     const BusyPointer busy;
     // The version request shows no box of its own.
@@ -116,9 +136,8 @@ bool ConfigurationPage::Programmer_Click() {
     while (option < int(PerteSignal.size()) && !PerteSignal[std::size_t(option)]->isChecked())
         ++option;
     // A time its own box refuses, or one the device cannot hold, stops the write before
-    // anything changes: the box says why.
-    if (!timeBoxAccepted(ValeurAction, LeastActionTime) ||
-        !timeBoxAccepted(ValeurRepos, LeastRestTime) || !timesCanBeWritten())
+    // anything changes: a box says why.
+    if (!timeBoxesAccepted() || !timesCanBeWritten())
         return false;
     // The dead band needs the device's gain: a gain that cannot convert it stops the write
     // before anything changes, too.

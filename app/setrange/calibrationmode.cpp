@@ -25,10 +25,15 @@
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 
+#include <tuple>
+
 namespace {
 
 constexpr int StaticCalibration = 0;
 constexpr int DynamicCalibration = 1;
+
+// Between a calibration step's caption and the control beside it, in pixels.
+constexpr int StepCaptionGap = 20;
 
 // The device reads each number of turns x gear ratio as a signed 16-bit value.
 constexpr double MostTurnUnits = 32767;
@@ -130,9 +135,9 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
         return !stampSetRange || device().EcritTraceEXT(memmap::StampCalibration);
     }
 
-    // Leave. A set range the device cannot take is refused before anything is sent: the
-    // device and the page stay in calibration mode, and the user corrects it or cancels.
-    if (!EtalonnageAnnule && !setRangeCanBeWritten()) {
+    // Leave. An entry the device cannot take is refused before anything is sent: the device
+    // and the page stay in calibration mode, and the user corrects it or cancels.
+    if (!leaveCanBeWritten()) {
         shared().ModeEtalonnage = true;
         return false;
     }
@@ -168,9 +173,12 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
         PointBas = false;
         for (QWidget* control : std::initializer_list<QWidget*>{
                  ExitEtalonnage, MoteurPlus, MoteurMoins, EtalonnagepointHaut, EtalonnagePointBas,
-                 ValeurEtalonnageTopHaut, ValeurEtalonnageTopBas, LabelEtalonnagePointHaut,
-                 LabelEtalonnagePointBas})
+                 LabelEtalonnagePointHaut, LabelEtalonnagePointBas})
             control->show();
+        // The turns boxes only in the static calibration, which sends them.
+        const bool staticMode = ModeCalibration->currentIndex() == StaticCalibration;
+        ValeurEtalonnageTopHaut->setVisible(staticMode);
+        ValeurEtalonnageTopBas->setVisible(staticMode);
         host.showBrushlessChoice();
         ArretMoteur->hide();
         platform::messageBox(
@@ -211,32 +219,25 @@ void SetRangePage::ExitEtalonnage_Click() {
     Etalonnage_Click();
 }
 
-void SetRangePage::EcritToursPoints() {
+std::optional<std::pair<double, double>> SetRangePage::turnsToSend() {
     const auto refuse = [](const QString& text) {
         platform::messageBox(text, platform::Buttons::Ok, platform::Icon::Critical);
+        return std::nullopt;
     };
     const std::optional<double> turnsHigh = textToNumber(ValeurEtalonnageTopHaut->text());
     const std::optional<double> turnsLow = textToNumber(ValeurEtalonnageTopBas->text());
-    if (!turnsHigh || !turnsLow) {
-        refuse(host.translated(QStringLiteral("Number of turns not numeric")));
-        return;
-    }
+    if (!turnsHigh || !turnsLow)
+        return refuse(host.translated(QStringLiteral("Number of turns not numeric")));
     // The set range was checked on entry; a box emptied since then is refused here as it is
     // there.
     const std::optional<double> high = textToNumber(ValeurEtalonnageHaut[0]->text());
     const std::optional<double> low = textToNumber(ValeurEtalonnageBas[0]->text());
-    if (!high) {
-        refuse(host.translated(QStringLiteral("Le point haut n'est pas valide")));
-        return;
-    }
-    if (!low) {
-        refuse(host.translated(QStringLiteral("Le point bas n'est pas valide")));
-        return;
-    }
-    if (*low > *high) {
-        refuse(host.translated(QStringLiteral("Le point haut est < au point bas")));
-        return;
-    }
+    if (!high)
+        return refuse(host.translated(QStringLiteral("Le point haut n'est pas valide")));
+    if (!low)
+        return refuse(host.translated(QStringLiteral("Le point bas n'est pas valide")));
+    if (*low > *high)
+        return refuse(host.translated(QStringLiteral("Le point haut est < au point bas")));
 
     const int ratio = reading::gearRatio(host.brushlessMotor(),
                                          firmware::usesBlockReads(device().version_numerique));
@@ -249,27 +250,79 @@ void SetRangePage::EcritToursPoints() {
         return r >= FewestTurnUnits && r <= MostTurnUnits;
     };
     const double tb = *turnsLow * ratio;
-    if (!fits(tb)) {
-        refuse(host.translated(QStringLiteral("Turns to Low Points > ")) + most);
-        return;
-    }
+    if (!fits(tb))
+        return refuse(host.translated(QStringLiteral("Turns to Low Points > ")) + most);
     const double th = *turnsHigh * ratio;
-    if (!fits(th)) {
-        refuse(host.translated(QStringLiteral("Turns to high Points > ")) + most);
-        return;
-    }
-    device().sendTurns(tb, th);
+    if (!fits(th))
+        return refuse(host.translated(QStringLiteral("Turns to high Points > ")) + most);
+    return std::pair(tb, th);
+}
+
+bool SetRangePage::leaveCanBeWritten() {
+    // A cancel writes neither the turns nor the set range.
+    if (EtalonnageAnnule)
+        return true;
+    // In the order the leave writes them: the turns, then the set range and the times.
+    return (ModeCalibration->currentIndex() != StaticCalibration || turnsToSend()) &&
+           setRangeCanBeWritten();
+}
+
+void SetRangePage::EcritToursPoints() {
+    if (const auto turns = turnsToSend())
+        device().sendTurns(turns->first, turns->second);
+}
+
+void SetRangePage::fillCalibrationList() {
+    // Filled quietly: the caller decides whether the click handler runs.
+    const QSignalBlocker quiet(ModeCalibration);
+    ModeCalibration->clear();
+    ModeCalibration->addItem(host.translated(QStringLiteral("Static Calibration")));
+    ModeCalibration->addItem(host.translated(QStringLiteral("Dynamic Calibration")));
 }
 
 void SetRangePage::Donne_ListeCalibration() {
-    {
-        // The list is filled quietly; the selection below runs the click handler once.
-        const QSignalBlocker quiet(ModeCalibration);
-        ModeCalibration->clear();
-        ModeCalibration->addItem(host.translated(QStringLiteral("Static Calibration")));
-        ModeCalibration->addItem(host.translated(QStringLiteral("Dynamic Calibration")));
-    }
+    fillCalibrationList();
     pagekit::assignListIndex(ModeCalibration, StaticCalibration);
+}
+
+void SetRangePage::refillCalibrationList() {
+    const int mode = ModeCalibration->currentIndex();
+    if (mode != StaticCalibration && mode != DynamicCalibration) {
+        Donne_ListeCalibration();
+        return;
+    }
+    fillCalibrationList();
+    {
+        const QSignalBlocker quiet(ModeCalibration);
+        ModeCalibration->setCurrentIndex(mode);
+    }
+    captionCalibrationSteps(mode == DynamicCalibration);
+}
+
+void SetRangePage::captionCalibrationSteps(bool dynamic) {
+    LabelEtalonnagePointBas->setText(
+        host.translated(dynamic ? QStringLiteral("4 - Adjust valve to 4 mA pressure")
+                                : QStringLiteral("4 - Turns to Low Point")));
+    LabelEtalonnagePointHaut->setText(
+        host.translated(dynamic ? QStringLiteral("5 - Adjust valve to 20 mA pressure")
+                                : QStringLiteral("5 - Turns to High Point")));
+    TexteGuidance->setPlainText(units::linesWithCrLf(host.translated(
+        dynamic ? QStringLiteral("LabelGuidanceDynamic") : QStringLiteral("LabelGuidanceStatic"))));
+}
+
+void SetRangePage::placeCalibrationSteps(bool dynamic) {
+    // A step's caption runs up to the control beside it: the turns box in the static
+    // calibration, the teach button in the dynamic one, whose longer texts take the room of
+    // the hidden turns box. Its frame follows it.
+    for (const auto& [label, turns, teach, shape] :
+         {std::tuple(LabelEtalonnagePointBas, ValeurEtalonnageTopBas, EtalonnagePointBas,
+                     ShapeLabelEtalonnagePointBas),
+          std::tuple(LabelEtalonnagePointHaut, ValeurEtalonnageTopHaut, EtalonnagepointHaut,
+                     ShapeLabelEtalonnagePointHaut)}) {
+        const QWidget* beside = dynamic ? static_cast<QWidget*>(teach) : turns;
+        label->resize(beside->x() - StepCaptionGap - label->x(), label->height());
+        host.encadrement(label, shape);
+    }
 }
 
 void SetRangePage::ModeCalibration_Click() {
@@ -285,15 +338,8 @@ void SetRangePage::ModeCalibration_Click() {
         for (QLineEdit* box : ValeurEtalonnageHautReel)
             box->setVisible(dynamic);
         LabelValue20Reel->setVisible(dynamic);
-        LabelEtalonnagePointBas->setText(
-            host.translated(dynamic ? QStringLiteral("4 - Adjust valve to 4 mA pressure")
-                                    : QStringLiteral("4 - Turns to Low Point")));
-        LabelEtalonnagePointHaut->setText(
-            host.translated(dynamic ? QStringLiteral("5 - Adjust valve to 20 mA pressure")
-                                    : QStringLiteral("5 - Turns to High Point")));
-        TexteGuidance->setPlainText(
-            units::linesWithCrLf(host.translated(dynamic ? QStringLiteral("LabelGuidanceDynamic")
-                                                         : QStringLiteral("LabelGuidanceStatic"))));
+        placeCalibrationSteps(dynamic);
+        captionCalibrationSteps(dynamic);
     }
     host.Donne_Resume();
 }

@@ -377,8 +377,7 @@ bool SetRangePage::EcritPlageReglage() {
 
 void SetRangePage::SetRange_Click() {
     // Every entry the write needs is checked before the device is touched.
-    if (!VerifiePointsEtalonnage() ||
-        (shared().ModeEtalonnage && !EtalonnageAnnule && !setRangeCanBeWritten()))
+    if (!VerifiePointsEtalonnage() || (shared().ModeEtalonnage && !leaveCanBeWritten()))
         return;
     const LinkSequence sequence;
     const BusyPointer busy;

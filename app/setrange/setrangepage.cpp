@@ -161,7 +161,7 @@ void SetRangePage::showZeroInSecondUnit() {
 void SetRangePage::refillLists() {
     const int pair = ListeUnites->currentIndex();
     Donne_ListeUnites();
-    Donne_ListeCalibration();
+    refillCalibrationList();
     if (pair >= 0 && pair < ListeUnites->count()) {
         const QSignalBlocker quiet(ListeUnites);
         ListeUnites->setCurrentIndex(pair);

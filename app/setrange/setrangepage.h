@@ -77,8 +77,9 @@ public:
     // The second-unit boxes show 0 in the format of the chosen pair (none chosen: as they are).
     void showZeroInSecondUnit();
     // Fills the unit-pair and calibration-mode lists again (a new language): the chosen pair
-    // stays chosen without its handler, which would clear the set range; a list with no pair
-    // yet takes pair 1 with its handler.
+    // stays chosen without its handler, which would clear the set range, and so does the
+    // calibration mode (refillCalibrationList); a list with no pair yet takes pair 1 with its
+    // handler.
     void refillLists();
     // Selects a unit pair as the program does (its handler runs); a code the list does not
     // have leaves the selection as it is.
@@ -130,8 +131,14 @@ public:
     // Fills the calibration-mode list ("Static Calibration", "Dynamic Calibration") and
     // selects the first.
     void Donne_ListeCalibration();
+    // Fills the calibration-mode list again (a new language): the mode chosen stays chosen
+    // without its handler, and only the texts of its steps follow the language, so that a
+    // calibration under way keeps everything it shows; a list with no mode yet takes the
+    // first through Donne_ListeCalibration.
+    void refillCalibrationList();
     void ModeCalibration_Click();
-    // Sends the numbers of turns to the low and high points (static calibration).
+    // Sends the numbers of turns to the low and high points (static calibration); nothing
+    // when turnsToSend refuses them.
     void EcritToursPoints();
     // True when both set-range boxes of the second unit hold numbers.
     bool VerifiePointsEtalonnage();
@@ -202,6 +209,13 @@ private:
 
     // The calibration controls as they stand outside calibration mode, or in it.
     void showCalibrationButtons(bool inCalibration);
+    // The calibration-mode list's two entries, without its handler.
+    void fillCalibrationList();
+    // The captions of the two point steps and the guidance text of the mode, translated.
+    void captionCalibrationSteps(bool dynamic);
+    // The captions of the two point steps sized to the mode's controls beside them, with
+    // their frames.
+    void placeCalibrationSteps(bool dynamic);
     // Etalonnage_Click; stampSetRange: the set-range write's calibration stamp goes with it
     // (after an entry, or after the set range and before the read-back of a leave).
     bool calibrationStep(bool stampSetRange);
@@ -223,6 +237,14 @@ private:
     std::optional<QList<std::pair<int, int>>> setRangeWrites();
     // Every entry of the set-range write can go to the device (a box says why not).
     bool setRangeCanBeWritten();
+    // The numbers of turns x gear ratio of the static calibration, low then high, once the
+    // gear ratio is kept in config.xml; nothing, with one box saying why, when a turns box
+    // holds no number the device takes or the set range is not in order.
+    std::optional<std::pair<double, double>> turnsToSend();
+    // Every entry that leaving calibration mode writes can go to the device: the turns of the
+    // static calibration, the set range and the times (one box says why not). A cancel
+    // writes none of them.
+    bool leaveCanBeWritten();
     bool turnsBoxAccepts(QLineEdit* box);
     void turnsBoxChange(QLineEdit* box);
     void markRefused(QLineEdit* box, const QString& why);

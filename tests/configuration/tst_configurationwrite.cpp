@@ -177,7 +177,7 @@ void TestConfigurationWrite::refusedBeforeAnythingIsSent_data() {
     QTest::addColumn<QString>("rest");
     QTest::addColumn<bool>("blankGain");  // gain bytes FF FF FF FF
     QTest::addColumn<QString>("refused"); // the box shown red; empty: none
-    QTest::addColumn<QString>("message"); // in Message, or the text of the one box
+    QTest::addColumn<QString>("message"); // in Message, after the entry's name in the one box
     const QString notNumeric = QStringLiteral("La saisie n'est pas numérique");
     const auto range = [](const char* min, const char* max) {
         return QStringLiteral("La saisie doit être comprise entre  %1  et  %2").arg(min, max);
@@ -209,7 +209,8 @@ void TestConfigurationWrite::refusedBeforeAnythingIsSent_data() {
 
 // A time its box refuses, or a gain with which the dead band cannot be converted, stops the
 // write before any byte is sent: no zero times, no dead band below the motor's minimum, no
-// "Configuration done".
+// "Configuration done". A refused time is told in one box naming its entry, before the
+// device is asked anything.
 void TestConfigurationWrite::refusedBeforeAnythingIsSent() {
     QFETCH(int, firmware);
     QFETCH(QString, action);
@@ -220,21 +221,30 @@ void TestConfigurationWrite::refusedBeforeAnythingIsSent() {
     WriteBench b(firmware);
     if (blankGain)
         poke32(b.device(), memmap::Coefficient0, -1);
-    b.screen.configuration().ValeurAction->setText(action);
-    b.screen.configuration().ValeurRepos->setText(rest);
-    b.screen.configuration().BandeMorte->setText(QStringLiteral("0.5"));
+    ConfigurationPage& page = b.screen.configuration();
+    for (const auto& [box, text] :
+         {std::pair(page.ValeurAction, action), std::pair(page.ValeurRepos, rest)}) {
+        box->clear();
+        QTest::keyClicks(box, text);
+    }
+    page.BandeMorte->setText(QStringLiteral("0.5"));
     const QByteArray before = b.device().memory();
     b.takeRequests();
-    b.screen.configuration().Programmer->click();
+    b.desktop().boxes.clear();
+    QTest::mouseClick(page.Programmer, Qt::LeftButton);
 
-    QVERIFY(b.writes().isEmpty());
     QCOMPARE(b.device().memory(), before);
+    QCOMPARE(b.desktop().boxes.size(), 1);
+    QCOMPARE(b.desktop().boxes[0].icon, platform::Icon::Critical);
     if (refused.isEmpty()) {
+        QVERIFY(b.writes().isEmpty());
         QCOMPARE(b.desktop().texts(), QStringList{message});
-        QCOMPARE(b.desktop().boxes[0].icon, platform::Icon::Critical);
         return;
     }
-    QVERIFY(b.desktop().boxes.isEmpty());
+    QVERIFY(b.takeRequests().isEmpty());
+    const QString name = refused == QLatin1String("ValeurAction") ? QStringLiteral("Action  (Secs)")
+                                                                  : QStringLiteral("Repos  (Secs)");
+    QCOMPARE(b.desktop().texts(), QStringList{name + QStringLiteral(" : ") + message});
     auto* box = b.screen.findChild<QLineEdit*>(refused);
     QCOMPARE(entryBackground(*box), SaisieRefusee);
     QCOMPARE(b.screen.Message->text(), message);

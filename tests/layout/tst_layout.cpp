@@ -115,6 +115,8 @@ private slots:
     void initTestCase();
     void mainWindow_data();
     void mainWindow();
+    void dynamicCalibration_data();
+    void dynamicCalibration();
     void withoutDevice_data();
     void withoutDevice();
     void beforeFirstRead_data();
@@ -221,6 +223,51 @@ void TestLayout::mainWindow() {
         dump->editor()->close();
         delete dump;
     }
+    report(findings);
+}
+
+void TestLayout::dynamicCalibration_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("blockReads"); // firmware 3.00 and later, or before
+    for (const QString& language : {English, French}) {
+        QTest::addRow("%s, Tarvix-34 3.11", qPrintable(language)) << language << true;
+        QTest::addRow("%s, Quelm 2.90", qPrintable(language)) << language << false;
+    }
+}
+
+void TestLayout::dynamicCalibration() {
+    // The "Set Range" page in dynamic calibration, with both points taught so that the
+    // frames of their steps show.
+    QFETCH(QString, language);
+    QFETCH(bool, blockReads);
+    const emu::DeviceConfig device =
+        blockReads ? tarvix34() : emu::DeviceConfig(EmulatedDevice().type(8).firmware(2, 90));
+    QStringList findings;
+    FormBench b({device});
+    QVERIFY(useShippedFiles(b.screenBench.dataDir.path()));
+    MainScreen& m = b.main;
+    b.onModal(
+        [](QDialog& shown) { static_cast<frmConnect&>(shown).ListeTarvix->setCurrentRow(0); });
+    m.Form_Load();
+    QVERIFY(m.bUsbConnected);
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    m.Form_Activate();
+    if (language != English)
+        chooseLanguage(m, language);
+
+    m.Tabulations->setCurrentIndex(1);
+    QVERIFY(b.screenBench.probe.modeEtalonnage());
+    m.setRange().ModeCalibration->setCurrentIndex(1);
+    QTest::mouseClick(m.setRange().EtalonnagePointBas, Qt::LeftButton);
+    QTest::mouseClick(m.setRange().EtalonnagepointHaut, Qt::LeftButton);
+    QVERIFY(m.setRange().ShapeLabelEtalonnagePointBas->isVisible());
+    QVERIFY(m.setRange().ShapeLabelEtalonnagePointHaut->isVisible());
+    inspect(&m, language,
+            blockReads ? QStringLiteral("page1-setrange-dynamic")
+                       : QStringLiteral("page1-setrange-dynamic-before300"),
+            findings);
+    m.ExitEtalonnage_Click();
     report(findings);
 }
 

@@ -185,7 +185,8 @@ void TestLanguage::languageChange() {
 }
 
 // A language change keeps the set range shown (boxes, curve, summary), so that a set-range
-// write after it sends what the page shows; a user's choice of unit pair still clears it.
+// write after it sends what the page shows, and the time ranges of the firmware read; a user's
+// choice of unit pair still clears the set range.
 void TestLanguage::languageChangeKeepsTheSetRange() {
     emu::DeviceConfig tarvix34;
     ScreenBench b({tarvix34});
@@ -213,11 +214,14 @@ void TestLanguage::languageChangeKeepsTheSetRange() {
                   << s.setRange().ValeurEtalonnageHaut[i]->text()
                   << s.setRange().LabelUnitePoint[i]->text();
         texts << QString::number(s.Courbe->Min) << QString::number(s.Courbe->Max);
+        for (std::size_t i : {0, 1})
+            texts << s.configuration().LabelRangeAction[i]->text();
         return texts;
     };
     const QStringList read = shown();
     QCOMPARE(read.mid(0, 7),
              (QStringList{"Feet-Meter", "10.00", "50.00", "Meter", "33.0", "164.0", "Feet"}));
+    QCOMPARE(read.mid(9), (QStringList{"0.3-300 secs", "0.7-300 secs"}));
     b.desktop().boxes.clear();
     b.takeRequests();
 

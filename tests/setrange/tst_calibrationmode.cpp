@@ -99,6 +99,9 @@ private slots:
     void silentWhileLeaving_data();
     void silentWhileLeaving();
     void refusedLeaveThenCancel();
+    void refusedLeaveShowsTheModesTurns_data();
+    void refusedLeaveShowsTheModesTurns();
+    void languageChangeKeepsTheMode();
     void cancelDeclined();
     void cancelWithoutSetRange();
     void turnsRequest_data();
@@ -181,52 +184,64 @@ void TestCalibrationMode::leave_data() {
     QTest::addColumn<bool>("brushless");
     QTest::addColumn<int>("loss"); // 3: no option chosen
     QTest::addColumn<bool>("quickSet");
-    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<bool>("writeButton"); // left by "Write Set Range" rather than the call
+    QTest::addColumn<QStringList>("sent"); // empty: nothing at all, still in calibration
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<int>("highCount"); // the device's high point afterwards
 
     const int unchanged = 5 * 4 * 272;
     QTest::newRow("static, 0 and 3 turns")
         << false << "0"
-        << "3" << false << 1 << false << requests({"050000033028c8", "010001"}) << QStringList{Done}
-        << 3 * 272 * 4;
+        << "3" << false << 1 << false << false << requests({"050000033028c8", "010001"})
+        << QStringList{Done} << 3 * 272 * 4;
     QTest::newRow("static, 1 and 1 turn, brushless")
         << false << "1"
-        << "1" << true << 1 << false << requests({"0500960096 28c8", "010001"}) << QStringList{Done}
-        << 150 * 4;
+        << "1" << true << 1 << false << false << requests({"0500960096 28c8", "010001"})
+        << QStringList{Done} << 150 * 4;
     // No turns from the low to the high point: the device will not leave.
     QTest::newRow("no travel to the high point")
         << false << "1"
-        << "0" << false << 1 << false << requests({"0501100000 28c8", "010001"})
+        << "0" << false << 1 << false << false << requests({"0501100000 28c8", "010001"})
         << QStringList{Refused} << unchanged;
     QTest::newRow("negative turns go as two's complement")
         << false << "-1"
-        << "2" << false << 1 << false << requests({"05fef0022028c8", "010001"}) << QStringList{Done}
-        << 2 * 272 * 4;
-    QTest::newRow("turns not a number")
+        << "2" << false << 1 << false << false << requests({"05fef0022028c8", "010001"})
+        << QStringList{Done} << 2 * 272 * 4;
+    // Turns the device cannot take: refused before anything is sent, the device and the page
+    // stay in calibration mode, and no "Calibration done".
+    QTest::newRow("turns not a number") << false << "abc"
+                                        << "3" << false << 1 << false << false << QStringList{}
+                                        << QStringList{"Number of turns not numeric"} << unchanged;
+    QTest::newRow("turns not a number, Write Set Range")
         << false << "abc"
-        << "3" << false << 1 << false << requests({"010001"})
-        << QStringList{"Number of turns not numeric", Done} << unchanged;
-    QTest::newRow("too many turns")
+        << "3" << false << 1 << false << true << QStringList{}
+        << QStringList{"Number of turns not numeric"} << unchanged;
+    QTest::newRow("too many turns") << false << "0"
+                                    << "121" << false << 1 << false << false << QStringList{}
+                                    << QStringList{"Turns to high Points > 120.5"} << unchanged;
+    QTest::newRow("static, 0 and 3 turns, Write Set Range")
         << false << "0"
-        << "121" << false << 1 << false << requests({"010001"})
-        << QStringList{"Turns to high Points > 120.5", Done} << unchanged;
+        << "3" << false << 1 << false << true << requests({"050000033028c8", "010001"})
+        << QStringList{Done} << 3 * 272 * 4;
     QTest::newRow("dynamic sends no turns")
         << true << "0"
-        << "3" << false << 1 << false << requests({"010001"}) << QStringList{Done} << unchanged;
+        << "3" << false << 1 << false << false << requests({"010001"}) << QStringList{Done}
+        << unchanged;
     QTest::newRow("back to 20 mA on loss of signal")
         << true << "0"
-        << "3" << false << 2 << false << requests({"010002"}) << QStringList{Done} << unchanged;
+        << "3" << false << 2 << false << false << requests({"010002"}) << QStringList{Done}
+        << unchanged;
     QTest::newRow("no loss-of-signal option")
         << true << "0"
-        << "3" << false << 3 << false << requests({"010003"}) << QStringList{Done} << unchanged;
+        << "3" << false << 3 << false << false << requests({"010003"}) << QStringList{Done}
+        << unchanged;
     QTest::newRow("quick set: no box when done")
         << false << "0"
-        << "3" << false << 1 << true << requests({"050000033028c8", "010001"}) << QStringList{}
-        << 3 * 272 * 4;
+        << "3" << false << 1 << true << false << requests({"050000033028c8", "010001"})
+        << QStringList{} << 3 * 272 * 4;
     QTest::newRow("quick set: refusal still shown")
         << false << "1"
-        << "0" << false << 1 << true << requests({"0501100000 28c8", "010001"})
+        << "0" << false << 1 << true << false << requests({"0501100000 28c8", "010001"})
         << QStringList{Refused} << unchanged;
 }
 
@@ -237,13 +252,27 @@ void TestCalibrationMode::leave() {
     QFETCH(bool, brushless);
     QFETCH(int, loss);
     QFETCH(bool, quickSet);
+    QFETCH(bool, writeButton);
     QFETCH(QStringList, sent);
     QFETCH(QStringList, boxes);
     QFETCH(int, highCount);
     CalibBench b;
     MainScreen& s = b.screen;
     s.setRange().ModeCalibration->setCurrentIndex(dynamic ? 1 : 0);
-    b.enter();
+    if (writeButton) {
+        // The user opens the "Set Range" page of the connected window, which enters
+        // calibration mode, and clicks.
+        s.bUsbConnected = true;
+        s.Tabulations->setEnabled(true);
+        s.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s));
+        QCoreApplication::processEvents();
+        s.Tabulations->setCurrentIndex(1);
+        QVERIFY(b.probe.modeEtalonnage());
+        b.forget();
+    } else {
+        b.enter();
+    }
     s.configuration().Brushless->setChecked(brushless);
     s.setRange().ValeurEtalonnageTopBas->setText(turnsLow);
     s.setRange().ValeurEtalonnageTopHaut->setText(turnsHigh);
@@ -251,16 +280,27 @@ void TestCalibrationMode::leave() {
     b.probe.reglageRapideEnCours() = quickSet;
     const std::uint8_t lossByte = b.device().peek(23);
 
-    s.Etalonnage_Click();
+    if (writeButton) {
+        QTest::mouseClick(s.setRange().SetRange, Qt::LeftButton);
+    } else
+        s.Etalonnage_Click();
 
     const QStringList all = b.takeRequests();
-    QCOMPARE(calibrationRequests(all), sent);
     QCOMPARE(b.desktop().texts(), boxes);
+    QCOMPARE(peek32(b.device(), 6), highCount);
+    if (sent.isEmpty()) {
+        QCOMPARE(all, QStringList{});
+        QVERIFY(b.probe.modeEtalonnage());
+        QVERIFY(s.setRange().Etalonnage->isHidden());
+        QVERIFY(!s.setRange().ExitEtalonnage->isHidden());
+        QVERIFY(!s.setRange().SetRange->isHidden());
+        return;
+    }
+    QCOMPARE(calibrationRequests(all), sent);
     QVERIFY(!b.probe.modeEtalonnage());
     QVERIFY(!b.probe.etalonnageAnnule());
     // The device is read back in every case.
     QVERIFY(all.indexOf(sent.last()) < all.size() - 1);
-    QCOMPARE(peek32(b.device(), 6), highCount);
     const bool refused = boxes.contains(Refused);
     const std::uint8_t expectedLoss =
         refused || loss == 3 ? lossByte : std::uint8_t((lossByte & 0xCF) | (loss << 4));
@@ -348,6 +388,86 @@ void TestCalibrationMode::refusedLeaveThenCancel() {
     QVERIFY(!b.probe.modeEtalonnage());
     QVERIFY(!b.probe.etalonnageAnnule());
     QCOMPARE(peek32(b.device(), 6), 5 * 4 * 272);
+}
+
+void TestCalibrationMode::refusedLeaveShowsTheModesTurns_data() {
+    QTest::addColumn<bool>("dynamic");
+    QTest::newRow("static") << false;
+    QTest::newRow("dynamic") << true;
+}
+
+// After a refused leave the page shows the turns boxes only in the static calibration, which
+// sends them, also after the next entry.
+void TestCalibrationMode::refusedLeaveShowsTheModesTurns() {
+    QFETCH(bool, dynamic);
+    CalibBench b;
+    MainScreen& s = b.screen;
+    s.setRange().ModeCalibration->setCurrentIndex(dynamic ? 1 : 0);
+    b.enter();
+    // No travel between the two points: the device will not leave.
+    if (dynamic) {
+        s.setRange().EtalonnagePointBas_Click();
+        s.setRange().EtalonnagepointHaut_Click();
+    } else {
+        s.setRange().ValeurEtalonnageTopBas->setText(QStringLiteral("1"));
+        s.setRange().ValeurEtalonnageTopHaut->setText(QStringLiteral("0"));
+    }
+    b.forget();
+
+    s.Etalonnage_Click();
+    QCOMPARE(b.desktop().texts(), QStringList{Refused});
+    const auto turnsShown = [&s] {
+        return !s.setRange().ValeurEtalonnageTopBas->isHidden() &&
+               !s.setRange().ValeurEtalonnageTopHaut->isHidden();
+    };
+    const auto turnsHidden = [&s] {
+        return s.setRange().ValeurEtalonnageTopBas->isHidden() &&
+               s.setRange().ValeurEtalonnageTopHaut->isHidden();
+    };
+    QVERIFY(dynamic ? turnsHidden() : turnsShown());
+    QVERIFY(!s.setRange().EtalonnagePointBas->isHidden());
+    QVERIFY(!s.setRange().EtalonnagepointHaut->isHidden());
+
+    b.enter();
+    QVERIFY(dynamic ? turnsHidden() : turnsShown());
+}
+
+// A language change during a dynamic calibration keeps the mode and what it shows: the teach
+// buttons, a taught point's frame, the attainable value; its texts follow the language, and
+// the leave takes the dynamic path (no turns).
+void TestCalibrationMode::languageChangeKeepsTheMode() {
+    CalibBench b;
+    MainScreen& s = b.screen;
+    writeCatalogue(
+        b.dataDir.path(),
+        {{"English", withWindowTexts({{"Display", "Display"}})},
+         {"Français", withWindowTexts({{"4 - Adjust valve to 4 mA pressure", "4 - Régler à 4 mA"},
+                                       {"Dynamic Calibration", "Étalonnage dynamique"}})}});
+    RemplitLangues(s.ListeLangues, QStringLiteral("English"));
+    s.setRange().ModeCalibration->setCurrentIndex(1);
+    b.enter();
+    s.setRange().EtalonnagePointBas_Click();
+    QVERIFY(s.setRange().PointBas);
+    b.forget();
+
+    s.ListeLangues->setCurrentIndex(s.ListeLangues->findText(QStringLiteral("Français")));
+    QCOMPARE(s.currentLanguage(), QStringLiteral("Français"));
+    QCOMPARE(s.setRange().ModeCalibration->currentIndex(), 1);
+    QCOMPARE(s.setRange().ModeCalibration->currentText(), QStringLiteral("Étalonnage dynamique"));
+    QCOMPARE(s.setRange().LabelEtalonnagePointBas->text(), QStringLiteral("4 - Régler à 4 mA"));
+    QVERIFY(!s.setRange().EtalonnagePointBas->isHidden());
+    QVERIFY(!s.setRange().EtalonnagepointHaut->isHidden());
+    QVERIFY(s.setRange().ValeurEtalonnageTopBas->isHidden());
+    QVERIFY(s.setRange().ValeurEtalonnageTopHaut->isHidden());
+    QVERIFY(!s.setRange().ValeurEtalonnageHautReel[0]->isHidden());
+    QVERIFY(!s.setRange().ShapeLabelEtalonnagePointBas->isHidden());
+    QVERIFY(s.setRange().ShapeLabelEtalonnagePointHaut->isHidden());
+    QVERIFY(b.probe.modeEtalonnage());
+    QVERIFY(b.takeRequests().isEmpty());
+
+    s.Etalonnage_Click();
+    QCOMPARE(calibrationRequests(b.takeRequests()), requests({"010001"}));
+    QVERIFY(!b.probe.modeEtalonnage());
 }
 
 void TestCalibrationMode::cancelDeclined() {
