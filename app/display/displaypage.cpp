@@ -18,6 +18,7 @@
 #include "app/pagekit/sharedstate.h"
 #include "app/protocol/protocol.h"
 #include "app/session/devicesession.h"
+#include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
 
 #include <QCheckBox>
@@ -408,6 +409,8 @@ std::optional<bool> DisplayPage::sendSetPoint() {
 }
 
 void DisplayPage::CheckOveride_Click() {
+    // The forcing request and its stamp: some thirty exchanges.
+    const BusyPointer busy;
     DeviceSession& device = host.session();
     bool sent = false;
     if (CheckOveride->checkState() == Qt::Checked) {

@@ -8,6 +8,7 @@
 #include "app/numbers/numbers.h"
 #include "app/pagekit/pagehost.h"
 #include "app/session/devicesession.h"
+#include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
 
 #include <QLineEdit>
@@ -88,6 +89,7 @@ std::uint8_t MaintenancePage::EtalonnageSortie() {
 }
 
 void MaintenancePage::ReadCalibrationsValues_Click() {
+    const BusyPointer busy;
     const LinkSequence sequence;
     // The four coefficients are read before any is shown: a device that stops answering
     // gets one box and every box keeps what it showed.
