@@ -55,16 +55,6 @@ struct LiveBench : ScreenBench {
     }
     // One tick of the live-reading timer, through its connection.
     void tick() { QMetaObject::invokeMethod(screen.display().TimerLecture, "timeout"); }
-    // The window shown on the "Display" page, for clicks as the user makes them; what
-    // showing it read is forgotten.
-    void showWindow() {
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        QCoreApplication::processEvents();
-        screen.Tabulations->setCurrentIndex(0);
-        takeRequests();
-        desktop().boxes.clear();
-    }
     void click() {
         QTest::mouseClick(screen.display().LectureContinu, Qt::LeftButton, {}, QPoint(8, 8));
     }

@@ -45,16 +45,6 @@ struct OverrideBench : ScreenBench {
         return forcing;
     }
     void tick(QTimer* timer) { QMetaObject::invokeMethod(timer, "timeout"); }
-    // The window shown on the "Display" page, for clicks as the user makes them; what
-    // showing it read is forgotten.
-    void showWindow() {
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        QCoreApplication::processEvents();
-        screen.Tabulations->setCurrentIndex(0);
-        takeRequests();
-        desktop().boxes.clear();
-    }
     void click(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 8)); }
     bool red(QWidget* box) const { return entryBackground(*box) == SaisieRefusee; }
 };

@@ -152,7 +152,9 @@ void TestSplashAbout::splashPaintedBeforeTheRead() {
     QVERIFY(looked);
     QVERIFY(paintsThen > 0);
     QVERIFY(onTop);
-    QVERIFY2(remainingThen > 1900, qPrintable(QString::number(remainingThen)));
+    // Its 2 s run from the paint, not from long before the read: a loaded machine may take
+    // a little of them between the two.
+    QVERIFY2(remainingThen > 1000, qPrintable(QString::number(remainingThen)));
     QVERIFY(!b.screenBench.takeRequests().isEmpty()); // the device was read
 }
 

@@ -15,6 +15,7 @@
 
 #include <QMap>
 #include <QTemporaryDir>
+#include <QtTest>
 
 // config.xml with the given configuration keys and an English catalogue that holds what the
 // window looks up, each text as it shows it (so that a load step has next to nothing to learn).
@@ -69,6 +70,17 @@ public:
             if (r.startsWith(QLatin1String("ff")))
                 out << r.left(6);
         return out;
+    }
+
+    // The window shown on the "Display" page, for clicks as the user makes them; what
+    // showing it read is forgotten.
+    void showWindow() {
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCoreApplication::processEvents();
+        screen.Tabulations->setCurrentIndex(0);
+        takeRequests();
+        desktop().boxes.clear();
     }
 
     // Now as a device date, by the bench's clock.

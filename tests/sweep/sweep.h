@@ -317,8 +317,11 @@ inline void check(const QString& name, const Operation& op) {
     const int done = k - 1; // exchanges before the failed one
     Run r = runOnce(op, kind, k,
                     kind == FaultKind::Silent ? SilentReadWaitMs : EmulatedBench::ReadTimeoutMs);
-    // An exchange before k taken for silence under load: run it again with the usual wait.
-    if (kind == FaultKind::Silent && r.requests.mid(0, done) != clean.requests.mid(0, done))
+    // An answered exchange taken for silence under load (one before k, or a reply of the
+    // device that came late): run it again with the usual wait, which a real fault survives.
+    if (kind == FaultKind::Silent &&
+        r.requests.mid(0, done + FailedAttempts) !=
+            clean.requests.mid(0, done) + QStringList(FailedAttempts, clean.requests[done]))
         r = runOnce(op, kind, k, EmulatedBench::ReadTimeoutMs);
 
     QStringList problems;
