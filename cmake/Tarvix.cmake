@@ -21,6 +21,50 @@ function(tarvix_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    # Recorded for the layer check (tarvix_layer_check below).
+    set_property(GLOBAL APPEND PROPERTY TARVIX_LIBRARIES ${name})
+    set_property(GLOBAL PROPERTY TARVIX_DIRS_${name} ${ARG_DIRS})
+endfunction()
+
+# tarvix_layer_check()
+# Called once every library is declared. Writes the layer table, for each library its folders
+# and every library it reaches through its links (transitively, interface libraries such as
+# tarvix_platform included), and adds the CTest test that checks each library's includes
+# against it (cmake/CheckLayers.cmake).
+function(tarvix_layer_check)
+    get_property(libraries GLOBAL PROPERTY TARVIX_LIBRARIES)
+    set(table "# The library layers, written by tarvix_layer_check (cmake/Tarvix.cmake).\n")
+    string(APPEND table "set(TARVIX_LIBRARIES ${libraries})\n")
+    foreach(library IN LISTS libraries)
+        get_property(dirs GLOBAL PROPERTY TARVIX_DIRS_${library})
+        set(reached "")
+        set(pending ${library})
+        while(pending)
+            list(POP_FRONT pending current)
+            get_target_property(links ${current} INTERFACE_LINK_LIBRARIES)
+            foreach(link IN LISTS links)
+                # Only the project's own targets: Qt's and the system's hold no project header.
+                if(TARGET ${link} AND NOT link MATCHES "::" AND NOT link IN_LIST reached)
+                    list(APPEND reached ${link})
+                    list(APPEND pending ${link})
+                endif()
+            endforeach()
+        endwhile()
+        set(allowed "")
+        foreach(link IN LISTS reached)
+            if(link IN_LIST libraries)
+                list(APPEND allowed ${link})
+            endif()
+        endforeach()
+        list(SORT allowed)
+        string(APPEND table "set(TARVIX_DIRS_${library} ${dirs})\n")
+        string(APPEND table "set(TARVIX_REACHES_${library} ${allowed})\n")
+    endforeach()
+    set(file ${CMAKE_BINARY_DIR}/layers.cmake)
+    file(CONFIGURE OUTPUT ${file} CONTENT "${table}" @ONLY)
+    add_test(NAME layers
+        COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DTABLE=${file}
+                -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake)
 endfunction()
 
 # tarvix_tests(LIBS lib...)

@@ -2,15 +2,19 @@
 // static calibration and the calibration-mode list that switches the page between the
 // static and the dynamic calibration.
 
+#include "app/setrange/setrangepage.h"
+
 #include "app/decoders/firmwareversion.h"
 #include "app/decoders/memorymap.h"
 #include "app/decoders/readingfields.h"
 #include "app/link/multiusb.h"
 #include "app/link/xml.h"
-#include "app/mainwindow/mainscreen.h"
 #include "app/numbers/numbers.h"
 #include "app/pagekit/pagecontrols.h"
+#include "app/pagekit/pagehost.h"
+#include "app/pagekit/sharedstate.h"
 #include "app/pagekit/tabletextbox.h"
+#include "app/session/devicesession.h"
 #include "app/setrange/units.h"
 #include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
