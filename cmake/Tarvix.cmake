@@ -67,15 +67,21 @@ function(tarvix_layer_check)
                 -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake)
 endfunction()
 
-# tarvix_tests(LIBS lib...)
-# One QtTest executable and one CTest test per tst_*.cpp in the calling folder.
+# tarvix_tests([WITHOUT_SUPPORT] LIBS lib...)
+# One QtTest executable and one CTest test per tst_*.cpp in the calling folder. Each links
+# tarvix_test_support (the emulator, its benches, the platform) unless WITHOUT_SUPPORT says
+# that the folder's tests need nothing but the libraries LIBS names.
 function(tarvix_tests)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "WITHOUT_SUPPORT" "" "LIBS" ${ARGN})
+    set(support tarvix_test_support)
+    if(ARG_WITHOUT_SUPPORT)
+        set(support "")
+    endif()
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
     foreach(src IN LISTS tests)
         get_filename_component(name ${src} NAME_WE)
         add_executable(${name} ${src})
-        target_link_libraries(${name} PRIVATE tarvix_test_support ${ARG_LIBS} Qt6::Test)
+        target_link_libraries(${name} PRIVATE ${support} ${ARG_LIBS} Qt6::Test)
         set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES

@@ -1,4 +1,5 @@
-// Device-type names, little-endian byte packing and locale queries.
+// Device-type names, little-endian byte packing, the low and high byte of a value and locale
+// queries.
 
 #include "app/link/general.h"
 
@@ -25,6 +26,8 @@ private slots:
     void bytesToInteger();
     void localeInfo_data();
     void localeInfo();
+    void octets_data();
+    void octets();
 };
 
 void TestPacking::names_data() {
@@ -169,6 +172,30 @@ void TestPacking::localeInfo() {
     QFETCH(QString, expected);
     QLocale::setDefault(QLocale(locale));
     QCOMPARE(LitInfoLocale(lcid, type), expected);
+}
+
+void TestPacking::octets_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high");
+    QTest::newRow("0") << 0.0 << 0 << 0;
+    QTest::newRow("258") << 258.0 << 2 << 1;
+    QTest::newRow("65535") << 65535.0 << 255 << 255;
+    QTest::newRow("-1") << -1.0 << 255 << 255;
+    QTest::newRow("-256") << -256.0 << 0 << 255;
+    QTest::newRow("-32768") << -32768.0 << 0 << 128;
+    QTest::newRow("2.5 to even") << 2.5 << 2 << 0;
+    QTest::newRow("3.5 to even") << 3.5 << 4 << 0;
+    QTest::newRow("255.5 to even") << 255.5 << 0 << 1;
+    QTest::newRow("a CRC as signed") << double(std::int16_t(0xF15B)) << 0x5B << 0xF1;
+}
+
+void TestPacking::octets() {
+    QFETCH(double, value);
+    QFETCH(int, low);
+    QFETCH(int, high);
+    QCOMPARE(OctetFaible(value), low);
+    QCOMPARE(OctetFort(value), high);
 }
 
 QTEST_GUILESS_MAIN(TestPacking)

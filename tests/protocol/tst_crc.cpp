@@ -1,6 +1,6 @@
-// The CRC of the protocol, the frames built with it and the byte split used for it.
+// The CRC of the protocol and the frames built with it.
 
-#include "app/link/general.h"
+#include "app/protocol/protocol.h"
 
 #include <QtTest>
 
@@ -96,29 +96,6 @@ private slots:
                 .toHex(' '),
             sent.toHex(' '));
         QCOMPARE(CalculCrc(asVector.data(), int(asVector.size())), std::int16_t(0));
-    }
-
-    void octets_data() {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<int>("low");
-        QTest::addColumn<int>("high");
-        QTest::newRow("0") << 0.0 << 0 << 0;
-        QTest::newRow("258") << 258.0 << 2 << 1;
-        QTest::newRow("65535") << 65535.0 << 255 << 255;
-        QTest::newRow("-1") << -1.0 << 255 << 255;
-        QTest::newRow("-256") << -256.0 << 0 << 255;
-        QTest::newRow("-32768") << -32768.0 << 0 << 128;
-        QTest::newRow("2.5 to even") << 2.5 << 2 << 0;
-        QTest::newRow("3.5 to even") << 3.5 << 4 << 0;
-        QTest::newRow("255.5 to even") << 255.5 << 0 << 1;
-        QTest::newRow("a CRC as signed") << double(std::int16_t(0xF15B)) << 0x5B << 0xF1;
-    }
-    void octets() {
-        QFETCH(double, value);
-        QFETCH(int, low);
-        QFETCH(int, high);
-        QCOMPARE(OctetFaible(value), low);
-        QCOMPARE(OctetFort(value), high);
     }
 };
 
