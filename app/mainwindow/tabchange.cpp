@@ -3,6 +3,7 @@
 // the set range checked when the user leaves the "Display" page.
 
 #include "app/curve/courbe.h"
+#include "app/decoders/firmwareversion.h"
 #include "app/mainwindow/activation.h"
 #include "app/mainwindow/mainscreen.h"
 #include "app/numbers/numbers.h"
@@ -93,7 +94,7 @@ void MainScreen::Tabulations_Click(int PreviousTab) {
         display().stopLiveReading();
         break;
     case MaintenancePageIndex: {
-        const bool v3 = version_numerique >= 300;
+        const bool v3 = firmware::usesBlockReads(version_numerique);
         if (v3)
             AfficheCompteursV3(true);
         maintenancePage->showOutputCalibrationEntries(v3);
