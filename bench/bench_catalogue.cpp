@@ -3,7 +3,7 @@
 // file, and the cost of a lookup right after the file changed on disk.
 // Target: 120 lookups under 150 ms in all.
 
-#include "app/link/xml.h"
+#include "app/configxml/configxml.h"
 #include "platform/ui/desktop.h"
 
 #include <QCoreApplication>

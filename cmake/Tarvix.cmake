@@ -67,17 +67,28 @@ function(tarvix_layer_check)
                 -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake)
 endfunction()
 
-# tarvix_tests([WITHOUT_SUPPORT] LIBS lib...)
+# tarvix_tests([WITHOUT_SUPPORT] [FILES tst_a.cpp...] LIBS lib...)
 # One QtTest executable and one CTest test per tst_*.cpp in the calling folder. Each links
 # tarvix_test_support (the emulator, its benches, the platform) unless WITHOUT_SUPPORT says
-# that the folder's tests need nothing but the libraries LIBS names.
+# that the tests need nothing but the libraries LIBS names.
+# FILES gives the call only the files it names, so that a folder can link a few of its tests
+# with less: a later call without FILES takes the folder's remaining tst_*.cpp.
 function(tarvix_tests)
-    cmake_parse_arguments(ARG "WITHOUT_SUPPORT" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "WITHOUT_SUPPORT" "" "FILES;LIBS" ${ARGN})
     set(support tarvix_test_support)
     if(ARG_WITHOUT_SUPPORT)
         set(support "")
     endif()
-    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+    get_directory_property(taken TARVIX_TESTS_TAKEN)
+    if(ARG_FILES)
+        list(TRANSFORM ARG_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE tests)
+    else()
+        file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+        foreach(src IN LISTS taken)
+            list(REMOVE_ITEM tests ${src})
+        endforeach()
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY TARVIX_TESTS_TAKEN ${tests})
     foreach(src IN LISTS tests)
         get_filename_component(name ${src} NAME_WE)
         add_executable(${name} ${src})

@@ -7,7 +7,7 @@
 // lookup gives the same without writing, learning keeps the file readable and its keys as
 // they were, and a key written reads back.
 
-#include "app/link/xml.h"
+#include "app/configxml/configxml.h"
 #include "platform/ui/desktop.h"
 
 #include <QByteArray>

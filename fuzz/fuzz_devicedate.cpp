@@ -7,7 +7,7 @@
 // 1 January), and a count shown and written again is the same count (except one that the
 // calendar puts on 29 February, which shows as 28 February).
 
-#include "app/link/gestion_date.h"
+#include "app/basics/devicedates.h"
 #include "app/decoders/memorymap.h"
 
 #include <QDateTime>

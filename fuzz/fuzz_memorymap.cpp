@@ -5,13 +5,13 @@
 // again; a signal shown in mA on the 0-20 mA scale reads back as the same per-mille value;
 // stamp names keep their 28 bytes; the counter and page texts have their shapes.
 
+#include "app/basics/bytepacking.h"
+#include "app/basics/devicedates.h"
 #include "app/configuration/configurationencoding.h"
 #include "app/decoders/livevalues.h"
 #include "app/decoders/memorymap.h"
 #include "app/decoders/readingfields.h"
 #include "app/decoders/stamp.h"
-#include "app/link/general.h"
-#include "app/link/gestion_date.h"
 #include "app/numbers/numbers.h"
 #include "app/setrange/units.h"
 

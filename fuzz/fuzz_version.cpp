@@ -5,7 +5,7 @@
 // it (minor units below 10 after its tens, or the whole minor in the units byte) the number is
 // major x 100 + the label's minor and the flags agree with the thresholds on that number.
 
-#include "app/link/general.h"
+#include "app/basics/devicetypes.h"
 #include "app/decoders/firmwareversion.h"
 
 #include <QString>

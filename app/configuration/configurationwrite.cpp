@@ -4,12 +4,12 @@
 
 #include "app/configuration/configurationpage.h"
 
+#include "app/basics/bytepacking.h"
 #include "app/configuration/configurationencoding.h"
+#include "app/configxml/configxml.h"
 #include "app/decoders/firmwareversion.h"
 #include "app/decoders/memorymap.h"
-#include "app/link/general.h"
 #include "app/link/multiusb.h"
-#include "app/link/xml.h"
 #include "app/numbers/numbers.h"
 #include "app/pagekit/pagehost.h"
 #include "app/pagekit/sharedstate.h"

@@ -2,7 +2,7 @@
 // valve sizes.
 
 #include "app/configuration/configurationpage.h"
-#include "app/link/xml.h"
+#include "app/configxml/configxml.h"
 #include "app/numbers/numbers.h"
 #include "app/pagekit/pagecontrols.h"
 #include "app/pagekit/pagehost.h"

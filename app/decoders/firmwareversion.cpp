@@ -1,6 +1,6 @@
 #include "app/decoders/firmwareversion.h"
 
-#include "app/link/general.h"
+#include "app/basics/devicetypes.h"
 
 VersionEquipement versionFromReply(std::uint8_t major, std::uint8_t type, std::uint8_t units,
                                    std::uint8_t tens) {

@@ -1,6 +1,6 @@
 #include "app/decoders/memorymap.h"
 
-#include "app/link/general.h"
+#include "app/basics/bytepacking.h"
 
 namespace memmap {
 

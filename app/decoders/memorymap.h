@@ -133,7 +133,7 @@ std::uint8_t u8(Bytes bytes, int address);
 std::int16_t i16(Bytes bytes, int address);
 std::int32_t i32(Bytes bytes, int address);
 std::uint32_t u32(Bytes bytes, int address);
-// A field's bytes are EntierVersOctets and LongVersOctets of its value (app/link/general.h).
+// A field's bytes are EntierVersOctets and LongVersOctets of its value (app/basics/bytepacking.h).
 
 // Byte 23: action on loss of the command signal in bits 4-5. 0 = back to the 4 mA
 // position, 1 = stay, 2 = back to the 20 mA position; 3 (both bits) selects no option.

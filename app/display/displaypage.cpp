@@ -5,12 +5,12 @@
 
 #include "app/display/displaypage.h"
 
+#include "app/basics/bytepacking.h"
 #include "app/curve/courbe.h"
 #include "app/decoders/firmwareversion.h"
 #include "app/decoders/livevalues.h"
 #include "app/decoders/memorymap.h"
 #include "app/decoders/readingfields.h"
-#include "app/link/general.h"
 #include "app/link/multiusb.h"
 #include "app/numbers/numbers.h"
 #include "app/pagekit/pagecontrols.h"

@@ -1,7 +1,6 @@
 #include "app/link/multiusb.h"
 
-#include "app/link/general.h"
-#include "app/link/gestion_date.h"
+#include "app/basics/devicedates.h"
 #include "app/numbers/numbers.h"
 #include "platform/ui/desktop.h"
 #include "platform/usb/usbintfc.h"

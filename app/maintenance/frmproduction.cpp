@@ -1,7 +1,7 @@
 #include "app/maintenance/frmproduction.h"
 
-#include "app/link/gestion_date.h"
-#include "app/link/xml.h"
+#include "app/basics/devicedates.h"
+#include "app/configxml/configxml.h"
 #include "app/session/devicesession.h"
 #include "platform/files/wholefile.h"
 #include "platform/ui/desktop.h"

@@ -3,8 +3,8 @@
 
 #include "app/maintenancepage/maintenancepage.h"
 
+#include "app/basics/bytepacking.h"
 #include "app/decoders/memorymap.h"
-#include "app/link/general.h"
 #include "app/link/multiusb.h"
 #include "app/maintenance/frmdump.h"
 #include "app/numbers/numbers.h"

@@ -1,8 +1,9 @@
 #include "app/mainwindow/frmconnect.h"
 
+#include "app/basics/bytepacking.h"
+#include "app/basics/devicetypes.h"
 #include "app/decoders/firmwareversion.h"
 #include "app/decoders/memorymap.h"
-#include "app/link/general.h"
 #include "app/link/multiusb.h"
 #include "app/mainwindow/mainscreen.h"
 #include "app/mainwindow/modal.h"

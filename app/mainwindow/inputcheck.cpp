@@ -1,8 +1,8 @@
 #include "app/mainwindow/inputcheck.h"
 
-#include "app/numbers/numbers.h"
-#include "app/link/xml.h"
+#include "app/configxml/configxml.h"
 #include "app/mainwindow/mainscreen.h"
+#include "app/numbers/numbers.h"
 
 #include <QLabel>
 #include <QLineEdit>

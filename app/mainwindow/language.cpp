@@ -2,7 +2,7 @@
 
 #include "app/mainwindow/language.h"
 
-#include "app/link/xml.h"
+#include "app/configxml/configxml.h"
 #include "app/mainwindow/controls.h"
 #include "app/mainwindow/mainscreen.h"
 #include "app/setrange/units.h"
@@ -15,11 +15,38 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QTabWidget>
+
+void RemplitLangues(QComboBox* liste, const QString& langue) {
+    if (!liste)
+        return;
+    const QStringList names = languageNames();
+
+    QPointer<QComboBox> list(liste);
+    {
+        const QSignalBlocker quiet(liste);
+        liste->clear();
+    }
+    for (const QString& name : names) {
+        if (!list)
+            return;
+        {
+            // A combo box selects the first entry added to it; this list must not.
+            const QSignalBlocker quiet(liste);
+            const int before = liste->currentIndex();
+            liste->addItem(name);
+            if (liste->currentIndex() != before)
+                liste->setCurrentIndex(before);
+        }
+        if (name == langue)
+            liste->setCurrentIndex(liste->count() - 1);
+    }
+}
 
 bool captionLeftAlone(const QString& controlName) {
     static const QSet<QString> names{

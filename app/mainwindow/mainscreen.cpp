@@ -1,8 +1,8 @@
 #include "app/mainwindow/mainscreen.h"
 
+#include "app/configxml/configxml.h"
 #include "app/curve/courbe.h"
 #include "app/link/multiusb.h"
-#include "app/link/xml.h"
 #include "app/mainwindow/activation.h"
 #include "app/mainwindow/frmconnect.h"
 #include "app/mainwindow/frmsplash.h"

@@ -309,23 +309,12 @@ private:
     void placeCurveOnPage(int page);
     int ongletPrecedent = 0; // the current tab, for the next change
 
-    // ---- Signal conversions; what the "Display" page asks of the window -------------------------
-public:
-    // The set-range value of a signal in mA, on the line through (4 mA, Min) and (20 mA, Max);
-    // not clamped.
-    double PositionVersPression(double Max, double Min, double Position);
-    // A per-mille value in mA as text "0.00": of 0-20 mA with ZeroVingt, of the 4-20 mA span
-    // otherwise; above 32767 it stands for PourMille - 65536.
-    QString PourMilleVersmA(double PourMille, bool ZeroVingt = false);
-    // The inverse, rounded half to even.
-    std::int16_t MAVersPourMille(double Ma, bool ZeroVingt = false);
-
-private:
+    // ---- What the "Display" page asks of the window -------------------------------------------
     // Reads into every page: the read-all sequence and the start of the live reading.
     void readPages(bool withCoefficient) override;
     std::optional<SetRangeShown> setRangeShown(int index) override;
     void showMessage(const QString& text) override;
-    // ---- end of signal conversions
+    // ---- end of what the "Display" page asks
 
     // ---- Calibration mode, calibration points and motor jog (SetRangePage); input calibration ---
 public:

@@ -2,7 +2,7 @@
 // device type, and the guidance option of the "Configuration" page, which shows the valve
 // guidance table there or the guidance text of the "Set Range" page.
 
-#include "app/link/general.h"
+#include "app/basics/devicetypes.h"
 #include "app/mainwindow/mainscreen.h"
 
 void MainScreen::AdapteChoixProduit() {

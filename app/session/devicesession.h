@@ -4,9 +4,10 @@
 // block), and the one path every request of the main program takes. It holds no widget: the
 // windows give it the translation of their texts and show what it reads.
 
-#include "app/link/general.h"
-#include "app/link/multiusb.h"
+#include "app/basics/bytepacking.h"
+#include "app/basics/devicetypes.h"
 #include "app/decoders/firmwareversion.h"
+#include "app/link/multiusb.h"
 
 #include <QString>
 #include <QVariant>

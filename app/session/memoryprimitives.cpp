@@ -1,8 +1,8 @@
 // The memory primitives: the only requests that read and write device memory.
 
-#include "app/link/general.h"
-#include "app/link/multiusb.h"
+#include "app/basics/bytepacking.h"
 #include "app/decoders/memorymap.h"
+#include "app/link/multiusb.h"
 #include "app/session/devicesession.h"
 #include "platform/ui/desktop.h"
 

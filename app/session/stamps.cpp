@@ -1,8 +1,8 @@
 // Modification stamps: the date of the last modification (internal bytes 68-71) and the
 // five TraceModification records of the external area.
 
-#include "app/link/general.h"
-#include "app/link/gestion_date.h"
+#include "app/basics/bytepacking.h"
+#include "app/basics/devicedates.h"
 #include "app/decoders/memorymap.h"
 #include "app/decoders/stamp.h"
 #include "app/session/devicesession.h"

@@ -4,11 +4,11 @@
 
 #include "app/setrange/setrangepage.h"
 
+#include "app/configxml/configxml.h"
 #include "app/decoders/firmwareversion.h"
 #include "app/decoders/memorymap.h"
 #include "app/decoders/readingfields.h"
 #include "app/link/multiusb.h"
-#include "app/link/xml.h"
 #include "app/numbers/numbers.h"
 #include "app/pagekit/pagecontrols.h"
 #include "app/pagekit/pagehost.h"

@@ -3,8 +3,8 @@
 
 #include "app/setrange/setrangepage.h"
 
+#include "app/basics/localeinfo.h"
 #include "app/curve/courbe.h"
-#include "app/link/general.h"
 #include "app/numbers/numbers.h"
 #include "app/pagekit/pagecontrols.h"
 #include "app/pagekit/pagehost.h"

@@ -4,9 +4,9 @@
 
 #include "app/setrange/setrangepage.h"
 
+#include "app/basics/bytepacking.h"
 #include "app/curve/courbe.h"
 #include "app/decoders/memorymap.h"
-#include "app/link/general.h"
 #include "app/link/multiusb.h"
 #include "app/numbers/numbers.h"
 #include "app/pagekit/pagecontrols.h"

@@ -2,12 +2,12 @@
 // out of range, a device that stops answering half way, the stamp and read-back, and the
 // thresholds on the curve and the legend icons.
 
+#include "app/basics/devicedates.h"
 #include "app/curve/courbe.h"
 #include "app/curve/iconeseuil.h"
-#include "app/link/gestion_date.h"
-#include "app/mainwindow/inputcheck.h"
 #include "app/decoders/memorymap.h"
 #include "app/decoders/stamp.h"
+#include "app/mainwindow/inputcheck.h"
 #include "tests/support/screenbench.h"
 
 #include <QApplication>

@@ -3,10 +3,10 @@
 // maximum current, the stamp and read-back, a device that stops answering half way, and the
 // entry checks of the page.
 
-#include "app/link/gestion_date.h"
-#include "app/mainwindow/inputcheck.h"
+#include "app/basics/devicedates.h"
 #include "app/decoders/memorymap.h"
 #include "app/decoders/stamp.h"
+#include "app/mainwindow/inputcheck.h"
 #include "tests/support/devicepokes.h"
 #include "tests/support/screenbench.h"
 

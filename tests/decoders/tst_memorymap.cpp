@@ -1,7 +1,7 @@
 // The memory map's decoders and encoders, by tables.
 
+#include "app/basics/bytepacking.h"
 #include "app/decoders/memorymap.h"
-#include "app/link/general.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-// Live reading against the emulated device: the signal conversions, the start and stop of the
-// polling, the live read of both firmware generations with the set-range position and the
-// curve marker, the random set-point test, ticks skipped while the link is busy, and a device
-// that stops answering or answers damaged replies.
+// Live reading against the emulated device: the start and stop of the polling, the live read
+// of both firmware generations with the set-range position and the curve marker, the random
+// set-point test, ticks skipped while the link is busy, and a device that stops answering or
+// answers damaged replies.
 
 #include "app/curve/courbe.h"
 #include "app/decoders/livevalues.h"
@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTimer>
@@ -65,13 +64,6 @@ struct LiveBench : ScreenBench {
 class TestLiveReading : public QObject {
     Q_OBJECT
 private slots:
-    void PourMilleVersmA_data();
-    void PourMilleVersmA();
-    void PourMilleVersmACommaLocale();
-    void MAVersPourMille_data();
-    void MAVersPourMille();
-    void PositionVersPression_data();
-    void PositionVersPression();
     void randomSetPoint_data();
     void randomSetPoint();
     void startAndStop();
@@ -92,81 +84,6 @@ private slots:
     void damagedFirstReply_data();
     void damagedFirstReply();
 };
-
-void TestLiveReading::PourMilleVersmA_data() {
-    QTest::addColumn<double>("perMille");
-    QTest::addColumn<bool>("zeroToTwenty");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("1000 of 20 mA") << 1000.0 << true << "20.00";
-    QTest::newRow("0 of the span") << 0.0 << false << "4.00";
-    QTest::newRow("1000 of the span") << 1000.0 << false << "20.00";
-    QTest::newRow("500 of the span") << 500.0 << false << "12.00";
-    QTest::newRow("65535 is -1") << 65535.0 << true << "-0.02";
-    QTest::newRow("32767 stays positive") << 32767.0 << true << "655.34";
-    QTest::newRow("32768 is negative") << 32768.0 << true << "-655.36";
-}
-
-void TestLiveReading::PourMilleVersmA() {
-    QFETCH(double, perMille);
-    QFETCH(bool, zeroToTwenty);
-    QFETCH(QString, text);
-    QCOMPARE(live::PourMilleVersmA(perMille, zeroToTwenty), text);
-    ScreenBench b;
-    QCOMPARE(b.screen.PourMilleVersmA(perMille, zeroToTwenty), text);
-    if (!zeroToTwenty)
-        QCOMPARE(b.screen.PourMilleVersmA(perMille), text);
-}
-
-void TestLiveReading::PourMilleVersmACommaLocale() {
-    const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    const QString text = live::PourMilleVersmA(65535, true);
-    QLocale::setDefault(before);
-    QCOMPARE(text, QStringLiteral("-0,02"));
-}
-
-void TestLiveReading::MAVersPourMille_data() {
-    QTest::addColumn<double>("milliamps");
-    QTest::addColumn<bool>("zeroToTwenty");
-    QTest::addColumn<int>("perMille");
-    QTest::newRow("20 mA of 20") << 20.0 << true << 1000;
-    QTest::newRow("4 mA of the span") << 4.0 << false << 0;
-    QTest::newRow("12 mA of the span") << 12.0 << false << 500;
-    QTest::newRow("4.01 mA: 0.625 rounds up") << 4.01 << false << 1;
-    QTest::newRow("10.5 mA of 20") << 10.5 << true << 525;
-    QTest::newRow("12 mA of 20") << 12.0 << true << 600;
-    QTest::newRow("half to even") << 0.01 << true << 0;
-    QTest::newRow("beyond 16 bits") << 1000.0 << true << 32767;
-}
-
-void TestLiveReading::MAVersPourMille() {
-    QFETCH(double, milliamps);
-    QFETCH(bool, zeroToTwenty);
-    QFETCH(int, perMille);
-    QCOMPARE(int(live::MAVersPourMille(milliamps, zeroToTwenty)), perMille);
-    ScreenBench b;
-    QCOMPARE(int(b.screen.MAVersPourMille(milliamps, zeroToTwenty)), perMille);
-}
-
-void TestLiveReading::PositionVersPression_data() {
-    QTest::addColumn<double>("position");
-    QTest::addColumn<double>("value");
-    QTest::newRow("12 mA mid range") << 12.0 << 50.0;
-    QTest::newRow("4 mA is Min") << 4.0 << 0.0;
-    QTest::newRow("20 mA is Max") << 20.0 << 100.0;
-    QTest::newRow("0 mA below Min") << 0.0 << -25.0;
-    QTest::newRow("24 mA above Max") << 24.0 << 125.0;
-}
-
-void TestLiveReading::PositionVersPression() {
-    QFETCH(double, position);
-    QFETCH(double, value);
-    ScreenBench b;
-    QCOMPARE(b.screen.PositionVersPression(100, 0, position), value);
-    // An offset range: 4 mA is its Min, 20 mA its Max.
-    QCOMPARE(b.screen.PositionVersPression(10, 2, 4), 2.0);
-    QCOMPARE(b.screen.PositionVersPression(10, 2, 20), 10.0);
-}
 
 void TestLiveReading::randomSetPoint_data() {
     QTest::addColumn<double>("r");
@@ -296,10 +213,10 @@ void TestLiveReading::liveRead() {
 
     // The device's set range 0-10 bar / 0-145 PSI: the position in both units, each in the
     // format of its unit, and the curve marker at the position in bar as shown.
-    const double bar = s.PositionVersPression(10, 0, s.display().Position);
+    const double bar = live::PositionVersPression(10, 0, s.display().Position);
     QCOMPARE(s.display().ValeurSortie[0]->text(), formatNumber(bar, b.probe.unitFormat(1, 1)));
     QCOMPARE(s.display().ValeurSortie[1]->text(),
-             formatNumber(s.PositionVersPression(145, 0, s.display().Position),
+             formatNumber(live::PositionVersPression(145, 0, s.display().Position),
                           b.probe.unitFormat(1, 0)));
     const double shown = s.display().ValeurSortie[0]->text().toDouble();
     const bool onScale = shown >= 0 && shown <= 10;

@@ -1,6 +1,6 @@
 // The emulated actuator: its memory and its answers, through the real transport.
 
-#include "app/link/general.h"
+#include "app/protocol/protocol.h"
 #include "emulator/emulator.h"
 #include "platform/usb/usbintfc.h"
 #include "tests/support/emulatedbench.h"

@@ -7,7 +7,7 @@
 // Sans, from fonts-dejavu-core, which scripts/setup.sh installs): the test refuses to run
 // in another font.
 
-#include "app/link/xml.h"
+#include "app/configxml/configxml.h"
 #include "app/maintenance/frmdump.h"
 #include "app/maintenance/frmproduction.h"
 #include "app/maintenance/saisievaleur.h"

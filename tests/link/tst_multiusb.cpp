@@ -1,6 +1,5 @@
 // The transaction with a device, through the real transport to the emulator.
 
-#include "app/link/general.h"
 #include "app/link/multiusb.h"
 #include "platform/usb/usbintfc.h"
 #include "tests/support/emulatedbench.h"

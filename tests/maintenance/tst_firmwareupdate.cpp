@@ -1,6 +1,7 @@
-// The firmware-update launch: the question, the device-type choice, the HEX file's name and
-// version against the device type, the exact option line, and that line read by the loader
-// itself, up to a device programmed through the real transport.
+// The firmware-update launch from the main window: the question, the device-type choice, the
+// boxes of a refused file, the loader started with its option line, and that line read by the
+// loader itself, up to a device programmed through the real transport. The rules alone are
+// tested in tst_firmwareupdaterules.
 
 #include "app/maintenance/firmwareupdate.h"
 #include "app/mainwindow/chooseequipement.h"
@@ -49,8 +50,6 @@ QString launchLine(const FakeDesktop::Started& started) {
 class TestFirmwareUpdate : public QObject {
     Q_OBJECT
 private slots:
-    void versionDigits_data();
-    void versionDigits();
     void refusals_data();
     void refusals();
     void launches_data();
@@ -72,32 +71,9 @@ private slots:
     void programsTheDevice();
 };
 
-void TestFirmwareUpdate::versionDigits_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("digits");
-    QTest::newRow("with a dot") << "TARVIX_V3.11.hex"
-                                << "311";
-    QTest::newRow("without") << "QUELMAR_V275.hex"
-                             << "275";
-    QTest::newRow("lower-case v: from the second character") << "tarvix_v3.11.hex"
-                                                             << "arvix_v311";
-    QTest::newRow("first _V wins") << "A_V2.80_V9.hex"
-                                   << "280_V9";
-    QTest::newRow("_V in the extension") << "TARVIX.H_Vx"
-                                         << "";
-    QTest::newRow("_V right before the extension") << "TARVIX_V.hex"
-                                                   << "";
-    QTest::newRow("shorter than an extension") << "_V"
-                                               << "";
-}
-
-void TestFirmwareUpdate::versionDigits() {
-    QFETCH(QString, name);
-    QFETCH(QString, digits);
-    QCOMPARE(firmwareupdate::versionDigits(name), digits);
-}
-
-// Every refusal: one box, no process, and the window stays disconnected.
+// A refusal of each kind (version digits first, path first, a path the option line cannot
+// carry): one box, no process, and the window stays disconnected. Every verdict of the checks
+// is in tst_firmwareupdaterules.
 void TestFirmwareUpdate::refusals_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("etype");
@@ -105,53 +81,18 @@ void TestFirmwareUpdate::refusals_data() {
     const auto a = [](const QString& path, const QString& message) {
         return path + " : \r\n" + message;
     };
-    const QString name = "Invalid File Name (TARVIX_VX.XX.hex or QUELMAR_VX.XX.hex)";
     const QString v270 = "This version number is lower than version Number 2.70, you need "
                          "TARVIX_V2.70.hex or QUELMAR_V2.70.hex or higher";
-    const QString v311 = "This version number is lower than version Number 3.11, you need "
-                         "TARVIX_V3.11.hex or higher";
-    QTest::newRow("no family in the name")
-        << "/fw/FIRMWARE_3.11.hex" << 24 << a("/fw/FIRMWARE_3.11.hex", name);
-    QTest::newRow("family only in the folder")
-        << "/TARVIX_V3.11/firmware.hex" << 24 << a("/TARVIX_V3.11/firmware.hex", name);
-    QTest::newRow("lower-case v: digits not found")
-        << "/fw/tarvix_v3.11.hex" << 24 << "arvix_v311 : Invalid Version Number";
     QTest::newRow("letter in the version")
         << "/fw/TARVIX_V3.1a.hex" << 24 << "31a : Invalid Version Number";
     QTest::newRow("no room for digits") << "/fw/TARVIX_V.hex" << 24 << " : Invalid Version Number";
     QTest::newRow("below 2.70") << "/fw/TARVIX_V2.69.hex" << 6 << a("/fw/TARVIX_V2.69.hex", v270);
-    QTest::newRow("Quelm file on a Tarvix")
-        << "/fw/QUELMAR_V2.75.hex" << 6
-        << a("/fw/QUELMAR_V2.75.hex", "Invalid File Name (QUELMAR_VX.XX.hex)");
-    QTest::newRow("Quelm file on a Tarvix-34")
-        << "/fw/QUELMAR_V3.11.hex" << 24
-        << a("/fw/QUELMAR_V3.11.hex", "Invalid File Name (QUELMAR_VX.XX.hex)");
-    QTest::newRow("Tarvix file on a Quelm")
-        << "/fw/TARVIX_V2.75.hex" << 8
-        << a("/fw/TARVIX_V2.75.hex", "Invalid File Name (TARVIX_VX.XX.hex)");
-    QTest::newRow("2.80 on a Tarvix-34")
-        << "/fw/TARVIX_V2.80.hex" << 24 << a("/fw/TARVIX_V2.80.hex", v311);
-    QTest::newRow("3.10 on a Tarvix-34")
-        << "/fw/TARVIX_V3.10.hex" << 24 << a("/fw/TARVIX_V3.10.hex", v311);
-    QTest::newRow("3.11 on a type 6")
-        << "/fw/TARVIX_V3.11.hex" << 6
-        << a("/fw/TARVIX_V3.11.hex", "You can't update an TQV33 with this TQV34 firmware,you "
-                                     "need TARVIX_V2.7X or higher");
-    QTest::newRow("3.11 on another type")
-        << "/fw/QUELMAR_V3.11.hex" << 12
-        << a("/fw/QUELMAR_V3.11.hex", "You can't update an Quelm with this TQV34 firmware,you "
-                                      "need TARVIX_V2.7X or higher");
     const QString unfit = "The firmware loader cannot be given a file whose path holds \";\" or "
                           "begins or ends with a blank. Rename the file or its folder and try "
                           "again.";
     QTest::newRow("a ; in the path cannot reach the loader")
         << "/fw/x;device=pellux;old_mode/TARVIX_V3.11.hex" << 24
         << a("/fw/x;device=pellux;old_mode/TARVIX_V3.11.hex", unfit);
-    // The loader trims its values: it would look for another file.
-    QTest::newRow("a blank ending the name cannot reach the loader")
-        << "/fw/TARVIX_V3.11.hex " << 24 << a("/fw/TARVIX_V3.11.hex ", unfit);
-    QTest::newRow("a blank starting the path cannot reach the loader")
-        << " fw/TARVIX_V3.11.hex" << 24 << a(" fw/TARVIX_V3.11.hex", unfit);
 }
 
 void TestFirmwareUpdate::refusals() {
@@ -170,7 +111,8 @@ void TestFirmwareUpdate::refusals() {
     QCOMPARE(b.main.etype, etype);
 }
 
-// The exact option line, unquoted, for the device of the main window.
+// The exact option line, unquoted, for the device of the main window, started without a shell
+// and without a folder. Every option line of the rules is in tst_firmwareupdaterules.
 void TestFirmwareUpdate::launches_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("etype");
@@ -178,28 +120,13 @@ void TestFirmwareUpdate::launches_data() {
     QTest::newRow("Tarvix-34")
         << "/fw/TARVIX_V3.11.hex" << 24
         << "LANGUE=English ;device=Tarvix34;try_both;USBID=7;prg=/fw/TARVIX_V3.11.hex;firmware=311";
-    QTest::newRow("2.80 on a type 6")
-        << "/fw/TARVIX_V2.80.hex" << 6
-        << "LANGUE=English ;device=Tarvix;try_both;USBID=7;prg=/fw/TARVIX_V2.80.hex;firmware=280";
     QTest::newRow("Quelm on a type 8")
         << "/fw/QUELMAR_V2.75.hex" << 8
         << "LANGUE=English ;device=Tarvix;try_both;USBID=7;prg=/fw/QUELMAR_V2.75.hex;firmware=275";
-    QTest::newRow("type 12 unchecked")
-        << "/fw/TARVIX_V2.99.hex" << 12
-        << "LANGUE=English ;device=Tarvix;try_both;USBID=7;prg=/fw/TARVIX_V2.99.hex;firmware=299";
-    QTest::newRow("upper case anywhere but _V")
-        << "/fw/tarVIX_V3.12.HEX" << 24
-        << "LANGUE=English ;device=Tarvix34;try_both;USBID=7;prg=/fw/tarVIX_V3.12.HEX;firmware=312";
-    QTest::newRow("no dot") << "/fw/TARVIX_V311.hex" << 24
-                            << "LANGUE=English ;device=Tarvix34;try_both;USBID=7;prg=/fw/"
-                               "TARVIX_V311.hex;firmware=311";
     QTest::newRow("blanks and = in the path, unquoted")
         << "/home/tech/My Firmware/a=b/TARVIX_V3.11.hex" << 24
         << "LANGUE=English ;device=Tarvix34;try_both;USBID=7;prg=/home/tech/My Firmware/a=b/"
            "TARVIX_V3.11.hex;firmware=311";
-    QTest::newRow("backslashes") << "C:\\Fw\\TARVIX_V3.11.hex" << 24
-                                 << "LANGUE=English ;device=Tarvix34;try_both;USBID=7;"
-                                    "prg=C:\\Fw\\TARVIX_V3.11.hex;firmware=311";
 }
 
 void TestFirmwareUpdate::launches() {

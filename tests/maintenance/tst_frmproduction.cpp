@@ -1,7 +1,7 @@
 // The production report: the proposed file name, the lines appended to the log file, and a
 // file that cannot be written.
 
-#include "app/link/gestion_date.h"
+#include "app/basics/devicedates.h"
 #include "app/maintenance/frmproduction.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/screenbench.h"

@@ -1,8 +1,8 @@
 // Maintenance commands against the emulated device: the Modbus address and serial number
 // entries, the counter resets, the autotest and the relay output tests.
 
+#include "app/basics/devicedates.h"
 #include "app/decoders/memorymap.h"
-#include "app/link/gestion_date.h"
 #include "tests/support/devicepokes.h"
 #include "tests/support/screenbench.h"
 

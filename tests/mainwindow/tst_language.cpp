@@ -1,8 +1,8 @@
 // The language of the main window: captions by control name, the fixed keys, the language
-// change, the spring and notes texts and the help mode.
+// change, the spring and notes texts, the help mode and the filling of the language list.
 
+#include "app/configxml/configxml.h"
 #include "app/curve/courbe.h"
-#include "app/link/xml.h"
 #include "app/mainwindow/language.h"
 #include "app/pagekit/pagecontrols.h"
 #include "platform/ui/qtdesktop.h"
@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +81,8 @@ private slots:
     void missingSpringText();
     void englishMissing();
     void helpMode();
+    void languageList_data();
+    void languageList();
 };
 
 void TestLanguage::freshCatalogueLearnsCaptions() {
@@ -336,6 +340,66 @@ void TestLanguage::helpMode() {
     QVERIFY(!s.MnuModeAide->isChecked());
     for (QWidget* w : entries + others)
         QVERIFY2(w->toolTip().isEmpty(), qPrintable(w->objectName()));
+}
+
+void TestLanguage::languageList_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("selected");
+
+    QTest::newRow("first") << "English" << 0;
+    QTest::newRow("middle, before the rest are added") << "Français" << 1;
+    QTest::newRow("last") << "Deutsch" << 2;
+    QTest::newRow("case differs: no selection") << "français" << -1;
+    QTest::newRow("unknown: no selection") << "Italiano" << -1;
+}
+
+void TestLanguage::languageList() {
+    QFETCH(QString, language);
+    QFETCH(int, selected);
+    ScreenBench b;
+    QFile file(QDir(b.dataDir.path()).filePath("config.xml"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(R"(<R><MESSAGES>
+      <L NOM="English"><M><K>a</K><V>A</V></M></L>
+      <!-- comment -->
+      <L NOM="Français"><M><K>a</K><V>A</V></M></L>
+    </MESSAGES><MESSAGES>
+      <L NOM="Deutsch"><M><K>a</K><V>A</V></M></L>
+    </MESSAGES></R>)");
+    file.close();
+
+    QComboBox list;
+    list.addItems({"old 1", "old 2"});
+    list.setCurrentIndex(1);
+    struct Click {
+        int index;
+        int count;
+        QString text;
+    };
+    QList<Click> clicks;
+    connect(&list, &QComboBox::currentIndexChanged, &list, [&](int index) {
+        clicks.append({index, int(list.count()), list.currentText()});
+    });
+
+    RemplitLangues(&list, language);
+
+    QCOMPARE(list.count(), 3);
+    QCOMPARE(list.itemText(0), QString("English"));
+    QCOMPARE(list.itemText(1), QString("Français"));
+    QCOMPARE(list.itemText(2), QString("Deutsch"));
+    QCOMPARE(list.currentIndex(), selected);
+    if (selected < 0) {
+        QVERIFY(clicks.isEmpty());
+        QCOMPARE(list.currentText(), QString());
+        // The lookup itself still finds a language differing only in case.
+        QCOMPARE(Traduit(language, "a", ""), QString(language == "français" ? "A" : "a"));
+        return;
+    }
+    // The handler ran once, at the moment its entry was added.
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(clicks.first().index, selected);
+    QCOMPARE(clicks.first().count, selected + 1);
+    QCOMPARE(clicks.first().text, language);
 }
 
 QTEST_MAIN(TestLanguage)

@@ -1,8 +1,8 @@
 // Modification stamps against the emulated device: the date of the last modification and
 // the five TraceModification records, written and read byte by byte and by blocks.
 
-#include "app/link/general.h"
-#include "app/link/gestion_date.h"
+#include "app/basics/bytepacking.h"
+#include "app/basics/devicedates.h"
 #include "app/decoders/memorymap.h"
 #include "tests/support/screenbench.h"
 

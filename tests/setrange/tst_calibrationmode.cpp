@@ -2,7 +2,8 @@
 // turns or with taught points, cancelling it, the device refusing to leave or falling
 // silent half way, and the calibration-mode list.
 
-#include "app/link/xml.h"
+#include "app/configxml/configxml.h"
+#include "app/mainwindow/language.h"
 #include "app/pagekit/pagecontrols.h"
 #include "tests/support/catalogue.h"
 #include "tests/support/devicepokes.h"

@@ -1,7 +1,7 @@
 // The product table: loading the file beside the program (well formed and broken), finding a
 // product by its code, the choice of a product and the layout by device type.
 
-#include "app/link/general.h"
+#include "app/basics/devicetypes.h"
 #include "app/pagekit/tabletextbox.h"
 #include "app/setrange/producttable.h"
 #include "tests/support/devicepokes.h"

@@ -2,7 +2,6 @@
 // their colours), the turns boxes, the write of the set-range block and "Write Set Range",
 // against the emulated device.
 
-#include "app/link/general.h"
 #include "app/mainwindow/inputcheck.h"
 #include "app/setrange/producttable.h"
 #include "tests/support/screenbench.h"

@@ -1,9 +1,9 @@
 // Units, valve sizes and guidance texts: the unit-pair list and its choice, the valve-size
 // list, the motor-variant switch and the guidance tables.
 
+#include "app/basics/devicetypes.h"
+#include "app/configxml/configxml.h"
 #include "app/curve/courbe.h"
-#include "app/link/general.h"
-#include "app/link/xml.h"
 #include "app/pagekit/pagecontrols.h"
 #include "app/pagekit/tabletextbox.h"
 #include "app/setrange/units.h"

@@ -3,7 +3,7 @@
 // desktop), a program folder with its own config.xml, and MainScreen addressing the first
 // device.
 
-#include "app/link/gestion_date.h"
+#include "app/basics/devicedates.h"
 #include "app/mainwindow/mainscreen.h"
 #include "app/decoders/memorymap.h"
 #include "app/mainwindow/modal.h"

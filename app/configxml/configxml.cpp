@@ -1,19 +1,16 @@
-#include "app/link/xml.h"
+#include "app/configxml/configxml.h"
 
 #include "app/numbers/numbers.h"
 #include "platform/files/regularfile.h"
 #include "platform/files/wholefile.h"
 #include "platform/ui/desktop.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QHash>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -476,31 +473,10 @@ QString Traduit(const QString& langue, const QString& texte, const QString& defa
     return result;
 }
 
-void RemplitLangues(QComboBox* liste, const QString& langue) {
-    if (!liste)
-        return;
+QStringList languageNames() {
     QStringList names;
     const ConfigFile& file = load(configFilePath());
     for (const Language& language : file.languages)
         names += language.names;
-
-    QPointer<QComboBox> list(liste);
-    {
-        const QSignalBlocker quiet(liste);
-        liste->clear();
-    }
-    for (const QString& name : std::as_const(names)) {
-        if (!list)
-            return;
-        {
-            // A combo box selects the first entry added to it; this list must not.
-            const QSignalBlocker quiet(liste);
-            const int before = liste->currentIndex();
-            liste->addItem(name);
-            if (liste->currentIndex() != before)
-                liste->setCurrentIndex(before);
-        }
-        if (name == langue)
-            liste->setCurrentIndex(liste->count() - 1);
-    }
+    return names;
 }

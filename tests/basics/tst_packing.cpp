@@ -1,7 +1,9 @@
 // Device-type names, little-endian byte packing, the low and high byte of a value and locale
 // queries.
 
-#include "app/link/general.h"
+#include "app/basics/bytepacking.h"
+#include "app/basics/devicetypes.h"
+#include "app/basics/localeinfo.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,10 +1,9 @@
-// config.xml: configuration keys, the catalogue lookup with its learning, the language list,
+// config.xml: configuration keys, the catalogue lookup with its learning, the language names,
 // hand edits, broken files, failed saves, and the shipped file.
 
-#include "app/link/xml.h"
+#include "app/configxml/configxml.h"
 #include "tests/support/fakedesktop.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -193,7 +192,6 @@ private slots:
     void noLearningWhereUnsound_data();
     void noLearningWhereUnsound();
     void firstMatchEndsTheLookupUnsaved();
-    void languageList_data();
     void languageList();
     void keys_data();
     void keys();
@@ -420,20 +418,7 @@ void TestConfigXml::firstMatchEndsTheLookupUnsaved() {
     QCOMPARE(readAll(path), file);
 }
 
-void TestConfigXml::languageList_data() {
-    QTest::addColumn<QString>("language");
-    QTest::addColumn<int>("selected");
-
-    QTest::newRow("first") << "English" << 0;
-    QTest::newRow("middle, before the rest are added") << "Français" << 1;
-    QTest::newRow("last") << "Deutsch" << 2;
-    QTest::newRow("case differs: no selection") << "français" << -1;
-    QTest::newRow("unknown: no selection") << "Italiano" << -1;
-}
-
 void TestConfigXml::languageList() {
-    QFETCH(QString, language);
-    QFETCH(int, selected);
     useFile(R"(<R><MESSAGES>
       <L NOM="English"><M><K>a</K><V>A</V></M></L>
       <!-- comment -->
@@ -442,38 +427,11 @@ void TestConfigXml::languageList() {
       <L NOM="Deutsch"><M><K>a</K><V>A</V></M></L>
     </MESSAGES></R>)");
 
-    QComboBox list;
-    list.addItems({"old 1", "old 2"});
-    list.setCurrentIndex(1);
-    struct Click {
-        int index;
-        int count;
-        QString text;
-    };
-    QList<Click> clicks;
-    connect(&list, &QComboBox::currentIndexChanged, &list, [&](int index) {
-        clicks.append({index, int(list.count()), list.currentText()});
-    });
-
-    RemplitLangues(&list, language);
-
-    QCOMPARE(list.count(), 3);
-    QCOMPARE(list.itemText(0), QString("English"));
-    QCOMPARE(list.itemText(1), QString("Français"));
-    QCOMPARE(list.itemText(2), QString("Deutsch"));
-    QCOMPARE(list.currentIndex(), selected);
-    if (selected < 0) {
-        QVERIFY(clicks.isEmpty());
-        QCOMPARE(list.currentText(), QString());
-        // The lookup itself still finds a language differing only in case.
-        QCOMPARE(Traduit(language, "a", ""), QString(language == "français" ? "A" : "a"));
-        return;
-    }
-    // The handler ran once, at the moment its entry was added.
-    QCOMPARE(clicks.size(), 1);
-    QCOMPARE(clicks.first().index, selected);
-    QCOMPARE(clicks.first().count, selected + 1);
-    QCOMPARE(clicks.first().text, language);
+    // Every language of every catalogue, in document order.
+    QCOMPARE(languageNames(), QStringList({"English", "Français", "Deutsch"}));
+    // The lookup finds a language differing only in case; an unknown one leaves the text.
+    QCOMPARE(Traduit("français", "a", ""), QString("A"));
+    QCOMPARE(Traduit("Italiano", "a", ""), QString("a"));
 }
 
 void TestConfigXml::keys_data() {
@@ -638,10 +596,7 @@ void TestConfigXml::brokenFile() {
     QCOMPARE(Traduit("English", "Lire", "Read From Tarvix"), QString("Read From Tarvix"));
     QCOMPARE(Traduit("English", "Display", ""), QString("Display"));
     QVERIFY(!EcritConfig("Rapport", 272));
-    QComboBox list;
-    list.addItem("old");
-    RemplitLangues(&list, "English");
-    QCOMPARE(list.count(), 0);
+    QVERIFY(languageNames().isEmpty());
     QCOMPARE(fake.boxes.size(), 1);
 
     // Nothing was written over it.
@@ -777,12 +732,7 @@ void TestConfigXml::shippedFile() {
     QCOMPARE(configInteger(LitConfig("DeadBand"), -1), 0);
     QCOMPARE(LitConfig("Langue"), QVariant("English"));
 
-    QComboBox list;
-    RemplitLangues(&list, "English");
-    QCOMPARE(list.count(), 2);
-    QCOMPARE(list.itemText(0), QString("English"));
-    QCOMPARE(list.itemText(1), QString("Français"));
-    QCOMPARE(list.currentIndex(), 0);
+    QCOMPARE(languageNames(), QStringList({"English", "Français"}));
 
     // Both languages hold the same keys, each once.
     const QList<Entry> english = entriesOf(path, "English").first();

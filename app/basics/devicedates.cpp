@@ -1,4 +1,4 @@
-#include "app/link/gestion_date.h"
+#include "app/basics/devicedates.h"
 
 #include "app/numbers/numbers.h"
 

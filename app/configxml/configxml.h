@@ -20,9 +20,8 @@
 // Every path argument may be empty: config.xml in the program folder.
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
-
-class QComboBox;
 
 // config.xml in the program folder.
 QString configFilePath();
@@ -54,9 +53,6 @@ bool LitMaintenance(); // key Maintenance; False when missing
 // text holding characters XML cannot store). The result is plain text: show it as such.
 QString Traduit(const QString& langue, const QString& texte, const QString& defaut = QString());
 
-// Empties the list and adds every language name of the catalogue in document order,
-// selecting the entry equal to langue (case counts) with setCurrentIndex at the moment it is
-// added. Connect the list's click handler to currentIndexChanged: it then runs at that
-// moment, before the remaining languages are added; clearing and adding fire nothing, and
-// the list has no selection when no name matches.
-void RemplitLangues(QComboBox* liste, const QString& langue);
+// Every language name of the catalogue, in document order (a language element with more
+// than one NOM attribute gives each of them); none when the file cannot be used.
+QStringList languageNames();

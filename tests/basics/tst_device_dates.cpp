@@ -1,6 +1,6 @@
 // Device dates both ways, with the leap-year rule of the device, and the time texts.
 
-#include "app/link/gestion_date.h"
+#include "app/basics/devicedates.h"
 
 #include <QLocale>
 #include <QTest>
