@@ -221,10 +221,6 @@ private:
     void LitNumeroSerie();
     void LitNumeroSerieFast();
     void showSerialNumber(std::int32_t serial) override;
-    // The dead band in mA ("0.000") of a raw value (ConfigurationPage).
-    QString BrutVersBandeMorte(double Brut, bool ModeOffset) override {
-        return configurationPage->BrutVersBandeMorte(Brut, ModeOffset);
-    }
     // The motor variant (ConfigurationPage).
     void ListeVanne_Click() { configurationPage->ListeVanne_Click(); }
     void Brushless_Click() { configurationPage->Brushless_Click(); }
@@ -309,7 +305,7 @@ private:
     void placeCurveOnPage(int page);
     int ongletPrecedent = 0; // the current tab, for the next change
 
-    // ---- Signal conversions; what the "Display" page asks of the window -------------------------
+    // ---- Signal conversions; what the pages ask of the window ----------------------------------
 public:
     // The set-range value of a signal in mA, on the line through (4 mA, Min) and (20 mA, Max);
     // not clamped.
@@ -323,7 +319,7 @@ public:
 private:
     // Reads into every page: the read-all sequence and the start of the live reading.
     void readPages(bool withCoefficient) override;
-    std::optional<SetRangeShown> setRangeShown(int index) override;
+    // The message line above the pages (inputcheck.cpp).
     void showMessage(const QString& text) override;
     // ---- end of signal conversions
 
@@ -361,22 +357,12 @@ private:
     bool EcritPlageReglage() { return setRangePage->EcritPlageReglage(); }
     void ChargeTableIdProduits() { setRangePage->ChargeTableIdProduits(); }
     std::optional<int> IndexIdProduit(int Code) const { return setRangePage->IndexIdProduit(Code); }
-
-    // What the page takes of the window and of the "Configuration" page (PageHost).
-    void showUnitNames(const QString& first, const QString& second) override;
-    bool brushlessMotor() override;
-    void showBrushlessChoice() override;
-    int lossOfSignalAction() override;
-    bool timesCanBeWritten() override;
-    std::optional<std::int16_t> deadBandToWrite() override;
-    bool writeTimesAndDeadBand(std::int16_t deadBand) override;
-    void hideSetRangeGuidance() override;
     // ---- end of set range page and product table
 
     // ---- Configuration write and Alarms page ---------------------------------------------------
 public:
     // The alarm thresholds on the curve and the legend icons (AlarmsPage::PositionneSeuil).
-    void PositionneSeuil() override;
+    void PositionneSeuil();
     // The curve's equations again (firmware 1.60 and later). An invalid scale is reported
     // unless messages are masked, and the "Display" page comes back. Always 0.
     int CalculEquations() override;

@@ -1,5 +1,4 @@
-// The main window's signal conversions, and what the live reading of the "Display" page asks
-// of the window: the set range of the "Set Range" page.
+// The main window's signal conversions.
 
 #include "app/decoders/livevalues.h"
 #include "app/mainwindow/mainscreen.h"
@@ -14,8 +13,4 @@ QString MainScreen::PourMilleVersmA(double PourMille, bool ZeroVingt) {
 
 std::int16_t MainScreen::MAVersPourMille(double Ma, bool ZeroVingt) {
     return live::MAVersPourMille(Ma, ZeroVingt);
-}
-
-std::optional<PageHost::SetRangeShown> MainScreen::setRangeShown(int index) {
-    return setRangePage->shownInUnit(index);
 }

@@ -166,7 +166,8 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
         return false;
     }
 
-    const std::optional<bool> took = device().leaveCalibration(host.lossOfSignalAction());
+    const std::optional<bool> took =
+        device().leaveCalibration(configurationPage->lossOfSignalAction());
     if (!took)
         return false;
 
@@ -183,7 +184,7 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
         const bool staticMode = ModeCalibration->currentIndex() == StaticCalibration;
         ValeurEtalonnageTopHaut->setVisible(staticMode);
         ValeurEtalonnageTopBas->setVisible(staticMode);
-        host.showBrushlessChoice();
+        configurationPage->showBrushlessChoice();
         ArretMoteur->hide();
         platform::messageBox(
             host.translated(QStringLiteral("Error quitting calibration, please retry")),
@@ -243,7 +244,7 @@ std::optional<std::pair<double, double>> SetRangePage::turnsToSend() {
     if (*low > *high)
         return refuse(host.translated(QStringLiteral("Le point haut est < au point bas")));
 
-    const int ratio = reading::gearRatio(host.brushlessMotor(),
+    const int ratio = reading::gearRatio(configurationPage->isBrushless(),
                                          firmware::usesBlockReads(device().version_numerique));
     EcritConfig(QStringLiteral("Rapport"), QString::number(ratio));
 

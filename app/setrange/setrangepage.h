@@ -5,6 +5,7 @@
 // the window reaches it through setRange().
 
 #include "app/pagekit/pagehost.h"
+#include "app/pagekit/pagelinks.h"
 
 #include <QList>
 #include <QString>
@@ -26,9 +27,14 @@ class QPushButton;
 class TableTextBox;
 struct SharedState;
 
-class SetRangePage : public QWidget {
+class SetRangePage : public QWidget, public SetRangeForDisplay, public SetRangeForConfiguration {
 public:
     explicit SetRangePage(PageHost& host);
+
+    // The pages it takes something of, wired by the window before build().
+    void setConfiguration(ConfigurationForSetRange& page) { configurationPage = &page; }
+    void setDisplay(DisplayForSetRange& page) { displayPage = &page; }
+    void setAlarms(AlarmsForSetRange& page) { alarmsPage = &page; }
 
     // Creates the page's controls, in their place of the window's control order.
     void build();
@@ -114,7 +120,7 @@ public:
     QList<std::pair<QString, QString>> summaryLines(bool ValeurTarvix) const;
     // Shows or hides the guidance text (the valve guidance option of the "Configuration" page
     // hides it).
-    void showGuidance(bool visible);
+    void showGuidance(bool visible) override;
     // The guidance table block of the chosen product (row 0 when nothing is chosen);
     // nothing without a product table or when the product names none.
     std::optional<int> chosenGuidanceBlock() const;
@@ -188,7 +194,7 @@ public:
 
     // The set range in one unit of the chosen pair (index 1 the first unit, 0 the second), with
     // that unit's display format; nothing when a box holds no number or no pair is chosen.
-    std::optional<PageHost::SetRangeShown> shownInUnit(int index);
+    std::optional<SetRangeShown> shownInUnit(int index) override;
 
     // ---- The page's state ----------------------------------------------------------------------
     bool PointHaut = false; // high point taught in the calibration procedure
@@ -253,4 +259,7 @@ private:
     int chosenProductRow() const;
 
     PageHost& host;
+    ConfigurationForSetRange* configurationPage = nullptr;
+    DisplayForSetRange* displayPage = nullptr;
+    AlarmsForSetRange* alarmsPage = nullptr;
 };

@@ -54,7 +54,7 @@ public:
     void litNumeroSerie() { s.LitNumeroSerie(); }
     void litNumeroSerieFast() { s.LitNumeroSerieFast(); }
     QString brutVersBandeMorte(double brut, bool offset) {
-        return s.BrutVersBandeMorte(brut, offset);
+        return s.configuration().BrutVersBandeMorte(brut, offset);
     }
     int& codeProduit() { return s.setRange().CodeProduit; }
     int& indexFocus() { return s.setRange().IndexFocus; }
