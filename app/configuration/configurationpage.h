@@ -164,6 +164,9 @@ public:
     void placeFrameShapes();
     // The loss-of-signal action and the times the window starts with.
     void showStartValues();
+    // The quick set's configuration: no action or rest time, 1 mA of dead band, stay in
+    // position on loss of signal (its click runs also when it was chosen already).
+    void showQuickSetConfiguration();
     // The page's lines of the configuration summary, with translated captions.
     QList<std::pair<QString, QString>> summaryLines() const;
 

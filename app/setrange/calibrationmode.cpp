@@ -290,6 +290,21 @@ void SetRangePage::Donne_ListeCalibration() {
     pagekit::assignListIndex(ModeCalibration, StaticCalibration);
 }
 
+void SetRangePage::selectQuickSetModes() {
+    pagekit::assignListIndex(ModeCalibration, StaticCalibration);
+    pagekit::assignListIndex(ListeUnites, 1);
+}
+
+void SetRangePage::showQuickSetCalibration() {
+    IndexFocus = 1;
+    ValeurEtalonnageHaut[0]->setText(QStringLiteral("0"));
+    ValeurEtalonnageBas[0]->setText(QStringLiteral("0"));
+    ValeurEtalonnageHaut[1]->setText(QStringLiteral("200"));
+    ValeurEtalonnageBas[1]->setText(QStringLiteral("20"));
+    ValeurEtalonnageTopBas->setText(QStringLiteral("1"));
+    ValeurEtalonnageTopHaut->setText(QStringLiteral("1"));
+}
+
 void SetRangePage::refillCalibrationList() {
     const int mode = ModeCalibration->currentIndex();
     if (mode != StaticCalibration && mode != DynamicCalibration) {

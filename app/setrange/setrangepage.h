@@ -137,6 +137,12 @@ public:
     // Fills the calibration-mode list ("Static Calibration", "Dynamic Calibration") and
     // selects the first.
     void Donne_ListeCalibration();
+    // The quick set's static calibration and unit pair 1; each selection runs its handler
+    // also when the list shows it already (the unit pair's clears the set range on the page).
+    void selectQuickSetModes();
+    // The quick set's set range (20 to 200 in the first unit, which the second follows) and
+    // one turn to each point, typed into the boxes in calibration mode.
+    void showQuickSetCalibration();
     // Fills the calibration-mode list again (a new language): the mode chosen stays chosen
     // without its handler, and only the texts of its steps follow the language, so that a
     // calibration under way keeps everything it shows; a list with no mode yet takes the
