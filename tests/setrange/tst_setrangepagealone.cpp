@@ -10,18 +10,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-namespace {
-
-// Hex of request bytes 0-13, as FakePageHost::takeRequests gives them (missing bytes 0).
-QString requestOf(const QByteArray& bytes) {
-    return QString::fromLatin1(bytes.leftJustified(14, '\0').toHex());
-}
-QString request(const char* hex) {
-    return requestOf(QByteArray::fromHex(hex));
-}
-
-} // namespace
-
 class TestSetRangePageAlone : public QObject {
     Q_OBJECT
 private slots:

@@ -67,13 +67,7 @@ public:
     }
 
     // The requests the device received since the last call, as hex of bytes 0-13.
-    QStringList takeRequests() {
-        QStringList out;
-        for (const QByteArray& r : bench.device().requests())
-            out.append(QString::fromLatin1(r.left(14).toHex()));
-        bench.device().clearRequests();
-        return out;
-    }
+    QStringList takeRequests() { return ::takeRequests(bench.device()); }
 
     // ---- PageHost ------------------------------------------------------------------------
     DeviceSession& session() override { return device; }
