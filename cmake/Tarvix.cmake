@@ -67,36 +67,41 @@ function(tarvix_layer_check)
                 -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake)
 endfunction()
 
-# tarvix_tests([WITHOUT_SUPPORT] [FILES tst_a.cpp...] LIBS lib...)
-# One QtTest executable and one CTest test per tst_*.cpp in the calling folder. Each links
-# tarvix_test_support (the emulator, its benches, the platform) unless WITHOUT_SUPPORT says
-# that the tests need nothing but the libraries LIBS names.
-# FILES gives the call only the files it names, so that a folder can link a few of its tests
-# with less: a later call without FILES takes the folder's remaining tst_*.cpp.
-function(tarvix_tests)
-    cmake_parse_arguments(ARG "WITHOUT_SUPPORT" "" "FILES;LIBS" ${ARGN})
+# tarvix_test(source [WITHOUT_SUPPORT] LIBS lib...)
+# One QtTest executable and one CTest test, named after source (a tst_*.cpp of the calling
+# folder). It links tarvix_test_support (the emulator, its benches, the platform) unless
+# WITHOUT_SUPPORT says that it needs nothing but the libraries LIBS names.
+function(tarvix_test source)
+    cmake_parse_arguments(ARG "WITHOUT_SUPPORT" "" "LIBS" ${ARGN})
     set(support tarvix_test_support)
     if(ARG_WITHOUT_SUPPORT)
         set(support "")
     endif()
-    get_directory_property(taken TARVIX_TESTS_TAKEN)
-    if(ARG_FILES)
-        list(TRANSFORM ARG_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE tests)
-    else()
-        file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
-        foreach(src IN LISTS taken)
-            list(REMOVE_ITEM tests ${src})
-        endforeach()
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+    target_link_libraries(${name} PRIVATE ${support} ${ARG_LIBS} Qt6::Test)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TARVIX_DATA_DIR=${TARVIX_BIN_DIR}"
+        TIMEOUT 300)
+endfunction()
+
+# tarvix_tests([WITHOUT_SUPPORT] LIBS lib...)
+# tarvix_test for every tst_*.cpp in the calling folder with the same options, except the
+# ones a tarvix_test call above it declared with libraries of their own (a page's test
+# against FakePageHost links its page library, not the window).
+function(tarvix_tests)
+    cmake_parse_arguments(ARG "WITHOUT_SUPPORT" "" "LIBS" ${ARGN})
+    set(options "")
+    if(ARG_WITHOUT_SUPPORT)
+        set(options WITHOUT_SUPPORT)
     endif()
-    set_property(DIRECTORY APPEND PROPERTY TARVIX_TESTS_TAKEN ${tests})
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
     foreach(src IN LISTS tests)
         get_filename_component(name ${src} NAME_WE)
-        add_executable(${name} ${src})
-        target_link_libraries(${name} PRIVATE ${support} ${ARG_LIBS} Qt6::Test)
-        set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
-        add_test(NAME ${name} COMMAND ${name})
-        set_tests_properties(${name} PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TARVIX_DATA_DIR=${TARVIX_BIN_DIR}"
-            TIMEOUT 300)
+        if(NOT TARGET ${name})
+            tarvix_test(${name}.cpp ${options} LIBS ${ARG_LIBS})
+        endif()
     endforeach()
 endfunction()

@@ -3,6 +3,8 @@
 // directions, their write to the device, their marks on the curve and the legend icons, and
 // the relay output tests. It is the tab's page widget; the window reaches it through alarms().
 
+#include "app/pagekit/pagelinks.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -20,7 +22,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class AlarmsPage : public QWidget {
+class AlarmsPage : public QWidget, public AlarmsForSetRange {
 public:
     explicit AlarmsPage(PageHost& host);
 
@@ -66,7 +68,7 @@ public:
     // ---- Handlers ------------------------------------------------------------------------
     // The thresholds, their directions and hysteresis on the curve and the legend icons. A
     // threshold box that holds no per-cent value (0-100) is emptied and nothing is drawn.
-    void PositionneSeuil();
+    void PositionneSeuil() override;
     // Writes the alarm bytes; a value outside its entry range stops it before any write.
     void Calibration_Click();
     // One relay output test each: flips its state and sends it.

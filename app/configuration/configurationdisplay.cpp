@@ -251,6 +251,13 @@ void ConfigurationPage::showStartValues() {
     ValeurRepos->setText(QStringLiteral("0"));
 }
 
+void ConfigurationPage::showQuickSetConfiguration() {
+    ValeurAction->setText(QStringLiteral("0"));
+    ValeurRepos->setText(QStringLiteral("0"));
+    BandeMorte->setText(QStringLiteral("1"));
+    pagekit::assignOption(PerteSignal[1]);
+}
+
 QString ConfigurationPage::brushlessCaption() const {
     return Brushless->text();
 }

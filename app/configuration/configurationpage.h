@@ -4,6 +4,8 @@
 // brushless motor and its valve sizes, and the guidance texts and notes of the product. It is
 // the tab's page widget; the window reaches it through configuration().
 
+#include "app/pagekit/pagelinks.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -35,9 +37,14 @@ inline constexpr std::array<const char*, 3> LossOfSignalKeys{
 inline constexpr std::array<const char*, 3> RangeActionKeys{"0-3600 secs", "0-3600 secs",
                                                             "(0.1-20 mA)"};
 
-class ConfigurationPage : public QWidget {
+class ConfigurationPage : public QWidget,
+                          public ConfigurationForSetRange,
+                          public ConfigurationForDisplay {
 public:
     explicit ConfigurationPage(PageHost& host);
+
+    // The page it takes something of, wired by the window before build().
+    void setSetRange(SetRangeForConfiguration& page) { setRangePage = &page; }
 
     // Creates the page's controls, in their place of the window's control order.
     void build();
@@ -90,11 +97,11 @@ public:
     // the gain is not a number (told).
     std::optional<std::int16_t> BandeMorteVersBrut(const QString& texte);
     // The dead band in mA ("0.000") of a raw value; reads coefficients 0 and 1.
-    QString BrutVersBandeMorte(double Brut, bool ModeOffset);
+    QString BrutVersBandeMorte(double Brut, bool ModeOffset) override;
     // A raw dead band to bytes 0-1; false when an exchange failed.
     bool writeDeadBandBytes(std::int16_t raw);
     // A time that the firmware's encoding cannot hold is told; false then.
-    bool timesCanBeWritten();
+    bool timesCanBeWritten() override;
     void ValeurAction_Change();
     void ValeurRepos_Change();
     void BandeMorte_Validate(bool& Cancel);
@@ -111,14 +118,17 @@ public:
     void setBrushless(bool checked);
 
     // ---- What the window and the device's readers show here ------------------------------
-    bool isBrushless() const;
+    bool isBrushless() const override;
     QString brushlessCaption() const;
-    void showBrushlessChoice();
+    void showBrushlessChoice() override;
     // The first loss-of-signal option chosen, 3 when none is.
-    int lossOfSignalAction() const;
+    int lossOfSignalAction() const override;
     // The dead band of its box as the device takes it; nothing (told) when it cannot be
     // converted or an exchange failed.
-    std::optional<std::int16_t> deadBandToWrite();
+    std::optional<std::int16_t> deadBandToWrite() override;
+    // Writes the times, then the dead band (the set-range write's end); false when a write
+    // failed.
+    bool writeTimesAndDeadBand(std::int16_t deadBand) override;
     void showMaxCurrent(double milliamps);
     // The allowed ranges of the two times, of the encoding from firmware 3.01 or before it.
     void showTimeCaptions(bool newEncoding);
@@ -154,6 +164,9 @@ public:
     void placeFrameShapes();
     // The loss-of-signal action and the times the window starts with.
     void showStartValues();
+    // The quick set's configuration: no action or rest time, 1 mA of dead band, stay in
+    // position on loss of signal (its click runs also when it was chosen already).
+    void showQuickSetConfiguration();
     // The page's lines of the configuration summary, with translated captions.
     QList<std::pair<QString, QString>> summaryLines() const;
 
@@ -170,6 +183,7 @@ private:
     template <class T> T* make(const QString& name, QWidget* parent);
 
     PageHost& host;
+    SetRangeForConfiguration* setRangePage = nullptr;
     // The time captions show the ranges of firmware 3.01 and later (as the last read gave).
     bool timeCaptionsOfNewEncoding = false;
 };

@@ -183,6 +183,10 @@ bool ConfigurationPage::writeDeadBandBytes(std::int16_t raw) {
     return true;
 }
 
+bool ConfigurationPage::writeTimesAndDeadBand(std::int16_t deadBand) {
+    return EcritTempsActionRepos() && writeDeadBandBytes(deadBand);
+}
+
 bool ConfigurationPage::timesCanBeWritten() {
     const TimePlan plan = plannedTimes(ValeurAction->text(), ValeurRepos->text(),
                                        firmware::newTimeEncoding(device().version_numerique));

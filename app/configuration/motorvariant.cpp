@@ -88,7 +88,7 @@ void ConfigurationPage::Brushless_Click() {
         TextChoice2->hide();
         ListeVanne->hide();
     }
-    host.hideSetRangeGuidance();
+    setRangePage->showGuidance(false);
     const std::size_t shown = brushless ? 1 : 0;
     ConfigurationNotes[shown]->show();
     ConfigurationNotes[1 - shown]->hide();

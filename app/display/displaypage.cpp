@@ -360,7 +360,7 @@ void DisplayPage::LitMesures() {
             if (device.CrcError)
                 return;
         }
-        const QString milliamps = host.BrutVersBandeMorte(OctetsVersLong(raw), true);
+        const QString milliamps = configurationPage->BrutVersBandeMorte(OctetsVersLong(raw), true);
         // Without its coefficients the raw value means nothing.
         if (device.TimeOut) {
             stopLiveReading();
@@ -375,7 +375,7 @@ void DisplayPage::LitMesures() {
     // The position in both units of the pair; a set range that holds no numbers leaves its
     // box as it was.
     for (int index : {1, 0}) {
-        if (const std::optional<PageHost::SetRangeShown> range = host.setRangeShown(index))
+        if (const std::optional<SetRangeShown> range = setRangePage->shownInUnit(index))
             ValeurSortie[std::size_t(index)]->setText(formatNumber(
                 live::PositionVersPression(range->high, range->low, Position), range->format));
     }

@@ -4,6 +4,8 @@
 // statistics frame. It is the tab's page widget; the window reaches it through display().
 // The curve on it is the window's (PageHost::curve()).
 
+#include "app/pagekit/pagelinks.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -24,9 +26,13 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 
-class DisplayPage : public QWidget {
+class DisplayPage : public QWidget, public DisplayForSetRange {
 public:
     explicit DisplayPage(PageHost& host);
+
+    // The pages its live reading takes something of, wired by the window before build().
+    void setSetRange(SetRangeForDisplay& page) { setRangePage = &page; }
+    void setConfiguration(ConfigurationForDisplay& page) { configurationPage = &page; }
 
     // The page's controls in their place of the window's control order: the position frame
     // comes before the curve, which the window creates on the page, the rest after it, and the
@@ -92,7 +98,7 @@ public:
     void showLegend(bool shown);
     // The captions of the input and output values, and the unit names of the position boxes.
     void captionSignals(const QString& input, const QString& output);
-    void showUnitNames(const QString& first, const QString& second);
+    void showUnitNames(const QString& first, const QString& second) override;
     // The summary's lines of this page (untranslated caption or key, value), and the summary
     // itself: blue when the values were just read from the device.
     QList<std::pair<QString, QString>> summaryLines() const;
@@ -127,5 +133,7 @@ private:
     template <class T> T* make(const QString& name, QWidget* parent);
 
     PageHost& host;
+    SetRangeForDisplay* setRangePage = nullptr;
+    ConfigurationForDisplay* configurationPage = nullptr;
     std::mt19937 randomSetPoints;
 };

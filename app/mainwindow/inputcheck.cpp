@@ -10,6 +10,10 @@
 #include <QWidget>
 #include <cmath>
 
+void MainScreen::showMessage(const QString& text) {
+    Message->setText(text);
+}
+
 void MainScreen::encadrement(QWidget* objet, QWidget* shape) {
     if (objet && shape)
         placeFrameShape(*shape, *objet);

@@ -72,10 +72,6 @@ QString MainScreen::translated(const QString& text) const {
     return Traduit(currentLanguage(), text, QString());
 }
 
-void MainScreen::hideSetRangeGuidance() {
-    setRangePage->showGuidance(false);
-}
-
 void MainScreen::Form_Load() {
     // 1. Initial state.
     etype = 0;

@@ -27,7 +27,6 @@
 #include <optional>
 
 class ActivationTracker;
-class frmDump;
 class frmProduction;
 class Courbe;
 class QAction;
@@ -221,12 +220,7 @@ private:
     void LitNumeroSerie();
     void LitNumeroSerieFast();
     void showSerialNumber(std::int32_t serial) override;
-    // The dead band in mA ("0.000") of a raw value (ConfigurationPage).
-    QString BrutVersBandeMorte(double Brut, bool ModeOffset) override {
-        return configurationPage->BrutVersBandeMorte(Brut, ModeOffset);
-    }
     // The motor variant (ConfigurationPage).
-    void ListeVanne_Click() { configurationPage->ListeVanne_Click(); }
     void Brushless_Click() { configurationPage->Brushless_Click(); }
 
     void connectReadingHandlers();
@@ -309,14 +303,14 @@ private:
     void placeCurveOnPage(int page);
     int ongletPrecedent = 0; // the current tab, for the next change
 
-    // ---- What the "Display" page asks of the window -------------------------------------------
+    // ---- What the pages ask of the window ---------------------------------------------------
     // Reads into every page: the read-all sequence and the start of the live reading.
     void readPages(bool withCoefficient) override;
-    std::optional<SetRangeShown> setRangeShown(int index) override;
+    // The message line above the pages (inputcheck.cpp).
     void showMessage(const QString& text) override;
-    // ---- end of what the "Display" page asks
+    // ---- end of what the pages ask
 
-    // ---- Calibration mode, calibration points and motor jog (SetRangePage); input calibration ---
+    // ---- Calibration mode, calibration points and motor jog (SetRangePage) ----------------------
 public:
     // Enters calibration mode, or leaves it when it is on (SetRangePage::Etalonnage_Click).
     bool Etalonnage_Click() { return setRangePage->Etalonnage_Click(); }
@@ -324,77 +318,34 @@ public:
     void ExitEtalonnage_Click() { setRangePage->ExitEtalonnage_Click(); }
     // Fills the calibration-mode list and selects the first.
     void Donne_ListeCalibration() { setRangePage->Donne_ListeCalibration(); }
-
-private:
-    // Sends the numbers of turns to the low and high points (static calibration).
-    void EcritToursPoints() { setRangePage->EcritToursPoints(); }
-    bool VerifiePointsEtalonnage() { return setRangePage->VerifiePointsEtalonnage(); }
-
-    // The input calibration (MaintenancePage).
-    void LowPoint_Click() { maintenancePage->LowPoint_Click(); }
-    void HighPoint_Click() { maintenancePage->HighPoint_Click(); }
-    void EtalonnerEntrees_Click() { maintenancePage->EtalonnerEntrees_Click(); }
     // ---- end of calibration mode
 
     // ---- Set Range page and product table (SetRangePage) ----------------------------------------
 public:
-    // "Write Set Range".
-    void SetRange_Click() { setRangePage->SetRange_Click(); }
     // Arranges the product-dependent controls of the pages by etype.
     void AdapteChoixProduit() override;
     // The guidance option of the "Configuration" page.
     void choice_Click(int Index);
 
 private:
-    // Writes the set-range block, the times and the dead band.
-    bool EcritPlageReglage() { return setRangePage->EcritPlageReglage(); }
     void ChargeTableIdProduits() { setRangePage->ChargeTableIdProduits(); }
-    std::optional<int> IndexIdProduit(int Code) const { return setRangePage->IndexIdProduit(Code); }
-
-    // What the page takes of the window and of the "Configuration" page (PageHost).
-    void showUnitNames(const QString& first, const QString& second) override;
-    bool brushlessMotor() override;
-    void showBrushlessChoice() override;
-    int lossOfSignalAction() override;
-    bool timesCanBeWritten() override;
-    std::optional<std::int16_t> deadBandToWrite() override;
-    bool writeTimesAndDeadBand(std::int16_t deadBand) override;
-    void hideSetRangeGuidance() override;
     // ---- end of set range page and product table
 
     // ---- Configuration write and Alarms page ---------------------------------------------------
 public:
     // The alarm thresholds on the curve and the legend icons (AlarmsPage::PositionneSeuil).
-    void PositionneSeuil() override;
+    void PositionneSeuil();
     // The curve's equations again (firmware 1.60 and later). An invalid scale is reported
     // unless messages are masked, and the "Display" page comes back. Always 0.
     int CalculEquations() override;
 
 private:
-    // The configuration write and its parts (ConfigurationPage), which the quick set and the
-    // set-range write call.
+    // The configuration write (ConfigurationPage), which the quick set calls.
     bool Programmer_Click() { return configurationPage->Programmer_Click(); }
-    bool EcritTempsActionRepos() { return configurationPage->EcritTempsActionRepos(); }
-    std::optional<std::int16_t> BandeMorteVersBrut(const QString& texte) {
-        return configurationPage->BandeMorteVersBrut(texte);
-    }
-
     // ---- end of configuration write and alarms page
 
-    // ---- Maintenance commands, memory dump and production report -------------------------------
+    // ---- Production report ----------------------------------------------------------------------
 public:
-    // The "Maintenance" page's handlers (MaintenancePage).
-    void RazCompteurs_Click() { maintenancePage->RazCompteurs_Click(); }
-    void CommandWriteAddress_Click() { maintenancePage->CommandWriteAddress_Click(); }
-    void cmdAutotest_Click() { maintenancePage->cmdAutotest_Click(); }
-    void cmdAutotest_KeyUp(int& KeyCode, int Shift) {
-        maintenancePage->cmdAutotest_KeyUp(KeyCode, Shift);
-    }
-    void ProgNumeroSerie_Click() { maintenancePage->ProgNumeroSerie_Click(); }
-    void RazCtn_Click() { maintenancePage->RazCtn_Click(); }
-    // The dump window (MaintenancePage).
-    void Dump_Click() { maintenancePage->Dump_Click(); }
-    frmDump* dumpWindow() const { return maintenancePage->dumpWindow(); }
     // The production report window, shown modally; created on first use, then kept.
     void MnuRapport_Click();
     void Rapport_Click();
@@ -403,16 +354,10 @@ public:
 private:
     void connectReportHandlers();
     frmProduction* productionForm = nullptr;
-    // ---- end of maintenance commands
+    // ---- end of production report
 
-    // ---- Output calibration, quick set and firmware update launch ------------------------------
+    // ---- Quick set and firmware update launch ---------------------------------------------------
 public:
-    // The output calibration (MaintenancePage).
-    void Output4_Click() { maintenancePage->Output4_Click(); }
-    void Output20_Click() { maintenancePage->Output20_Click(); }
-    void EtalonnerSorties_Click() { maintenancePage->EtalonnerSorties_Click(); }
-    void ReadCalibrationsValues_Click() { maintenancePage->ReadCalibrationsValues_Click(); }
-
     // The firmware-update launch: disconnects the window, asks first when Question, checks
     // the chosen HEX file against etype and starts the loader for deviceId (none: UsbId).
     // deviceType is the type the connection dialog's probe read for deviceId; without
@@ -430,6 +375,5 @@ private:
     void connectQuickSetHandlers();
     // Calibration with fixed values, fixed configuration and alarm page, one box at the end.
     void AppliqueReglageRapide();
-    std::uint8_t EtalonnageSortie() { return maintenancePage->EtalonnageSortie(); }
-    // ---- end of output calibration
+    // ---- end of quick set and firmware update launch
 };

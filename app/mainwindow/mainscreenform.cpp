@@ -65,6 +65,13 @@ void MainScreen::buildForm() {
         pages[i]->setObjectName(QStringLiteral("TabulationsPage%1").arg(i));
         Tabulations->addTab(pages[i], QString::fromLatin1(PageKeys[std::size_t(i)]));
     }
+    // What one page takes of another goes straight to that page.
+    setRangePage->setConfiguration(*configurationPage);
+    setRangePage->setDisplay(*displayPage);
+    setRangePage->setAlarms(*alarmsPage);
+    displayPage->setSetRange(*setRangePage);
+    displayPage->setConfiguration(*configurationPage);
+    configurationPage->setSetRange(*setRangePage);
     displayPage->buildPositionFrame();
     // The curve lies on the "Display" page first, between its position frame and its legend.
     Courbe = make<::Courbe>(QStringLiteral("Courbe"), displayPage);

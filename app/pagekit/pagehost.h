@@ -1,11 +1,11 @@
 #pragma once
 // PageHost: what a page may use of the window it lies in. A page reaches the device, the
-// shared state, the curve and the other pages only through it.
+// shared state, the curve and what spans the pages only through it; what one page takes of
+// one other page goes through the interfaces of pagelinks.h, which the window wires.
 
 #include <QString>
 
 #include <cstdint>
-#include <optional>
 
 class Courbe;
 class DeviceSession;
@@ -25,10 +25,9 @@ public:
     // tooltips and the tests follow.
     virtual void registerControl(QObject* control, const QString& name) = 0;
 
-    // The calls between pages the behaviour names.
+    // The calls the behaviour names that the window answers for every page.
     virtual void Lire_Click() = 0;
     virtual void Donne_Resume(bool ValeurTarvix = false) = 0;
-    virtual void PositionneSeuil() = 0;
     virtual int CalculEquations() = 0;
     virtual bool ValideSaisie(QLineEdit* Valeur, double Min, double Max) = 0;
     virtual void encadrement(QWidget* objet, QWidget* shape) = 0;
@@ -37,17 +36,6 @@ public:
     // The read-all sequence's reads into every page, which stop at the first failed exchange;
     // withCoefficient: with the coefficient read (the live reading starts without it).
     virtual void readPages(bool withCoefficient) = 0;
-    // The dead band in mA ("0.000") of a raw value, with the device's coefficients.
-    virtual QString BrutVersBandeMorte(double Brut, bool ModeOffset) = 0;
-    // The set range as the "Set Range" page shows it in one unit of the chosen pair (index 1
-    // the first unit, 0 the second), with that unit's display format; nothing when a box holds
-    // no number or no pair is chosen.
-    struct SetRangeShown {
-        double low = 0;
-        double high = 0;
-        QString format;
-    };
-    virtual std::optional<SetRangeShown> setRangeShown(int index) = 0;
     // The serial number the device holds since it was written, above the pages and on the
     // "Maintenance" page.
     virtual void showSerialNumber(std::int32_t serial) = 0;
@@ -55,26 +43,8 @@ public:
     virtual void showMessage(const QString& text) = 0;
     // Arranges the product-dependent controls of the pages by the device type.
     virtual void AdapteChoixProduit() = 0;
-    // The unit names of the chosen pair on the pages that show live values in them.
-    virtual void showUnitNames(const QString& first, const QString& second) = 0;
-
-    // What the "Set Range" page's calibration and set-range write take of the
-    // "Configuration" page: the motor type, the loss-of-signal action chosen (3 when none
-    // is), the times and the dead band that go with the set range.
-    virtual bool brushlessMotor() = 0;
-    virtual void showBrushlessChoice() = 0;
-    virtual int lossOfSignalAction() = 0;
-    // Every time can go to the device (a box says why not).
-    virtual bool timesCanBeWritten() = 0;
-    // The dead band of its box as the device takes it; nothing (told) when it cannot be
-    // converted or an exchange failed.
-    virtual std::optional<std::int16_t> deadBandToWrite() = 0;
-    // Writes the times, then the dead band; false when a write failed.
-    virtual bool writeTimesAndDeadBand(std::int16_t deadBand) = 0;
     // Reads the counters byte by byte (firmware before 3.00) into every page that shows them.
     virtual void AfficheCompteursV2() = 0;
-    // Hides the guidance text of the "Set Range" page.
-    virtual void hideSetRangeGuidance() = 0;
 
 protected:
     ~PageHost() = default;

@@ -166,7 +166,8 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
         return false;
     }
 
-    const std::optional<bool> took = device().leaveCalibration(host.lossOfSignalAction());
+    const std::optional<bool> took =
+        device().leaveCalibration(configurationPage->lossOfSignalAction());
     if (!took)
         return false;
 
@@ -183,7 +184,7 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
         const bool staticMode = ModeCalibration->currentIndex() == StaticCalibration;
         ValeurEtalonnageTopHaut->setVisible(staticMode);
         ValeurEtalonnageTopBas->setVisible(staticMode);
-        host.showBrushlessChoice();
+        configurationPage->showBrushlessChoice();
         ArretMoteur->hide();
         platform::messageBox(
             host.translated(QStringLiteral("Error quitting calibration, please retry")),
@@ -243,7 +244,7 @@ std::optional<std::pair<double, double>> SetRangePage::turnsToSend() {
     if (*low > *high)
         return refuse(host.translated(QStringLiteral("Le point haut est < au point bas")));
 
-    const int ratio = reading::gearRatio(host.brushlessMotor(),
+    const int ratio = reading::gearRatio(configurationPage->isBrushless(),
                                          firmware::usesBlockReads(device().version_numerique));
     EcritConfig(QStringLiteral("Rapport"), QString::number(ratio));
 
@@ -287,6 +288,21 @@ void SetRangePage::fillCalibrationList() {
 void SetRangePage::Donne_ListeCalibration() {
     fillCalibrationList();
     pagekit::assignListIndex(ModeCalibration, StaticCalibration);
+}
+
+void SetRangePage::selectQuickSetModes() {
+    pagekit::assignListIndex(ModeCalibration, StaticCalibration);
+    pagekit::assignListIndex(ListeUnites, 1);
+}
+
+void SetRangePage::showQuickSetCalibration() {
+    IndexFocus = 1;
+    ValeurEtalonnageHaut[0]->setText(QStringLiteral("0"));
+    ValeurEtalonnageBas[0]->setText(QStringLiteral("0"));
+    ValeurEtalonnageHaut[1]->setText(QStringLiteral("200"));
+    ValeurEtalonnageBas[1]->setText(QStringLiteral("20"));
+    ValeurEtalonnageTopBas->setText(QStringLiteral("1"));
+    ValeurEtalonnageTopHaut->setText(QStringLiteral("1"));
 }
 
 void SetRangePage::refillCalibrationList() {

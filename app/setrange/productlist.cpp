@@ -148,7 +148,7 @@ void SetRangePage::ListeUnites_Click() {
 
     LabelUnitePoint[0]->setText(names.second);
     LabelUnitePoint[1]->setText(names.first);
-    host.showUnitNames(names.first, names.second);
+    displayPage->showUnitNames(names.first, names.second);
 
     // Each box runs its change handler (set range page).
     ValeurEtalonnageHaut[1]->setText(formatNumber(0, firstFormat));

@@ -212,7 +212,7 @@ void SetRangePage::ValeurEtalonnageBas_Change(int Index) {
         host.curve().setIndexUnite(Index);
         host.curve().setValeurMin(box->text());
         host.CalculEquations();
-        host.PositionneSeuil();
+        alarmsPage->PositionneSeuil();
     }
 }
 
@@ -242,7 +242,7 @@ void SetRangePage::ValeurEtalonnageHaut_Change(int Index) {
         host.curve().setIndexUnite(Index);
         host.curve().setValeurMax(box->text());
         host.CalculEquations();
-        host.PositionneSeuil();
+        alarmsPage->PositionneSeuil();
         ValeurEtalonnageHautReel[0]->setText(ValeurEtalonnageHaut[0]->text());
         ValeurEtalonnageHautReel[1]->setText(ValeurEtalonnageHaut[1]->text());
     }
@@ -352,7 +352,7 @@ std::optional<QList<std::pair<int, int>>> SetRangePage::setRangeWrites() {
 }
 
 bool SetRangePage::setRangeCanBeWritten() {
-    return setRangeWrites() && host.timesCanBeWritten();
+    return setRangeWrites() && configurationPage->timesCanBeWritten();
 }
 
 bool SetRangePage::EcritPlageReglage() {
@@ -363,7 +363,7 @@ bool SetRangePage::EcritPlageReglage() {
         return false;
     // The dead band needs the device's gain: a gain that cannot convert it stops the write
     // before the block goes, too.
-    const std::optional<std::int16_t> deadBand = host.deadBandToWrite();
+    const std::optional<std::int16_t> deadBand = configurationPage->deadBandToWrite();
     if (!deadBand)
         return false;
     // A device that stops answering gets nothing more; its first failure showed its box.
@@ -372,7 +372,7 @@ bool SetRangePage::EcritPlageReglage() {
         if (device().linkFailed())
             return false;
     }
-    return host.writeTimesAndDeadBand(*deadBand);
+    return configurationPage->writeTimesAndDeadBand(*deadBand);
 }
 
 void SetRangePage::SetRange_Click() {
@@ -412,7 +412,7 @@ void SetRangePage::SetRange_Click() {
     calibrationStep(true);
 }
 
-std::optional<PageHost::SetRangeShown> SetRangePage::shownInUnit(int index) {
+std::optional<SetRangeShown> SetRangePage::shownInUnit(int index) {
     const auto i = std::size_t(index);
     const std::optional<double> high = textToNumber(ValeurEtalonnageHaut[i]->text());
     const std::optional<double> low = textToNumber(ValeurEtalonnageBas[i]->text());
@@ -421,5 +421,5 @@ std::optional<PageHost::SetRangeShown> SetRangePage::shownInUnit(int index) {
     if (!high || !low || pair < 0 || pair >= int(formats.size()))
         return std::nullopt;
     // Format column 0 is the first unit (index 1), column 1 the second (index 0).
-    return PageHost::SetRangeShown{*low, *high, formats[std::size_t(pair)][index == 1 ? 0 : 1]};
+    return SetRangeShown{*low, *high, formats[std::size_t(pair)][index == 1 ? 0 : 1]};
 }

@@ -200,7 +200,7 @@ void SetRangePage::showCurveScales() {
         host.curve().setValeurMax(ValeurEtalonnageHaut[std::size_t(index)]->text());
         host.curve().setValeurMin(ValeurEtalonnageBas[std::size_t(index)]->text());
     }
-    host.PositionneSeuil();
+    alarmsPage->PositionneSeuil();
 }
 
 void SetRangePage::showProduct(int code) {

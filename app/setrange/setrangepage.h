@@ -5,6 +5,7 @@
 // the window reaches it through setRange().
 
 #include "app/pagekit/pagehost.h"
+#include "app/pagekit/pagelinks.h"
 
 #include <QList>
 #include <QString>
@@ -26,9 +27,14 @@ class QPushButton;
 class TableTextBox;
 struct SharedState;
 
-class SetRangePage : public QWidget {
+class SetRangePage : public QWidget, public SetRangeForDisplay, public SetRangeForConfiguration {
 public:
     explicit SetRangePage(PageHost& host);
+
+    // The pages it takes something of, wired by the window before build().
+    void setConfiguration(ConfigurationForSetRange& page) { configurationPage = &page; }
+    void setDisplay(DisplayForSetRange& page) { displayPage = &page; }
+    void setAlarms(AlarmsForSetRange& page) { alarmsPage = &page; }
 
     // Creates the page's controls, in their place of the window's control order.
     void build();
@@ -114,7 +120,7 @@ public:
     QList<std::pair<QString, QString>> summaryLines(bool ValeurTarvix) const;
     // Shows or hides the guidance text (the valve guidance option of the "Configuration" page
     // hides it).
-    void showGuidance(bool visible);
+    void showGuidance(bool visible) override;
     // The guidance table block of the chosen product (row 0 when nothing is chosen);
     // nothing without a product table or when the product names none.
     std::optional<int> chosenGuidanceBlock() const;
@@ -131,6 +137,12 @@ public:
     // Fills the calibration-mode list ("Static Calibration", "Dynamic Calibration") and
     // selects the first.
     void Donne_ListeCalibration();
+    // The quick set's static calibration and unit pair 1; each selection runs its handler
+    // also when the list shows it already (the unit pair's clears the set range on the page).
+    void selectQuickSetModes();
+    // The quick set's set range (20 to 200 in the first unit, which the second follows) and
+    // one turn to each point, typed into the boxes in calibration mode.
+    void showQuickSetCalibration();
     // Fills the calibration-mode list again (a new language): the mode chosen stays chosen
     // without its handler, and only the texts of its steps follow the language, so that a
     // calibration under way keeps everything it shows; a list with no mode yet takes the
@@ -188,7 +200,7 @@ public:
 
     // The set range in one unit of the chosen pair (index 1 the first unit, 0 the second), with
     // that unit's display format; nothing when a box holds no number or no pair is chosen.
-    std::optional<PageHost::SetRangeShown> shownInUnit(int index);
+    std::optional<SetRangeShown> shownInUnit(int index) override;
 
     // ---- The page's state ----------------------------------------------------------------------
     bool PointHaut = false; // high point taught in the calibration procedure
@@ -253,4 +265,7 @@ private:
     int chosenProductRow() const;
 
     PageHost& host;
+    ConfigurationForSetRange* configurationPage = nullptr;
+    DisplayForSetRange* displayPage = nullptr;
+    AlarmsForSetRange* alarmsPage = nullptr;
 };

@@ -315,7 +315,7 @@ void TestGoldenSession::session() {
 
     t.step(QStringLiteral("dump: 16 bytes from 60 (the serial number among them), then Dump.csv"));
     m.maintenance().Dump->click();
-    frmDump* dump = m.dumpWindow();
+    frmDump* dump = m.maintenance().dumpWindow();
     QVERIFY(dump);
     dump->Adresse->setText(QStringLiteral("60"));
     dump->Combien->setText(QStringLiteral("16"));

@@ -26,8 +26,8 @@ namespace {
 
 struct DumpBench : ScreenBench {
     DumpBench() {
-        screen.Dump_Click();
-        dump = screen.dumpWindow();
+        screen.maintenance().Dump_Click();
+        dump = screen.maintenance().dumpWindow();
     }
     void read(const QString& adresse, const QString& combien) {
         dump->Adresse->setText(adresse);
@@ -146,13 +146,13 @@ void TestFrmDump::window() {
     QCOMPARE(b.dump->ListView1->headerItem()->text(1), QStringLiteral("Valeur"));
     QCOMPARE(b.dump->ListView1->headerItem()->text(2), QStringLiteral("Valeur hex"));
     // A second click shows the same window; once closed, the next click makes a new one.
-    b.screen.Dump_Click();
-    QCOMPARE(b.screen.dumpWindow(), b.dump);
+    b.screen.maintenance().Dump_Click();
+    QCOMPARE(b.screen.maintenance().dumpWindow(), b.dump);
     b.dump->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!b.screen.dumpWindow());
-    b.screen.Dump_Click();
-    QVERIFY(b.screen.dumpWindow());
+    QVERIFY(!b.screen.maintenance().dumpWindow());
+    b.screen.maintenance().Dump_Click();
+    QVERIFY(b.screen.maintenance().dumpWindow());
 }
 
 void TestFrmDump::placement_data() {
@@ -169,8 +169,8 @@ void TestFrmDump::placement() {
     b.screen.move(mainAt);
     b.screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&b.screen));
-    b.screen.Dump_Click();
-    frmDump* dump = b.screen.dumpWindow();
+    b.screen.maintenance().Dump_Click();
+    frmDump* dump = b.screen.maintenance().dumpWindow();
     QVERIFY(QTest::qWaitForWindowExposed(dump));
     const QRect area = dump->screen()->availableGeometry();
     QVERIFY2(area.contains(dump->frameGeometry()),

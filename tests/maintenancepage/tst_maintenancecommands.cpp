@@ -311,7 +311,7 @@ void TestMaintenanceCommands::autotest() {
 void TestMaintenanceCommands::autotestKeyUpSendsNothing() {
     MaintenanceBench b;
     int code = Qt::Key_Space;
-    b.screen.cmdAutotest_KeyUp(code, 0);
+    b.screen.maintenance().cmdAutotest_KeyUp(code, 0);
     QCOMPARE(code, 10);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QCoreApplication::sendEvent(b.screen.maintenance().cmdAutotest, &release);

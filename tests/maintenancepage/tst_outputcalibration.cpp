@@ -123,7 +123,7 @@ void TestOutputCalibration::correction() {
     b.takeRequests();
     b.screen.maintenance().Valeur4->setText(v4);
     b.screen.maintenance().Valeur20->setText(v20);
-    b.screen.EtalonnerSorties_Click();
+    b.screen.maintenance().EtalonnerSorties_Click();
     QCOMPARE(b.screen.maintenance().pente_o->text(), slope);
     QCOMPARE(b.screen.maintenance().ordonnee_o->text(), offset);
     QCOMPARE(b.takeRequests(), QStringList{sent});

@@ -154,7 +154,7 @@ void TestProductTable::missingFile() {
     QVERIFY(!b.screen.setRange().ListID->isHidden());
     QVERIFY(b.screen.configuration().TextChoice2->isHidden());
     // Writing the set range leaves the device's product code alone.
-    b.screen.SetRange_Click();
+    b.screen.setRange().SetRange_Click();
     QVERIFY(!b.takeRequests().join(' ').contains("ff66"));
 }
 

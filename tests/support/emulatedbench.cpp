@@ -42,6 +42,22 @@ emu::Device& EmulatedBench::device(std::uint32_t id) {
     return *found;
 }
 
+QStringList takeRequests(emu::Device& device) {
+    QStringList out;
+    for (const QByteArray& r : device.requests())
+        out.append(QString::fromLatin1(r.left(14).toHex()));
+    device.clearRequests();
+    return out;
+}
+
+QString requestOf(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.leftJustified(14, '\0').toHex());
+}
+
+QString request(const char* hex) {
+    return requestOf(QByteArray::fromHex(hex));
+}
+
 namespace wire {
 
 QByteArray withCrc(const QByteArray& bytes) {

@@ -13,6 +13,7 @@
 #include "tests/support/emulateddevice.h"
 #include "tests/support/fakedesktop.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 
 class EmulatedBench {
@@ -48,6 +49,12 @@ private:
     std::unique_ptr<emu::Emulator> server;
     std::uint32_t firstId = 0;
 };
+
+// The requests the device received since the last call, as hex of bytes 0-13.
+QStringList takeRequests(emu::Device& device);
+// Request bytes 0-13 in hex, as takeRequests gives them (missing bytes 0).
+QString requestOf(const QByteArray& bytes);
+QString request(const char* hex);
 
 // Raw packets, for tests that look at the wire.
 namespace wire {

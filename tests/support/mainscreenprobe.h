@@ -16,8 +16,8 @@ public:
     bool& modeEtalonnage() { return s.ModeEtalonnage; }
     bool& etalonnageAnnule() { return s.setRange().EtalonnageAnnule; }
     bool& reglageRapideEnCours() { return s.ReglageRapideEnCours; }
-    void ecritToursPoints() { s.EcritToursPoints(); }
-    bool verifiePointsEtalonnage() { return s.VerifiePointsEtalonnage(); }
+    void ecritToursPoints() { s.setRange().EcritToursPoints(); }
+    bool verifiePointsEtalonnage() { return s.setRange().VerifiePointsEtalonnage(); }
     bool& messagesMasques() { return s.MessagesMasques; }
     bool& controleSaisie() { return s.ControleSaisie; }
     bool& splashAffiche() { return s.SplashAffiche; }
@@ -54,7 +54,7 @@ public:
     void litNumeroSerie() { s.LitNumeroSerie(); }
     void litNumeroSerieFast() { s.LitNumeroSerieFast(); }
     QString brutVersBandeMorte(double brut, bool offset) {
-        return s.BrutVersBandeMorte(brut, offset);
+        return s.configuration().BrutVersBandeMorte(brut, offset);
     }
     int& codeProduit() { return s.setRange().CodeProduit; }
     int& indexFocus() { return s.setRange().IndexFocus; }
@@ -65,9 +65,9 @@ public:
     }
 
     // Configuration write and Alarms page.
-    bool ecritTempsActionRepos() { return s.EcritTempsActionRepos(); }
+    bool ecritTempsActionRepos() { return s.configuration().EcritTempsActionRepos(); }
     std::optional<std::int16_t> bandeMorteVersBrut(const QString& text) {
-        return s.BandeMorteVersBrut(text);
+        return s.configuration().BandeMorteVersBrut(text);
     }
     bool bandeMorteValidate() {
         bool cancel = false;
@@ -89,9 +89,9 @@ public:
     }
 
     // Set range page and product table.
-    void ecritPlageReglage() { s.EcritPlageReglage(); }
+    void ecritPlageReglage() { s.setRange().EcritPlageReglage(); }
     void chargeTableIdProduits() { s.ChargeTableIdProduits(); }
-    std::optional<int> indexIdProduit(int code) const { return s.IndexIdProduit(code); }
+    std::optional<int> indexIdProduit(int code) const { return s.setRange().IndexIdProduit(code); }
     const QVector<QStringList>& tableIdProduits() const { return s.setRange().TableIdProduits; }
     void adapteChoixProduit() { s.AdapteChoixProduit(); }
 

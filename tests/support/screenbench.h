@@ -54,13 +54,7 @@ public:
     FakeDesktop& desktop() { return bench.desktop; }
 
     // The requests the device received since the last call, as hex of bytes 0-13.
-    QStringList takeRequests() {
-        QStringList out;
-        for (const QByteArray& r : device().requests())
-            out.append(QString::fromLatin1(r.left(14).toHex()));
-        device().clearRequests();
-        return out;
-    }
+    QStringList takeRequests() { return ::takeRequests(device()); }
 
     // The byte writes (request code FF) the device received since the last call, as hex of
     // bytes 0-2.
@@ -103,11 +97,3 @@ public:
     MainScreen screen;
     MainScreenProbe probe{screen};
 };
-
-// Request bytes 0-13 in hex, as takeRequests gives them (missing bytes 0).
-inline QString requestOf(const QByteArray& bytes) {
-    return QString::fromLatin1(bytes.leftJustified(14, '\0').toHex());
-}
-inline QString request(const char* hex) {
-    return requestOf(QByteArray::fromHex(hex));
-}

@@ -53,11 +53,11 @@ sweep::Operation dumpRead(const QString& address) {
     sweep::Operation op;
     op.prepare = [address](sweep::SweepBench& b) {
         b.screen.version_numerique = 311;
-        b.screen.Dump_Click();
-        b.screen.dumpWindow()->Adresse->setText(address);
-        b.screen.dumpWindow()->Combien->setText(QStringLiteral("8"));
+        b.screen.maintenance().Dump_Click();
+        b.screen.maintenance().dumpWindow()->Adresse->setText(address);
+        b.screen.maintenance().dumpWindow()->Combien->setText(QStringLiteral("8"));
     };
-    op.run = [](sweep::SweepBench& b) { b.screen.dumpWindow()->read->click(); };
+    op.run = [](sweep::SweepBench& b) { b.screen.maintenance().dumpWindow()->read->click(); };
     return op;
 }
 
