@@ -171,24 +171,18 @@ void AlarmsPage::Calibration_Click() {
     const BusyPointer busy;
     // A box without a number is left as the device has it. The first exchange that fails
     // ends the write after its one box: no directions, no confirmation, no stamp.
-    for (const auto& v : values) {
-        if (!IsNumeric(v.box->text()))
-            continue;
-        device.EcritEEprom(v.address, v.box->text());
-        if (device.linkFailed())
+    for (const auto& v : values)
+        if (IsNumeric(v.box->text()) && !device.EcritEEprom(v.address, v.box->text()))
             return;
-    }
-    device.EcritEEprom(
-        memmap::AlarmDirectionBits,
-        memmap::alarmDirectionBits({SeuilAlarmeHaute->isChecked(), SeuilAlarmeBasse->isChecked()}));
-    if (device.linkFailed())
+    if (!device.EcritEEprom(memmap::AlarmDirectionBits,
+                            memmap::alarmDirectionBits(
+                                {SeuilAlarmeHaute->isChecked(), SeuilAlarmeBasse->isChecked()})))
         return;
     // The stamp goes with the settings, before the read-back, so that the confirmation comes
     // last, once everything has reached the device and come back from it.
     if (!device.EcritTraceEXT(memmap::StampAlarms) || host.sharedState().ReglageRapideEnCours)
         return;
-    host.Lire_Click();
-    if (device.linkFailed())
+    if (!host.Lire_Click())
         return;
     platform::messageBox(host.translated(QStringLiteral("Alarms programmed")));
 }

@@ -285,7 +285,7 @@ void DisplayPage::LectureContinu_Click() {
         if (!linkBusy()) {
             const LinkSequence sequence;
             // A device that does not answer is reported once: the reads stop at the first
-            // failed exchange, and the first tick then finds TimeOut and stops the polling.
+            // failed exchange, and the first tick then finds no reply and stops the polling.
             host.readPages(false);
         }
         // A read above may have cleared the box (the high point that did not arrive); its own
@@ -309,7 +309,7 @@ void DisplayPage::TimerLecture_Timer() {
         return;
     const LinkSequence sequence;
 
-    if (host.session().TimeOut) {
+    if (host.session().noReply()) {
         stopLiveReading();
         return;
     }
@@ -335,7 +335,7 @@ void DisplayPage::LitMesures() {
     if (device.LitBlocTempsReel())
         ValeurPosition[0]->setText(
             live::PourMilleVersmA(live::perMille(block, live::CommandInput), from300));
-    if (device.TimeOut) {
+    if (device.noReply()) {
         stopLiveReading();
         return;
     }
@@ -350,25 +350,23 @@ void DisplayPage::LitMesures() {
                 .value_or(0);
     } else {
         Octets raw;
-        for (int k = 0; k < 4; ++k) {
-            raw.append(device.LitEEprom(memmap::LivePosition + k));
-            if (device.TimeOut) {
+        // A device that does not answer stops the reading; a damaged byte would make a wrong
+        // position: this tick shows none.
+        const auto failed = [this, &device] {
+            if (device.noReply())
                 stopLiveReading();
-                return;
-            }
-            // A damaged byte would make a wrong position: this tick shows none.
-            if (device.CrcError)
-                return;
+        };
+        for (int k = 0; k < 4; ++k) {
+            const std::optional<std::uint8_t> byte = device.LitEEprom(memmap::LivePosition + k);
+            if (!byte)
+                return failed();
+            raw.append(*byte);
         }
-        const QString milliamps = host.BrutVersBandeMorte(OctetsVersLong(raw), true);
         // Without its coefficients the raw value means nothing.
-        if (device.TimeOut) {
-            stopLiveReading();
-            return;
-        }
-        if (device.CrcError)
-            return;
-        Position = std::fabs(textToNumber(milliamps).value_or(0));
+        const std::optional<QString> milliamps = host.BrutVersBandeMorte(OctetsVersLong(raw), true);
+        if (!milliamps)
+            return failed();
+        Position = std::fabs(textToNumber(*milliamps).value_or(0));
     }
     ValeurPosition[2]->setText(formatNumber(Position, QStringLiteral("0.00")));
 
@@ -440,7 +438,7 @@ void DisplayPage::TimerOverRide_Timer() {
     if (linkBusy())
         return;
     const LinkSequence sequence;
-    if (host.session().TimeOut) {
+    if (host.session().noReply()) {
         TimerOverRide->stop();
         return;
     }

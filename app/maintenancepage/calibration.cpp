@@ -75,13 +75,13 @@ void MaintenancePage::EtalonnerSorties_Click() {
     EtalonnageSortie();
 }
 
-std::uint8_t MaintenancePage::EtalonnageSortie() {
+bool MaintenancePage::EtalonnageSortie() {
     // The boxes hold what "Read Calibration" put there or what the technician typed; a box
     // that is not a number is pointed out and nothing is sent.
     constexpr double widest = std::numeric_limits<float>::max();
     if (!host.ValideSaisie(pente_o, -widest, widest) ||
         !host.ValideSaisie(ordonnee_o, -widest, widest))
-        return 0;
+        return false;
     const auto slope = float(textToNumber(pente_o->text()).value_or(1));
     const double offset = textToNumber(ordonnee_o->text()).value_or(0);
     // The offset goes as the read button shows it back: mA x 1000, as from firmware 3.00.

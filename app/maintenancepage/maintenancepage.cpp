@@ -224,11 +224,9 @@ void MaintenancePage::ProgNumeroSerie_Click() {
     const LinkSequence sequence;
     const BusyPointer busy;
     // A device that stops answering gets one box, not one per byte still to go.
-    for (int k = 0; k < 4; ++k) {
-        host.session().EcritEEprom(memmap::SerialNumber + k, bytes[k]);
-        if (host.session().linkFailed())
-            return;
-    }
+    if (!host.session().writeBytes(memmap::SerialNumber,
+                                   std::span(bytes.constData(), std::size_t(bytes.size()))))
+        return;
     // The device holds the new number: the header (and the report that quotes it) follow.
     host.showSerialNumber(std::int32_t(rounded));
 }

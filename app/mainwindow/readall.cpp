@@ -8,6 +8,7 @@
 #include "app/link/multiusb.h"
 #include "app/mainwindow/mainscreen.h"
 #include "app/numbers/numbers.h"
+#include "app/pagekit/pagehost.h"
 #include "app/setrange/units.h"
 #include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
@@ -38,11 +39,11 @@ void MainScreen::connectReadingHandlers() {
                 });
 }
 
-void MainScreen::Lire_Click() {
+bool MainScreen::Lire_Click() {
     // An error box runs a nested event loop; a second read-all from there would interleave
     // its exchanges with this one.
     if (readingAll)
-        return;
+        return false;
     const QScopedValueRollback running(readingAll, true);
     const LinkSequence sequence;
     const BusyPointer busy;
@@ -53,24 +54,19 @@ void MainScreen::Lire_Click() {
         pagesDevice = UsbId;
     }
 
-    readPages(true);
+    const bool read = readPages(true);
     // Whatever page is shown, the "Maintenance" page offers what this firmware takes.
     maintenancePage->showOutputCalibrationEntries(firmware::usesBlockReads(version_numerique));
 
     Donne_Resume(true);
+    return read;
 }
 
-void MainScreen::readPages(bool withCoefficient) {
+bool MainScreen::readPages(bool withCoefficient) {
     const std::function<void()> byteSteps[] = {
         [this] { LitNumeroSerie(); },
         [this] { LitCoefficientV2(0); },
-        [this] {
-            // The version request shows no box of its own; the sequence stops here, so
-            // the user is told once.
-            LitVersion();
-            if (linkFailed())
-                device.tellDeviceAbsent();
-        },
+        [this] { pagekit::readVersionOrTell(*this); },
         [this] { AfficheCompteursV2(); },
         [this] { LitDateModification(); },
         [this] { LitPlageReglage(); },
@@ -85,16 +81,19 @@ void MainScreen::readPages(bool withCoefficient) {
     // The coefficient read is the second step of either list.
     constexpr std::size_t CoefficientStep = 1;
     // A device that stops answering ends the sequence at its first failed exchange: one
-    // box, and no field takes a value that did not come from the device.
+    // box, and no field takes a value that did not come from the device. A step that shows
+    // nothing of a block whose reply came without its echo is no failed exchange (the link
+    // took the reply, and no box was shown): the sequence goes on, so it asks the link.
     const std::span<const std::function<void()>> steps =
         firmware::usesBlockReads(version_numerique) ? std::span(blockSteps) : std::span(byteSteps);
     for (std::size_t k = 0; k < steps.size(); ++k) {
         if (k == CoefficientStep && !withCoefficient)
             continue;
         steps[k]();
-        if (linkFailed())
-            break;
+        if (device.linkFailed())
+            return false;
     }
+    return true;
 }
 
 void MainScreen::clearDeviceFields() {
@@ -113,22 +112,22 @@ void MainScreen::clearDeviceFields() {
 void MainScreen::LitPlageReglageFast() {
     MessagesMasques = true;
     const auto unmask = qScopeGuard([this] { MessagesMasques = false; });
-    const std::uint8_t marker = LitEEprom(memmap::SetRangeLayoutMarker);
-    if (!linkFailed() && setRangeFromBlock(marker))
+    const std::optional<std::uint8_t> marker = LitEEprom(memmap::SetRangeLayoutMarker);
+    if (marker && setRangeFromBlock(*marker))
         setRange().showCurveScales();
 }
 
 void MainScreen::LitPlageReglage() {
     MessagesMasques = true;
     const auto unmask = qScopeGuard([this] { MessagesMasques = false; });
-    const std::uint8_t marker = LitEEprom(memmap::SetRangeLayoutMarker);
-    if (!linkFailed() && setRangeFromBytes(marker))
+    const std::optional<std::uint8_t> marker = LitEEprom(memmap::SetRangeLayoutMarker);
+    if (marker && setRangeFromBytes(*marker))
         setRange().showCurveScales();
 }
 
 bool MainScreen::setRangeFromBlock(std::uint8_t marker) {
     using namespace memmap;
-    if (LitEEpromFast(64, true, 20) != 20)
+    if (!LitEEpromFast(64, true, 20))
         return false;
     setRange().selectUnitPair(ImageEEprom[SetRangeUnitPair]);
     const int u = setRange().unitPair();
@@ -142,11 +141,8 @@ bool MainScreen::setRangeFromBlock(std::uint8_t marker) {
     }
 
     // Bytes 0-1 come from the counter page's block read of this device.
-    if (deadBandDevice == UsbId) {
-        showDeadBand(i16(ImageEEprom, DeadBand));
-        if (linkFailed())
-            return false;
-    }
+    if (deadBandDevice == UsbId && !showDeadBand(i16(ImageEEprom, DeadBand)))
+        return false;
 
     std::int32_t product = 0;
     if (!readInt(ProductCode, 2, false, product))
@@ -190,10 +186,7 @@ bool MainScreen::setRangeFromBytes(std::uint8_t marker) {
                     fields[k].secondUnit ? f->a : f->b,
                     TableUnites.format[std::size_t(u)][fields[k].secondUnit ? 1 : 0]);
         std::int32_t deadBand = 0;
-        if (!readInt(DeadBand, 2, false, deadBand))
-            return false;
-        showDeadBand(std::int16_t(deadBand));
-        return !linkFailed();
+        return readInt(DeadBand, 2, false, deadBand) && showDeadBand(std::int16_t(deadBand));
     }
 
     // Legacy layout: one value pair in tenths, in the unit the legacy code names: 0 bar, 1
@@ -233,10 +226,10 @@ bool MainScreen::setRangeFromBytes(std::uint8_t marker) {
 }
 
 void MainScreen::LitPointHautFast() {
-    if (LitEEpromFast(memmap::HighPointCount, true, 4) != 4) {
+    if (!LitEEpromFast(memmap::HighPointCount, true, 4)) {
         // Only a device that does not answer stops the live reading; a damaged reply does
         // not, here as in every earlier read.
-        if (TimeOut)
+        if (device.noReply())
             display().stopLiveReading();
         return;
     }
@@ -250,7 +243,7 @@ void MainScreen::LitPointHautFast() {
 void MainScreen::LitPointHaut() {
     std::int32_t count = 0;
     if (!readInt(memmap::HighPointCount, 4, false, count)) {
-        if (TimeOut)
+        if (device.noReply())
             display().stopLiveReading();
         return;
     }

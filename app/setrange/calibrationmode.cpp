@@ -114,14 +114,12 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
             ShapeLabelEtalonnagePointBas->setVisible(mode == StaticCalibration);
             ShapeLabelEtalonnagePointHaut->setVisible(mode == StaticCalibration);
         }
-        host.LitVersion();
         EtalonnageAnnule = false;
         ExitEtalonnage->show();
         Etalonnage->hide();
-        if (device().linkFailed()) {
-            // The version request shows no box of its own. The device was never asked to
-            // enter, so the page goes back to where it was rather than wait for a cancel.
-            device().tellDeviceAbsent();
+        if (!pagekit::readVersionOrTell(host)) {
+            // The device was never asked to enter, so the page goes back to where it was
+            // rather than wait for a cancel.
             shared().ModeEtalonnage = false;
             showCalibrationButtons(false);
             return false;
@@ -145,12 +143,8 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
         shared().ModeEtalonnage = true;
         return false;
     }
-    // The flags say from here on what this sequence's own exchanges did.
-    device().TimeOut = false;
-    device().CrcError = false;
     if (ModeCalibration->currentIndex() == StaticCalibration && !EtalonnageAnnule) {
-        EcritToursPoints();
-        if (device().linkFailed()) {
+        if (!EcritToursPoints()) {
             // The new turns did not reach the device: it must not leave with its old points
             // as if calibrated. It stays in calibration mode, and so does the page.
             shared().ModeEtalonnage = true;
@@ -197,8 +191,7 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
         // of the set-range write goes with the set range, before the read-back shows it.
         return false;
     }
-    host.Lire_Click();
-    if (!accepted || device().linkFailed())
+    if (!host.Lire_Click() || !accepted)
         return false;
     // Told once everything has reached the device and come back from it.
     if (!cancelled && !shared().ReglageRapideEnCours)
@@ -271,9 +264,11 @@ bool SetRangePage::leaveCanBeWritten() {
            setRangeCanBeWritten();
 }
 
-void SetRangePage::EcritToursPoints() {
-    if (const auto turns = turnsToSend())
-        device().sendTurns(turns->first, turns->second);
+bool SetRangePage::EcritToursPoints() {
+    // The turns were checked before calibration mode was left: a refusal here sends nothing
+    // and fails nothing.
+    const auto turns = turnsToSend();
+    return !turns || device().sendTurns(turns->first, turns->second);
 }
 
 void SetRangePage::fillCalibrationList() {

@@ -138,8 +138,8 @@ public:
     void refillCalibrationList();
     void ModeCalibration_Click();
     // Sends the numbers of turns to the low and high points (static calibration); nothing
-    // when turnsToSend refuses them.
-    void EcritToursPoints();
+    // when turnsToSend refuses them. False when the request failed.
+    bool EcritToursPoints();
     // True when both set-range boxes of the second unit hold numbers.
     bool VerifiePointsEtalonnage();
 

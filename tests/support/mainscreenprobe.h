@@ -41,8 +41,8 @@ public:
     std::optional<QString> litNomPosteEXT(int index) { return s.LitNomPosteEXT(index); }
     std::optional<QString> litNomPosteFast(int index) { return s.LitNomPosteFast(index); }
 
-    float litCoefficientV2(int k) { return s.LitCoefficientV2(k); }
-    float litCoefficientV3(int k) { return s.LitCoefficientV3(k); }
+    std::optional<float> litCoefficientV2(int k) { return s.LitCoefficientV2(k); }
+    std::optional<float> litCoefficientV3(int k) { return s.LitCoefficientV3(k); }
 
     // Read-all sequence, counters and timing, units.
     void litPlageReglage() { s.LitPlageReglage(); }
@@ -53,7 +53,7 @@ public:
     void afficheCompteursV3(bool avecMaintenance) { s.AfficheCompteursV3(avecMaintenance); }
     void litNumeroSerie() { s.LitNumeroSerie(); }
     void litNumeroSerieFast() { s.LitNumeroSerieFast(); }
-    QString brutVersBandeMorte(double brut, bool offset) {
+    std::optional<QString> brutVersBandeMorte(double brut, bool offset) {
         return s.BrutVersBandeMorte(brut, offset);
     }
     int& codeProduit() { return s.setRange().CodeProduit; }
