@@ -50,7 +50,7 @@ void ConfigurationPage::showPlainTimes(std::int32_t action, std::int32_t repos) 
 
 bool ConfigurationPage::showTimes(std::int16_t rawAction, std::int16_t rawRepos,
                                   std::uint8_t marker) {
-    if (!firmware::newTimeEncoding(device().version_numerique)) {
+    if (!firmware::newTimeEncoding(session().version_numerique)) {
         showPlainTimes(rawAction, rawRepos);
         return true;
     }
@@ -124,7 +124,7 @@ bool ConfigurationPage::migrateTimes(std::int16_t rawAction, std::int16_t rawRep
         {TimeEncodingMarker, TimeEncodingNew},
     };
     for (const auto& [address, value] : writes)
-        if (!device().EcritEEprom(address, int(value)))
+        if (!session().EcritEEprom(address, int(value)))
             return false;
     return true;
 }

@@ -166,7 +166,7 @@ private:
     // Both time boxes pass their entry checks; the first that does not is told in one box
     // that names it.
     bool timeBoxesAccepted();
-    DeviceSession& device();
+    DeviceSession& session();
     template <class T> T* make(const QString& name, QWidget* parent);
 
     PageHost& host;

@@ -86,7 +86,7 @@ TimePlan plannedTimes(const QString& action, const QString& repos, bool newEncod
 
 } // namespace
 
-DeviceSession& ConfigurationPage::device() {
+DeviceSession& ConfigurationPage::session() {
     return host.session();
 }
 
@@ -143,18 +143,18 @@ bool ConfigurationPage::Programmer_Click() {
 
     // The other six bits of byte 23 belong to other settings: a byte that did not arrive
     // intact must not be written back.
-    const std::optional<std::uint8_t> byte23 = device().LitEEprom(memmap::LossOfSignal);
+    const std::optional<std::uint8_t> byte23 = session().LitEEprom(memmap::LossOfSignal);
     // No option selected clears both bits, as the first option does.
-    if (!byte23 || !device().EcritEEprom(memmap::LossOfSignal,
-                                         memmap::withLossOfSignalAction(
-                                             *byte23, option == memmap::NoAction ? 0 : option)))
+    if (!byte23 || !session().EcritEEprom(memmap::LossOfSignal,
+                                          memmap::withLossOfSignalAction(
+                                              *byte23, option == memmap::NoAction ? 0 : option)))
         return false;
 
     // A device that stops answering ends the write at the first failed exchange: one box,
     // no stamp and no confirmation for settings it did not take.
     if (!EcritTempsActionRepos() || !writeDeadBandBytes(*deadBand))
         return false;
-    if (!device().EcritTraceEXT(memmap::StampConfiguration))
+    if (!session().EcritTraceEXT(memmap::StampConfiguration))
         return false;
     if (host.sharedState().ReglageRapideEnCours)
         return true;
@@ -166,13 +166,13 @@ bool ConfigurationPage::Programmer_Click() {
 
 bool ConfigurationPage::writeDeadBandBytes(std::int16_t raw) {
     const Octets deadBand = EntierVersOctets(raw);
-    return device().writeBytes(memmap::DeadBand,
-                               std::span(deadBand.constData(), std::size_t(deadBand.size())));
+    return session().writeBytes(memmap::DeadBand,
+                                std::span(deadBand.constData(), std::size_t(deadBand.size())));
 }
 
 bool ConfigurationPage::timesCanBeWritten() {
     const TimePlan plan = plannedTimes(ValeurAction->text(), ValeurRepos->text(),
-                                       firmware::newTimeEncoding(device().version_numerique));
+                                       firmware::newTimeEncoding(session().version_numerique));
     if (config::timeRawFits(plan.actionRaw) && config::timeRawFits(plan.reposRaw))
         return true;
     // From 3.01 a rest time just above 0 encodes below 0, which the device cannot hold.
@@ -188,7 +188,7 @@ bool ConfigurationPage::timesCanBeWritten() {
 bool ConfigurationPage::EcritTempsActionRepos() {
     if (!timesCanBeWritten())
         return false;
-    const bool newEncoding = firmware::newTimeEncoding(device().version_numerique);
+    const bool newEncoding = firmware::newTimeEncoding(session().version_numerique);
     const TimePlan plan = plannedTimes(ValeurAction->text(), ValeurRepos->text(), newEncoding);
     ValeurAction->setText(plan.action);
     ValeurRepos->setText(plan.repos);
@@ -204,13 +204,13 @@ bool ConfigurationPage::EcritTempsActionRepos() {
     if (newEncoding)
         writes.append({TimeEncodingMarker, TimeEncodingNew});
     for (const auto& [address, value] : std::as_const(writes))
-        if (!device().EcritEEprom(address, int(value)))
+        if (!session().EcritEEprom(address, int(value)))
             return false;
     return true;
 }
 
 std::optional<std::int16_t> ConfigurationPage::BandeMorteVersBrut(const QString& texte) {
-    const bool from300 = firmware::usesBlockReads(device().version_numerique);
+    const bool from300 = firmware::usesBlockReads(session().version_numerique);
     float d = 0.1f;
     if (const std::optional<double> v = textToNumber(texte)) {
         const float f = float(*v);
@@ -218,7 +218,7 @@ std::optional<std::int16_t> ConfigurationPage::BandeMorteVersBrut(const QString&
             d = f;
     }
     d = d * config::deadBandCountsPerMilliamp(from300);
-    const std::optional<float> gain = device().readCoefficient(0);
+    const std::optional<float> gain = session().readCoefficient(0);
     if (!gain)
         return std::nullopt;
     const float k0 = *gain;
@@ -270,12 +270,12 @@ std::optional<std::int16_t> ConfigurationPage::BandeMorteVersBrut(const QString&
 }
 
 std::optional<QString> ConfigurationPage::BrutVersBandeMorte(double Brut, bool ModeOffset) {
-    const bool from300 = firmware::usesBlockReads(device().version_numerique);
+    const bool from300 = firmware::usesBlockReads(session().version_numerique);
     // After a failed read the device is not asked again: one box is enough.
-    const std::optional<float> k0 = device().readCoefficient(0);
+    const std::optional<float> k0 = session().readCoefficient(0);
     if (!k0)
         return std::nullopt;
-    const std::optional<float> k1 = device().readCoefficient(1);
+    const std::optional<float> k1 = session().readCoefficient(1);
     if (!k1)
         return std::nullopt;
     return config::deadBandText(Brut, *k0, *k1, ModeOffset, from300);
@@ -284,7 +284,7 @@ std::optional<QString> ConfigurationPage::BrutVersBandeMorte(double Brut, bool M
 void ConfigurationPage::ProgrammerCourantMax_Click() {
     const std::optional<double> milliamps = textToNumber(ValeurCourantMax->text());
     const double raw = milliamps
-                           ? roundHalfEven(firmware::usesBlockReads(device().version_numerique)
+                           ? roundHalfEven(firmware::usesBlockReads(session().version_numerique)
                                                ? *milliamps * 10
                                                : *milliamps * 1024 / 2500)
                            : 0;
@@ -297,12 +297,12 @@ void ConfigurationPage::ProgrammerCourantMax_Click() {
     const LinkSequence sequence;
     const Octets bytes = EntierVersOctets(raw);
     const BusyPointer busy;
-    device().writeBytes(memmap::MaxMotorCurrent,
-                        std::span(bytes.constData(), std::size_t(bytes.size())));
+    session().writeBytes(memmap::MaxMotorCurrent,
+                         std::span(bytes.constData(), std::size_t(bytes.size())));
 }
 
 bool ConfigurationPage::timeBoxAccepted(QLineEdit* box, double least) {
-    if (!firmware::newTimeEncoding(device().version_numerique))
+    if (!firmware::newTimeEncoding(session().version_numerique))
         return host.ValideSaisie(box, 0, 3600);
     if (!host.ValideSaisie(box, 0, 300))
         return false;

@@ -14,6 +14,7 @@
 #include <random>
 #include <utility>
 
+class DeviceSession;
 class PageHost;
 class QCheckBox;
 class QFrame;
@@ -125,6 +126,7 @@ public:
 
 private:
     template <class T> T* make(const QString& name, QWidget* parent);
+    DeviceSession& session();
 
     PageHost& host;
     std::mt19937 randomSetPoints;

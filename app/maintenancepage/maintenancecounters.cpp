@@ -30,9 +30,9 @@ void MaintenancePage::RazCompteurs_Click() {
     for (int address = EndOfCourseLow; address < ExtraTops; ++address)
         writes.append({address, 0});
     for (const auto& [address, value] : writes)
-        if (!device().EcritEEprom(address, value))
+        if (!session().EcritEEprom(address, value))
             return;
-    if (device().version_numerique >= 300)
+    if (session().version_numerique >= 300)
         showMaintenanceCounters();
     else
         host.AfficheCompteursV2();
@@ -46,7 +46,7 @@ void MaintenancePage::RazCtn_Click() {
     // four bytes are written, and a read-back value only when all of its bytes arrived.
     const auto clear = [this](int address) {
         constexpr std::array<std::uint8_t, 4> zeros{};
-        return device().writeBytes(address, zeros, true);
+        return session().writeBytes(address, zeros, true);
     };
     for (int i = 0; i < 8; ++i) {
         if (!clear(cpuCounterAddress(i)))
@@ -56,20 +56,20 @@ void MaintenancePage::RazCtn_Click() {
     if (!clear(TopsErrors) || !clear(CmaxErrors))
         return;
 
-    if (!device().EcritTraceEXT(StampCountersReset) || !showStampsAndCpuCounters())
+    if (!session().EcritTraceEXT(StampCountersReset) || !showStampsAndCpuCounters())
         return;
-    device().ForceRelectureCompteur();
+    session().ForceRelectureCompteur();
 }
 
 bool MaintenancePage::LitTraceEXT(int Index, QLabel* label) {
-    const std::optional<QString> caption = device().LitTraceEXT(Index);
+    const std::optional<QString> caption = session().LitTraceEXT(Index);
     if (caption)
         label->setText(*caption);
     return caption.has_value();
 }
 
 bool MaintenancePage::LitTraceFast(int Index, QLabel* label) {
-    const std::optional<QString> caption = device().LitTraceFast(Index);
+    const std::optional<QString> caption = session().LitTraceFast(Index);
     if (caption)
         label->setText(*caption);
     return caption.has_value();
@@ -78,16 +78,15 @@ bool MaintenancePage::LitTraceFast(int Index, QLabel* label) {
 void MaintenancePage::showMaintenanceCounters() {
     using namespace memmap;
     const BusyPointer busy;
-    DeviceSession& session = device();
     // Every field is decoded from a block that has just arrived; the first failed exchange
     // ends the reader.
-    const auto block = [&session](int address, int count) {
-        return session.LitEEpromFast(address, true, count);
+    const auto block = [this](int address, int count) {
+        return session().LitEEpromFast(address, true, count);
     };
-    const auto& image = session.ImageEEprom;
+    const auto& image = session().ImageEEprom;
     for (std::size_t i = 0; i < StampRecords.size(); ++i) {
         LitTraceFast(StampRecords[i], Labelvaldatemod[i]);
-        if (session.linkFailed())
+        if (session().linkFailed())
             return;
     }
     if (!block(BootloaderVersion, 2))
@@ -106,7 +105,7 @@ bool MaintenancePage::showStampsAndCpuCounters() {
             return false;
     for (int k = 0; k < CpuCounterCount; ++k) {
         std::int32_t counter = 0;
-        if (!device().readInt(cpuCounterAddress(k), 4, true, counter))
+        if (!session().readInt(cpuCounterAddress(k), 4, true, counter))
             return false;
         ctn_text[std::size_t(k)]->setText(QString::number(counter));
     }

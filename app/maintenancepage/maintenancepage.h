@@ -155,7 +155,7 @@ public:
 
 private:
     void connectHandlers();
-    DeviceSession& device();
+    DeviceSession& session();
     // Sends a measured input current (sub-code 4 or 5) from its box.
     void sendInputPoint(int subCode, QLineEdit* box);
     template <class T> T* make(const QString& name, QWidget* parent);

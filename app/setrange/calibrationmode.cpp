@@ -128,13 +128,13 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
         PointBas = false;
         SetRange->show();
         ShapeSetRange->setVisible(!SetRange->isHidden());
-        if (!device().enterCalibration()) {
+        if (!session().enterCalibration()) {
             // The device did not enter: nothing of calibration mode stays on the page.
             shared().ModeEtalonnage = false;
             showCalibrationButtons(false);
             return false;
         }
-        return !stampSetRange || device().EcritTraceEXT(memmap::StampCalibration);
+        return !stampSetRange || session().EcritTraceEXT(memmap::StampCalibration);
     }
 
     // Leave. An entry the device cannot take is refused before anything is sent: the device
@@ -152,7 +152,7 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
         }
     }
     showCalibrationButtons(false);
-    if (!device().EcritDateModification()) {
+    if (!session().EcritDateModification()) {
         // The device was not asked to leave: it stays in calibration mode, and so does the
         // page, as after a failed turns request.
         shared().ModeEtalonnage = true;
@@ -160,7 +160,7 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
         return false;
     }
 
-    const std::optional<bool> took = device().leaveCalibration(host.lossOfSignalAction());
+    const std::optional<bool> took = session().leaveCalibration(host.lossOfSignalAction());
     if (!took)
         return false;
 
@@ -185,7 +185,7 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
     } else if (cancelled) {
         EtalonnageAnnule = false;
     } else if (!EcritPlageReglage() ||
-               (stampSetRange && !device().EcritTraceEXT(memmap::StampCalibration))) {
+               (stampSetRange && !session().EcritTraceEXT(memmap::StampCalibration))) {
         // A set range that did not reach the device is no calibration done; its write has
         // shown the box, and the device is not asked or read any more. The calibration stamp
         // of the set-range write goes with the set range, before the read-back shows it.
@@ -237,7 +237,7 @@ std::optional<std::pair<double, double>> SetRangePage::turnsToSend() {
         return refuse(host.translated(QStringLiteral("Le point haut est < au point bas")));
 
     const int ratio = reading::gearRatio(host.brushlessMotor(),
-                                         firmware::usesBlockReads(device().version_numerique));
+                                         firmware::usesBlockReads(session().version_numerique));
     EcritConfig(QStringLiteral("Rapport"), QString::number(ratio));
 
     // One limit for the test and the message: what the device reads.
@@ -268,7 +268,7 @@ bool SetRangePage::EcritToursPoints() {
     // The turns were checked before calibration mode was left: a refusal here sends nothing
     // and fails nothing.
     const auto turns = turnsToSend();
-    return !turns || device().sendTurns(turns->first, turns->second);
+    return !turns || session().sendTurns(turns->first, turns->second);
 }
 
 void SetRangePage::fillCalibrationList() {

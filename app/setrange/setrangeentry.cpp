@@ -368,7 +368,7 @@ bool SetRangePage::EcritPlageReglage() {
         return false;
     // A device that stops answering gets nothing more; its first failure showed its box.
     for (const auto& [address, value] : *writes)
-        if (!device().EcritEEprom(address, value))
+        if (!session().EcritEEprom(address, value))
             return false;
     return host.writeTimesAndDeadBand(*deadBand);
 }
@@ -398,7 +398,7 @@ void SetRangePage::SetRange_Click() {
             for (const auto& [address, value] :
                  {std::pair(memmap::ProductCode + 1, (CodeProduit >> 8) & 0xFF),
                   std::pair(memmap::ProductCode, CodeProduit & 0xFF)})
-                if (!device().EcritEEprom(address, value))
+                if (!session().EcritEEprom(address, value))
                     return;
         }
     }

@@ -203,7 +203,7 @@ public:
 
 private:
     template <class T> T* make(const QString& name, QWidget* parent);
-    DeviceSession& device();
+    DeviceSession& session();
     SharedState& shared();
     void connectCalibrationHandlers();
 
