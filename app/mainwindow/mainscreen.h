@@ -206,10 +206,9 @@ private:
 
     // ---- Read-all sequence, counters and timing, units and valve data -----------------------
     // Readers of the read-all sequence: byte reads below firmware 3.00, block reads from 3.00.
-    void LitPlageReglage();
-    void LitPlageReglageFast();
-    void LitPointHaut();
-    void LitPointHautFast();
+    // The turns to the high point (SetRangePage), by blocks or byte by byte; a device that does
+    // not answer stops the live reading.
+    void readHighPoint(bool fromBlock);
     void AfficheCompteursV2() override;
     // True: the maintenance data only (stamps, bootloader version, CPU counters 0-7).
     // False: everything else.
@@ -226,12 +225,8 @@ private:
     void Brushless_Click() { configurationPage->Brushless_Click(); }
 
     void connectReadingHandlers();
-    // The set-range boxes, the unit pair and the dead band (and the product, from blocks) of
-    // the layout marker's generation; false when an exchange failed.
-    bool setRangeFromBlock(std::uint8_t marker);
-    bool setRangeFromBytes(std::uint8_t marker);
     void clearDeviceFields();
-    bool showDeadBand(std::int16_t raw) { return configurationPage->showDeadBand(raw); }
+    bool showDeadBand(std::int16_t raw) override { return configurationPage->showDeadBand(raw); }
     // The temperatures (DisplayPage) and the maximum motor current (ConfigurationPage).
     void showTemperatures(int rawMax, int rawMin, int rawCurrent, bool tenths);
     bool readBytes(int address, int count, bool external, std::array<std::uint8_t, 4>& out) {

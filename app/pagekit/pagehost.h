@@ -75,6 +75,9 @@ public:
     virtual std::optional<std::int16_t> deadBandToWrite() = 0;
     // Writes the times, then the dead band; false when a write failed.
     virtual bool writeTimesAndDeadBand(std::int16_t deadBand) = 0;
+    // The dead band read with the set range, on the "Configuration" page; false when the
+    // coefficients that convert it did not arrive (their box shown).
+    virtual bool showDeadBand(std::int16_t raw) = 0;
     // Reads the counters byte by byte (firmware before 3.00) into every page that shows them.
     virtual void AfficheCompteursV2() = 0;
     // Hides the guidance text of the "Set Range" page.

@@ -45,10 +45,10 @@ public:
     std::optional<float> litCoefficientV3(int k) { return s.LitCoefficientV3(k); }
 
     // Read-all sequence, counters and timing, units.
-    void litPlageReglage() { s.LitPlageReglage(); }
-    void litPlageReglageFast() { s.LitPlageReglageFast(); }
-    void litPointHaut() { s.LitPointHaut(); }
-    void litPointHautFast() { s.LitPointHautFast(); }
+    void litPlageReglage() { s.setRange().LitPlageReglage(); }
+    void litPlageReglageFast() { s.setRange().LitPlageReglageFast(); }
+    void litPointHaut() { s.readHighPoint(false); }
+    void litPointHautFast() { s.readHighPoint(true); }
     void afficheCompteursV2() { s.AfficheCompteursV2(); }
     void afficheCompteursV3(bool avecMaintenance) { s.AfficheCompteursV3(avecMaintenance); }
     void litNumeroSerie() { s.LitNumeroSerie(); }
