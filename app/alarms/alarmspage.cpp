@@ -36,6 +36,10 @@ constexpr double HysteresisMax = 10; // per cent of 16 mA
 
 AlarmsPage::AlarmsPage(PageHost& host) : host(host) {}
 
+DeviceSession& AlarmsPage::session() {
+    return host.session();
+}
+
 template <class T> T* AlarmsPage::make(const QString& name, QWidget* parent) {
     return pagekit::make<T>(host, name, parent);
 }
@@ -166,29 +170,22 @@ void AlarmsPage::Calibration_Click() {
             return;
         }
 
-    DeviceSession& device = host.session();
     const LinkSequence sequence;
     const BusyPointer busy;
     // A box without a number is left as the device has it. The first exchange that fails
     // ends the write after its one box: no directions, no confirmation, no stamp.
-    for (const auto& v : values) {
-        if (!IsNumeric(v.box->text()))
-            continue;
-        device.EcritEEprom(v.address, v.box->text());
-        if (device.linkFailed())
+    for (const auto& v : values)
+        if (IsNumeric(v.box->text()) && !session().EcritEEprom(v.address, v.box->text()))
             return;
-    }
-    device.EcritEEprom(
-        memmap::AlarmDirectionBits,
-        memmap::alarmDirectionBits({SeuilAlarmeHaute->isChecked(), SeuilAlarmeBasse->isChecked()}));
-    if (device.linkFailed())
+    if (!session().EcritEEprom(memmap::AlarmDirectionBits,
+                               memmap::alarmDirectionBits(
+                                   {SeuilAlarmeHaute->isChecked(), SeuilAlarmeBasse->isChecked()})))
         return;
     // The stamp goes with the settings, before the read-back, so that the confirmation comes
     // last, once everything has reached the device and come back from it.
-    if (!device.EcritTraceEXT(memmap::StampAlarms) || host.sharedState().ReglageRapideEnCours)
+    if (!session().EcritTraceEXT(memmap::StampAlarms) || host.sharedState().ReglageRapideEnCours)
         return;
-    host.Lire_Click();
-    if (device.linkFailed())
+    if (!host.Lire_Click())
         return;
     platform::messageBox(host.translated(QStringLiteral("Alarms programmed")));
 }
@@ -306,7 +303,7 @@ void AlarmsPage::SeuilAlarmeBasse_Click() {
 
 void AlarmsPage::toggleRelayTest(bool& state, int output) {
     state = !state;
-    host.session().EnvoieForcage(output, state ? 1 : 0);
+    session().EnvoieForcage(output, state ? 1 : 0);
 }
 
 void AlarmsPage::Sortie1_Click() {

@@ -15,6 +15,7 @@
 #include <utility>
 
 class IconeSeuil;
+class DeviceSession;
 class PageHost;
 class QCheckBox;
 class QFrame;
@@ -90,6 +91,7 @@ public:
 
 private:
     template <class T> T* make(const QString& name, QWidget* parent);
+    DeviceSession& session();
     void connectHandlers();
     // The entry check of a threshold or hysteresis box; on success the curve follows, a
     // typed value out of range puts it back at the values last accepted.

@@ -48,11 +48,11 @@ void ConfigurationPage::showPlainTimes(std::int32_t action, std::int32_t repos) 
     ValeurRepos->setText(QString::number(repos));
 }
 
-void ConfigurationPage::showTimes(std::int16_t rawAction, std::int16_t rawRepos,
+bool ConfigurationPage::showTimes(std::int16_t rawAction, std::int16_t rawRepos,
                                   std::uint8_t marker) {
-    if (!firmware::newTimeEncoding(device().version_numerique)) {
+    if (!firmware::newTimeEncoding(session().version_numerique)) {
         showPlainTimes(rawAction, rawRepos);
-        return;
+        return true;
     }
     showTimeCaptions(true);
     if (marker == config::TimeEncodingMigrating) {
@@ -66,12 +66,10 @@ void ConfigurationPage::showTimes(std::int16_t rawAction, std::int16_t rawRepos,
                                  "are unknown. Enter them on the Configuration page and write "
                                  "the configuration.")),
                              platform::Buttons::Ok, platform::Icon::Exclamation);
-        return;
+        return true;
     }
-    if (!memmap::timesInNewEncoding(marker)) {
-        migrateTimes(rawAction, rawRepos);
-        return;
-    }
+    if (!memmap::timesInNewEncoding(marker))
+        return migrateTimes(rawAction, rawRepos);
     const auto show = [](QLineEdit* box, std::int16_t raw, double seconds) {
         if (raw == 0) {
             box->setText(QStringLiteral("0"));
@@ -82,9 +80,10 @@ void ConfigurationPage::showTimes(std::int16_t rawAction, std::int16_t rawRepos,
     };
     show(ValeurAction, rawAction, config::actionTimeSeconds(rawAction));
     show(ValeurRepos, rawRepos, config::restTimeSeconds(rawRepos));
+    return true;
 }
 
-void ConfigurationPage::migrateTimes(std::int16_t rawAction, std::int16_t rawRepos) {
+bool ConfigurationPage::migrateTimes(std::int16_t rawAction, std::int16_t rawRepos) {
     // The device still holds plain seconds, read just now.
     ValeurAction->setText(QString::number(rawAction));
     ValeurRepos->setText(QString::number(rawRepos));
@@ -109,7 +108,7 @@ void ConfigurationPage::migrateTimes(std::int16_t rawAction, std::int16_t rawRep
                 .arg(rawAction)
                 .arg(rawRepos),
             platform::Buttons::Ok, platform::Icon::Exclamation);
-        return;
+        return true;
     }
 
     // Byte 82 says "converting" until both times are written, so that a conversion cut
@@ -124,11 +123,10 @@ void ConfigurationPage::migrateTimes(std::int16_t rawAction, std::int16_t rawRep
         {RestTime, repos & 0xFF},
         {TimeEncodingMarker, TimeEncodingNew},
     };
-    for (const auto& [address, value] : writes) {
-        device().EcritEEprom(address, int(value));
-        if (device().linkFailed())
-            return;
-    }
+    for (const auto& [address, value] : writes)
+        if (!session().EcritEEprom(address, int(value)))
+            return false;
+    return true;
 }
 
 void ConfigurationPage::showLossOfSignal(std::uint8_t byte23) {
@@ -145,12 +143,13 @@ void ConfigurationPage::showLossOfSignal(std::uint8_t byte23) {
     }
 }
 
-void ConfigurationPage::showDeadBand(std::int16_t raw) {
-    const QString milliamps = BrutVersBandeMorte(raw, false);
-    if (device().linkFailed())
-        return;
-    BandeMorte->setText(formatNumber(textToNumber(milliamps).value_or(0), QStringLiteral("0.00")));
+bool ConfigurationPage::showDeadBand(std::int16_t raw) {
+    const std::optional<QString> milliamps = BrutVersBandeMorte(raw, false);
+    if (!milliamps)
+        return false;
+    BandeMorte->setText(formatNumber(textToNumber(*milliamps).value_or(0), QStringLiteral("0.00")));
     LabelDeadBand->setText(BandeMorte->text());
+    return true;
 }
 
 void ConfigurationPage::clearValues() {

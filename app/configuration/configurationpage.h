@@ -97,7 +97,7 @@ public:
     // the gain is not a number (told).
     std::optional<std::int16_t> BandeMorteVersBrut(const QString& texte);
     // The dead band in mA ("0.000") of a raw value; reads coefficients 0 and 1.
-    QString BrutVersBandeMorte(double Brut, bool ModeOffset) override;
+    std::optional<QString> BrutVersBandeMorte(double Brut, bool ModeOffset) override;
     // A raw dead band to bytes 0-1; false when an exchange failed.
     bool writeDeadBandBytes(std::int16_t raw);
     // A time that the firmware's encoding cannot hold is told; false then.
@@ -136,13 +136,13 @@ public:
     void showPlainTimes(std::int32_t action, std::int32_t repos);
     // The times as stored, by the firmware's encoding and the encoding marker (byte 82): a
     // device that still holds plain seconds has them converted once; a conversion cut short
-    // leaves the boxes empty and says so.
-    void showTimes(std::int16_t rawAction, std::int16_t rawRepos, std::uint8_t marker);
+    // leaves the boxes empty and says so. False when a write of the conversion failed.
+    bool showTimes(std::int16_t rawAction, std::int16_t rawRepos, std::uint8_t marker);
     // The loss-of-signal action of byte 23; both bits set select no option.
     void showLossOfSignal(std::uint8_t byte23);
     // A raw dead band in mA ("0.00"), also in the label of the value read; nothing when the
-    // coefficients could not be read.
-    void showDeadBand(std::int16_t raw);
+    // coefficients could not be read (false then).
+    bool showDeadBand(std::int16_t raw) override;
     // Empties what the device gave the page.
     void clearValues();
     // The controls that depend on the device type.
@@ -172,14 +172,14 @@ public:
 
 private:
     void connectMotorVariantHandlers();
-    void migrateTimes(std::int16_t rawAction, std::int16_t rawRepos);
+    bool migrateTimes(std::int16_t rawAction, std::int16_t rawRepos);
     // The entry check of a time box (ValideSaisie: a refused box shows why); least: the
     // shortest time other than 0 from firmware 3.01, which applies while an action time is set.
     bool timeBoxAccepted(QLineEdit* box, double least);
     // Both time boxes pass their entry checks; the first that does not is told in one box
     // that names it.
     bool timeBoxesAccepted();
-    DeviceSession& device();
+    DeviceSession& session();
     template <class T> T* make(const QString& name, QWidget* parent);
 
     PageHost& host;

@@ -86,7 +86,7 @@ TimePlan plannedTimes(const QString& action, const QString& repos, bool newEncod
 
 } // namespace
 
-DeviceSession& ConfigurationPage::device() {
+DeviceSession& ConfigurationPage::session() {
     return host.session();
 }
 
@@ -126,12 +126,8 @@ bool ConfigurationPage::Programmer_Click() {
         return false;
     const LinkSequence sequence;
     const BusyPointer busy;
-    // The version request shows no box of its own.
-    host.LitVersion();
-    if (!firmware::versionKnown(device().VersionSup160)) {
-        device().tellDeviceAbsent();
+    if (!pagekit::readVersionOrTell(host))
         return false;
-    }
     int option = 0;
     while (option < int(PerteSignal.size()) && !PerteSignal[std::size_t(option)]->isChecked())
         ++option;
@@ -147,27 +143,22 @@ bool ConfigurationPage::Programmer_Click() {
 
     // The other six bits of byte 23 belong to other settings: a byte that did not arrive
     // intact must not be written back.
-    const std::uint8_t byte23 = device().LitEEprom(memmap::LossOfSignal);
-    if (device().linkFailed())
-        return false;
+    const std::optional<std::uint8_t> byte23 = session().LitEEprom(memmap::LossOfSignal);
     // No option selected clears both bits, as the first option does.
-    device().EcritEEprom(
-        memmap::LossOfSignal,
-        memmap::withLossOfSignalAction(byte23, option == memmap::NoAction ? 0 : option));
-    if (device().linkFailed())
+    if (!byte23 || !session().EcritEEprom(memmap::LossOfSignal,
+                                          memmap::withLossOfSignalAction(
+                                              *byte23, option == memmap::NoAction ? 0 : option)))
         return false;
 
     // A device that stops answering ends the write at the first failed exchange: one box,
     // no stamp and no confirmation for settings it did not take.
     if (!EcritTempsActionRepos() || !writeDeadBandBytes(*deadBand))
         return false;
-    device().EcritTraceEXT(memmap::StampConfiguration);
-    if (device().linkFailed())
+    if (!session().EcritTraceEXT(memmap::StampConfiguration))
         return false;
     if (host.sharedState().ReglageRapideEnCours)
         return true;
-    host.Lire_Click();
-    if (device().linkFailed())
+    if (!host.Lire_Click())
         return false;
     platform::messageBox(host.translated(QStringLiteral("Configuration done")));
     return true;
@@ -175,12 +166,8 @@ bool ConfigurationPage::Programmer_Click() {
 
 bool ConfigurationPage::writeDeadBandBytes(std::int16_t raw) {
     const Octets deadBand = EntierVersOctets(raw);
-    for (int i = 0; i < 2; ++i) {
-        device().EcritEEprom(memmap::DeadBand + i, deadBand[i]);
-        if (device().linkFailed())
-            return false;
-    }
-    return true;
+    return session().writeBytes(memmap::DeadBand,
+                                std::span(deadBand.constData(), std::size_t(deadBand.size())));
 }
 
 bool ConfigurationPage::writeTimesAndDeadBand(std::int16_t deadBand) {
@@ -189,7 +176,7 @@ bool ConfigurationPage::writeTimesAndDeadBand(std::int16_t deadBand) {
 
 bool ConfigurationPage::timesCanBeWritten() {
     const TimePlan plan = plannedTimes(ValeurAction->text(), ValeurRepos->text(),
-                                       firmware::newTimeEncoding(device().version_numerique));
+                                       firmware::newTimeEncoding(session().version_numerique));
     if (config::timeRawFits(plan.actionRaw) && config::timeRawFits(plan.reposRaw))
         return true;
     // From 3.01 a rest time just above 0 encodes below 0, which the device cannot hold.
@@ -205,7 +192,7 @@ bool ConfigurationPage::timesCanBeWritten() {
 bool ConfigurationPage::EcritTempsActionRepos() {
     if (!timesCanBeWritten())
         return false;
-    const bool newEncoding = firmware::newTimeEncoding(device().version_numerique);
+    const bool newEncoding = firmware::newTimeEncoding(session().version_numerique);
     const TimePlan plan = plannedTimes(ValeurAction->text(), ValeurRepos->text(), newEncoding);
     ValeurAction->setText(plan.action);
     ValeurRepos->setText(plan.repos);
@@ -220,16 +207,14 @@ bool ConfigurationPage::EcritTempsActionRepos() {
                                        {RestTime, plan.reposRaw & 0xFF}};
     if (newEncoding)
         writes.append({TimeEncodingMarker, TimeEncodingNew});
-    for (const auto& [address, value] : std::as_const(writes)) {
-        device().EcritEEprom(address, int(value));
-        if (device().linkFailed())
+    for (const auto& [address, value] : std::as_const(writes))
+        if (!session().EcritEEprom(address, int(value)))
             return false;
-    }
     return true;
 }
 
 std::optional<std::int16_t> ConfigurationPage::BandeMorteVersBrut(const QString& texte) {
-    const bool from300 = firmware::usesBlockReads(device().version_numerique);
+    const bool from300 = firmware::usesBlockReads(session().version_numerique);
     float d = 0.1f;
     if (const std::optional<double> v = textToNumber(texte)) {
         const float f = float(*v);
@@ -237,9 +222,10 @@ std::optional<std::int16_t> ConfigurationPage::BandeMorteVersBrut(const QString&
             d = f;
     }
     d = d * config::deadBandCountsPerMilliamp(from300);
-    const float k0 = from300 ? device().LitCoefficientV3(0) : device().LitCoefficientV2(0);
-    if (device().linkFailed())
+    const std::optional<float> gain = session().readCoefficient(0);
+    if (!gain)
         return std::nullopt;
+    const float k0 = *gain;
     // A blank coefficient cell (bytes FF) is not a number: every minimum below would pass it
     // by, and no dead band can be converted with it.
     if (!std::isfinite(k0)) {
@@ -279,29 +265,30 @@ std::optional<std::int16_t> ConfigurationPage::BandeMorteVersBrut(const QString&
         return std::int16_t(raw);
     raw = *replaced;
     if (!host.sharedState().ReglageRapideEnCours) {
-        const QString shown = BrutVersBandeMorte(raw, false);
-        if (device().linkFailed())
+        const std::optional<QString> shown = BrutVersBandeMorte(raw, false);
+        if (!shown)
             return std::nullopt;
-        platform::messageBox(host.translated(QStringLiteral("LabelBandeMorte")) + sign + shown);
+        platform::messageBox(host.translated(QStringLiteral("LabelBandeMorte")) + sign + *shown);
     }
     return std::int16_t(raw);
 }
 
-QString ConfigurationPage::BrutVersBandeMorte(double Brut, bool ModeOffset) {
-    const bool from300 = firmware::usesBlockReads(device().version_numerique);
-    const float k0 = from300 ? device().LitCoefficientV3(0) : device().LitCoefficientV2(0);
-    // After a failed read the device is not asked again: one box is enough, and the caller
-    // learns the failure from the link flags.
-    if (device().linkFailed())
-        return config::deadBandText(0, 0, 0, false, from300);
-    const float k1 = from300 ? device().LitCoefficientV3(1) : device().LitCoefficientV2(1);
-    return config::deadBandText(Brut, k0, k1, ModeOffset, from300);
+std::optional<QString> ConfigurationPage::BrutVersBandeMorte(double Brut, bool ModeOffset) {
+    const bool from300 = firmware::usesBlockReads(session().version_numerique);
+    // After a failed read the device is not asked again: one box is enough.
+    const std::optional<float> k0 = session().readCoefficient(0);
+    if (!k0)
+        return std::nullopt;
+    const std::optional<float> k1 = session().readCoefficient(1);
+    if (!k1)
+        return std::nullopt;
+    return config::deadBandText(Brut, *k0, *k1, ModeOffset, from300);
 }
 
 void ConfigurationPage::ProgrammerCourantMax_Click() {
     const std::optional<double> milliamps = textToNumber(ValeurCourantMax->text());
     const double raw = milliamps
-                           ? roundHalfEven(firmware::usesBlockReads(device().version_numerique)
+                           ? roundHalfEven(firmware::usesBlockReads(session().version_numerique)
                                                ? *milliamps * 10
                                                : *milliamps * 1024 / 2500)
                            : 0;
@@ -314,15 +301,12 @@ void ConfigurationPage::ProgrammerCourantMax_Click() {
     const LinkSequence sequence;
     const Octets bytes = EntierVersOctets(raw);
     const BusyPointer busy;
-    for (int i = 0; i < 2; ++i) {
-        device().EcritEEprom(memmap::MaxMotorCurrent + i, bytes[i]);
-        if (device().linkFailed())
-            return;
-    }
+    session().writeBytes(memmap::MaxMotorCurrent,
+                         std::span(bytes.constData(), std::size_t(bytes.size())));
 }
 
 bool ConfigurationPage::timeBoxAccepted(QLineEdit* box, double least) {
-    if (!firmware::newTimeEncoding(device().version_numerique))
+    if (!firmware::newTimeEncoding(session().version_numerique))
         return host.ValideSaisie(box, 0, 3600);
     if (!host.ValideSaisie(box, 0, 300))
         return false;

@@ -75,6 +75,10 @@ void onStateChange(QCheckBox* box, QObject* context, const std::function<void()>
 
 DisplayPage::DisplayPage(PageHost& host) : host(host) {}
 
+DeviceSession& DisplayPage::session() {
+    return host.session();
+}
+
 template <class T> T* DisplayPage::make(const QString& name, QWidget* parent) {
     return pagekit::make<T>(host, name, parent);
 }
@@ -285,7 +289,7 @@ void DisplayPage::LectureContinu_Click() {
         if (!linkBusy()) {
             const LinkSequence sequence;
             // A device that does not answer is reported once: the reads stop at the first
-            // failed exchange, and the first tick then finds TimeOut and stops the polling.
+            // failed exchange, and the first tick then finds no reply and stops the polling.
             host.readPages(false);
         }
         // A read above may have cleared the box (the high point that did not arrive); its own
@@ -309,7 +313,7 @@ void DisplayPage::TimerLecture_Timer() {
         return;
     const LinkSequence sequence;
 
-    if (host.session().TimeOut) {
+    if (session().noReply()) {
         stopLiveReading();
         return;
     }
@@ -327,15 +331,14 @@ void DisplayPage::TimerLecture_Timer() {
 }
 
 void DisplayPage::LitMesures() {
-    DeviceSession& device = host.session();
-    const bool from300 = firmware::usesBlockReads(device.version_numerique);
-    const std::span<const std::uint8_t> block(device.BlocTempsReel);
+    const bool from300 = firmware::usesBlockReads(session().version_numerique);
+    const std::span<const std::uint8_t> block(session().BlocTempsReel);
 
     // Firmware 3.00 sends the input on 0-20 mA, older firmware on the 4-20 mA span.
-    if (device.LitBlocTempsReel())
+    if (session().LitBlocTempsReel())
         ValeurPosition[0]->setText(
             live::PourMilleVersmA(live::perMille(block, live::CommandInput), from300));
-    if (device.TimeOut) {
+    if (session().noReply()) {
         stopLiveReading();
         return;
     }
@@ -343,32 +346,30 @@ void DisplayPage::LitMesures() {
     if (from300) {
         // After a damaged reply this is the position of the last block that arrived; before
         // any block of this device arrived there is none, and nothing new is shown.
-        if (device.liveBlockDevice != device.UsbId)
+        if (session().liveBlockDevice != session().UsbId)
             return;
         Position =
             textToNumber(live::PourMilleVersmA(live::perMille(block, live::PositionOutput), true))
                 .value_or(0);
     } else {
         Octets raw;
-        for (int k = 0; k < 4; ++k) {
-            raw.append(device.LitEEprom(memmap::LivePosition + k));
-            if (device.TimeOut) {
+        // A device that does not answer stops the reading; a damaged byte would make a wrong
+        // position: this tick shows none.
+        const auto failed = [this] {
+            if (session().noReply())
                 stopLiveReading();
-                return;
-            }
-            // A damaged byte would make a wrong position: this tick shows none.
-            if (device.CrcError)
-                return;
+        };
+        for (int k = 0; k < 4; ++k) {
+            const std::optional<std::uint8_t> byte = session().LitEEprom(memmap::LivePosition + k);
+            if (!byte)
+                return failed();
+            raw.append(*byte);
         }
-        const QString milliamps = configurationPage->BrutVersBandeMorte(OctetsVersLong(raw), true);
         // Without its coefficients the raw value means nothing.
-        if (device.TimeOut) {
-            stopLiveReading();
-            return;
-        }
-        if (device.CrcError)
-            return;
-        Position = std::fabs(textToNumber(milliamps).value_or(0));
+        const std::optional<QString> milliamps = configurationPage->BrutVersBandeMorte(OctetsVersLong(raw), true);
+        if (!milliamps)
+            return failed();
+        Position = std::fabs(textToNumber(*milliamps).value_or(0));
     }
     ValeurPosition[2]->setText(formatNumber(Position, QStringLiteral("0.00")));
 
@@ -405,13 +406,12 @@ std::optional<bool> DisplayPage::sendSetPoint() {
         milliamps = SetPointMin;
         ValeurSetPoint->setText(QStringLiteral("0"));
     }
-    return host.session().EnvoieForcage(FORCAGE_CONSIGNE, live::MAVersPourMille(milliamps, true));
+    return session().EnvoieForcage(FORCAGE_CONSIGNE, live::MAVersPourMille(milliamps, true));
 }
 
 void DisplayPage::CheckOveride_Click() {
     // The forcing request and its stamp: some thirty exchanges.
     const BusyPointer busy;
-    DeviceSession& device = host.session();
     bool sent = false;
     if (CheckOveride->checkState() == Qt::Checked) {
         const std::optional<bool> setPoint = sendSetPoint();
@@ -425,14 +425,14 @@ void DisplayPage::CheckOveride_Click() {
         sent = *setPoint;
         TimerOverRide->start();
     } else {
-        sent = device.EnvoieForcage(FORCAGE_CONSIGNE, CancelSetPoint);
+        sent = session().EnvoieForcage(FORCAGE_CONSIGNE, CancelSetPoint);
         TimerOverRide->stop();
     }
     host.Donne_Resume(false);
     // A forcing request that failed (no reply, or a damaged one on every attempt) is not
     // stamped: its one box tells the user.
     if (sent)
-        device.EcritTraceEXT(memmap::StampOverride);
+        session().EcritTraceEXT(memmap::StampOverride);
 }
 
 void DisplayPage::TimerOverRide_Timer() {
@@ -440,7 +440,7 @@ void DisplayPage::TimerOverRide_Timer() {
     if (linkBusy())
         return;
     const LinkSequence sequence;
-    if (host.session().TimeOut) {
+    if (session().noReply()) {
         TimerOverRide->stop();
         return;
     }
@@ -459,9 +459,9 @@ void DisplayPage::ValeurSetPoint_Change() {
 }
 
 void DisplayPage::EndOfCourseOff_Click() {
-    host.session().endOfCourse(false);
+    session().endOfCourse(false);
 }
 
 void DisplayPage::EndOfCourseOn_Click() {
-    host.session().endOfCourse(true);
+    session().endOfCourse(true);
 }

@@ -16,6 +16,7 @@
 #include <random>
 #include <utility>
 
+class DeviceSession;
 class PageHost;
 class QCheckBox;
 class QFrame;
@@ -131,6 +132,7 @@ public:
 
 private:
     template <class T> T* make(const QString& name, QWidget* parent);
+    DeviceSession& session();
 
     PageHost& host;
     SetRangeForDisplay* setRangePage = nullptr;

@@ -100,19 +100,25 @@ void frmDump::Form_Load() {
         {QStringLiteral("Offset"), QStringLiteral("Valeur"), QStringLiteral("Valeur hex")});
 }
 
-int frmDump::LitEEpromMot(int Index, int /*CodeZone*/) {
-    const int low = session.LitEEprom(Index);
+std::optional<int> frmDump::LitEEpromMot(int Index, int /*CodeZone*/) {
     // A device that did not answer for the low byte is not asked for the high one.
-    if (session.TimeOut || session.CrcError)
-        return low;
-    return low + 256 * session.LitEEprom(Index + 1);
+    const std::optional<std::uint8_t> low = session.LitEEprom(Index);
+    if (!low)
+        return std::nullopt;
+    const std::optional<std::uint8_t> high = session.LitEEprom(Index + 1);
+    if (!high)
+        return std::nullopt;
+    return *low + 256 * *high;
 }
 
-int frmDump::LitEEpromMotEXT(int Index, int /*CodeZone*/) {
-    const int low = session.LitEEpromEXT(Index);
-    if (session.TimeOut || session.CrcError)
-        return low;
-    return low + 256 * session.LitEEpromEXT(Index + 1);
+std::optional<int> frmDump::LitEEpromMotEXT(int Index, int /*CodeZone*/) {
+    const std::optional<std::uint8_t> low = session.LitEEpromEXT(Index);
+    if (!low)
+        return std::nullopt;
+    const std::optional<std::uint8_t> high = session.LitEEpromEXT(Index + 1);
+    if (!high)
+        return std::nullopt;
+    return *low + 256 * *high;
 }
 
 QTreeWidgetItem* frmDump::ChercheLigne(const QString& texte) const {
@@ -146,12 +152,12 @@ void frmDump::read_Click() {
     const LinkSequence sequence;
     const BusyPointer busy;
     for (int w = span->first; w <= span->last; w += 2) {
-        const int value = span->external ? LitEEpromMotEXT(w) : LitEEpromMot(w);
+        const std::optional<int> value = span->external ? LitEEpromMotEXT(w) : LitEEpromMot(w);
         // A word whose bytes did not both arrive is not listed, and the device is not asked
         // again: one box, and no zeros that the device does not hold.
-        if (session.TimeOut || session.CrcError)
+        if (!value)
             return;
-        AjouteLigne(w, value);
+        AjouteLigne(w, *value);
     }
 }
 

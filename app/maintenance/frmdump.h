@@ -34,9 +34,10 @@ class frmDump : public QWidget {
 public:
     frmDump(DeviceSession& session, QWidget* parent);
 
-    // The word at Index: low byte read first, then the high byte. CodeZone is not used.
-    int LitEEpromMot(int Index, int CodeZone = 0);
-    int LitEEpromMotEXT(int Index, int CodeZone = 0);
+    // The word at Index: low byte read first, then the high byte; nothing when a byte did not
+    // arrive. CodeZone is not used.
+    std::optional<int> LitEEpromMot(int Index, int CodeZone = 0);
+    std::optional<int> LitEEpromMotEXT(int Index, int CodeZone = 0);
 
     void Form_Load();
     void read_Click();

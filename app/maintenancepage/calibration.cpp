@@ -25,7 +25,7 @@ void MaintenancePage::sendInputPoint(int subCode, QLineEdit* box) {
                              platform::Buttons::Ok, platform::Icon::Critical);
         return;
     }
-    device().sendInputPoint(subCode, float(*current));
+    session().sendInputPoint(subCode, float(*current));
 }
 
 void MaintenancePage::LowPoint_Click() {
@@ -37,19 +37,19 @@ void MaintenancePage::HighPoint_Click() {
 }
 
 void MaintenancePage::EtalonnerEntrees_Click() {
-    device().calibrateInputs();
+    session().calibrateInputs();
 }
 
 void MaintenancePage::Output4_Click() {
-    device().driveOutput(ETA_SORTIE_4MA);
+    session().driveOutput(ETA_SORTIE_4MA);
 }
 
 void MaintenancePage::Output20_Click() {
-    device().driveOutput(ETA_SORTIE_20MA);
+    session().driveOutput(ETA_SORTIE_20MA);
 }
 
 void MaintenancePage::EtalonnerSorties_Click() {
-    if (device().version_numerique >= 300) {
+    if (session().version_numerique >= 300) {
         // A mistyped measurement would send the neutral correction and wipe the device's own:
         // it is refused before anything is sent.
         const std::pair<QLineEdit*, const char*> measurements[] = {
@@ -64,7 +64,7 @@ void MaintenancePage::EtalonnerSorties_Click() {
         const outputcal::Correction c = outputcal::fromReadings(Valeur4->text(), Valeur20->text());
         pente_o->setText(outputcal::singleText(c.slope));
         ordonnee_o->setText(formatNumber(c.offset, QStringLiteral("0.000")));
-        device().writeOutputCorrection(c.slope, outputcal::offsetWord(c.offset));
+        session().writeOutputCorrection(c.slope, outputcal::offsetWord(c.offset));
         return;
     }
     if (platform::messageBox(host.translated(QStringLiteral(
@@ -75,17 +75,17 @@ void MaintenancePage::EtalonnerSorties_Click() {
     EtalonnageSortie();
 }
 
-std::uint8_t MaintenancePage::EtalonnageSortie() {
+bool MaintenancePage::EtalonnageSortie() {
     // The boxes hold what "Read Calibration" put there or what the technician typed; a box
     // that is not a number is pointed out and nothing is sent.
     constexpr double widest = std::numeric_limits<float>::max();
     if (!host.ValideSaisie(pente_o, -widest, widest) ||
         !host.ValideSaisie(ordonnee_o, -widest, widest))
-        return 0;
+        return false;
     const auto slope = float(textToNumber(pente_o->text()).value_or(1));
     const double offset = textToNumber(ordonnee_o->text()).value_or(0);
     // The offset goes as the read button shows it back: mA x 1000, as from firmware 3.00.
-    return device().writeOutputCorrection(slope, outputcal::offsetWord(offset));
+    return session().writeOutputCorrection(slope, outputcal::offsetWord(offset));
 }
 
 void MaintenancePage::ReadCalibrationsValues_Click() {
@@ -95,7 +95,7 @@ void MaintenancePage::ReadCalibrationsValues_Click() {
     // gets one box and every box keeps what it showed.
     std::array<float, 4> read{};
     for (std::size_t k = 0; k < read.size(); ++k) {
-        const std::optional<float> coefficient = device().readCoefficient(2 + int(k));
+        const std::optional<float> coefficient = session().readCoefficient(2 + int(k));
         if (!coefficient)
             return;
         read[k] = *coefficient;

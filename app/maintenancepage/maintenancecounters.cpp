@@ -29,12 +29,10 @@ void MaintenancePage::RazCompteurs_Click() {
     writes.append({MinTemperature + 1, 255});
     for (int address = EndOfCourseLow; address < ExtraTops; ++address)
         writes.append({address, 0});
-    for (const auto& [address, value] : writes) {
-        device().EcritEEprom(address, value);
-        if (device().linkFailed())
+    for (const auto& [address, value] : writes)
+        if (!session().EcritEEprom(address, value))
             return;
-    }
-    if (device().version_numerique >= 300)
+    if (session().version_numerique >= 300)
         showMaintenanceCounters();
     else
         host.AfficheCompteursV2();
@@ -47,12 +45,8 @@ void MaintenancePage::RazCtn_Click() {
     // Every step stops at the first exchange that fails: a counter box shows 0 only once its
     // four bytes are written, and a read-back value only when all of its bytes arrived.
     const auto clear = [this](int address) {
-        for (int j = 0; j < 4; ++j) {
-            device().EcritEEpromEXT(address + j, 0);
-            if (device().linkFailed())
-                return false;
-        }
-        return true;
+        constexpr std::array<std::uint8_t, 4> zeros{};
+        return session().writeBytes(address, zeros, true);
     };
     for (int i = 0; i < 8; ++i) {
         if (!clear(cpuCounterAddress(i)))
@@ -62,34 +56,37 @@ void MaintenancePage::RazCtn_Click() {
     if (!clear(TopsErrors) || !clear(CmaxErrors))
         return;
 
-    if (!device().EcritTraceEXT(StampCountersReset) || !showStampsAndCpuCounters())
+    if (!session().EcritTraceEXT(StampCountersReset) || !showStampsAndCpuCounters())
         return;
-    device().ForceRelectureCompteur();
+    session().ForceRelectureCompteur();
 }
 
-void MaintenancePage::LitTraceEXT(int Index, QLabel* label) {
-    if (const std::optional<QString> caption = device().LitTraceEXT(Index))
+bool MaintenancePage::LitTraceEXT(int Index, QLabel* label) {
+    const std::optional<QString> caption = session().LitTraceEXT(Index);
+    if (caption)
         label->setText(*caption);
+    return caption.has_value();
 }
 
-void MaintenancePage::LitTraceFast(int Index, QLabel* label) {
-    if (const std::optional<QString> caption = device().LitTraceFast(Index))
+bool MaintenancePage::LitTraceFast(int Index, QLabel* label) {
+    const std::optional<QString> caption = session().LitTraceFast(Index);
+    if (caption)
         label->setText(*caption);
+    return caption.has_value();
 }
 
 void MaintenancePage::showMaintenanceCounters() {
     using namespace memmap;
     const BusyPointer busy;
-    DeviceSession& session = device();
     // Every field is decoded from a block that has just arrived; the first failed exchange
     // ends the reader.
-    const auto block = [&session](int address, int count) {
-        return session.LitEEpromFast(address, true, count) == count;
+    const auto block = [this](int address, int count) {
+        return session().LitEEpromFast(address, true, count);
     };
-    const auto& image = session.ImageEEprom;
+    const auto& image = session().ImageEEprom;
     for (std::size_t i = 0; i < StampRecords.size(); ++i) {
         LitTraceFast(StampRecords[i], Labelvaldatemod[i]);
-        if (session.linkFailed())
+        if (session().linkFailed())
             return;
     }
     if (!block(BootloaderVersion, 2))
@@ -103,14 +100,12 @@ void MaintenancePage::showMaintenanceCounters() {
 
 bool MaintenancePage::showStampsAndCpuCounters() {
     using namespace memmap;
-    for (std::size_t i = 0; i < StampRecords.size(); ++i) {
-        LitTraceEXT(StampRecords[i], Labelvaldatemod[i]);
-        if (device().linkFailed())
+    for (std::size_t i = 0; i < StampRecords.size(); ++i)
+        if (!LitTraceEXT(StampRecords[i], Labelvaldatemod[i]))
             return false;
-    }
     for (int k = 0; k < CpuCounterCount; ++k) {
         std::int32_t counter = 0;
-        if (!device().readInt(cpuCounterAddress(k), 4, true, counter))
+        if (!session().readInt(cpuCounterAddress(k), 4, true, counter))
             return false;
         ctn_text[std::size_t(k)]->setText(QString::number(counter));
     }

@@ -180,12 +180,12 @@ void MaintenancePage::connectHandlers() {
             &MaintenancePage::ReadCalibrationsValues_Click);
 }
 
-DeviceSession& MaintenancePage::device() {
+DeviceSession& MaintenancePage::session() {
     return host.session();
 }
 
 void MaintenancePage::cmdAutotest_Click() {
-    host.session().autotest();
+    session().autotest();
 }
 
 void MaintenancePage::cmdAutotest_KeyUp(int& KeyCode, int /*Shift*/) {
@@ -202,7 +202,7 @@ void MaintenancePage::CommandWriteAddress_Click() {
         refuseEntry("Modbus address must be >= 0 and <= 255 ");
         return;
     }
-    host.session().EcritEEprom(memmap::ModbusAddress, int(roundHalfEven(*value)));
+    session().EcritEEprom(memmap::ModbusAddress, int(roundHalfEven(*value)));
 }
 
 void MaintenancePage::ProgNumeroSerie_Click() {
@@ -224,11 +224,9 @@ void MaintenancePage::ProgNumeroSerie_Click() {
     const LinkSequence sequence;
     const BusyPointer busy;
     // A device that stops answering gets one box, not one per byte still to go.
-    for (int k = 0; k < 4; ++k) {
-        host.session().EcritEEprom(memmap::SerialNumber + k, bytes[k]);
-        if (host.session().linkFailed())
-            return;
-    }
+    if (!session().writeBytes(memmap::SerialNumber,
+                              std::span(bytes.constData(), std::size_t(bytes.size()))))
+        return;
     // The device holds the new number: the header (and the report that quotes it) follow.
     host.showSerialNumber(std::int32_t(rounded));
 }
@@ -282,7 +280,7 @@ void MaintenancePage::showOutputCalibrationEntries(bool shown) {
 void MaintenancePage::Dump_Click() {
     if (!dumpForm) {
         // A window of its own over the main window.
-        dumpForm = new frmDump(device(), window());
+        dumpForm = new frmDump(session(), window());
         dumpForm->show();
         return;
     }

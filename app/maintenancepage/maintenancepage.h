@@ -115,8 +115,8 @@ public:
     // written; a measurement that is not a number is refused with one box. Below: after a
     // warning, the correction held in pente_o and ordonnee_o.
     void EtalonnerSorties_Click();
-    // Sends the correction typed in pente_o and ordonnee_o; reply byte 1.
-    std::uint8_t EtalonnageSortie();
+    // Sends the correction typed in pente_o and ordonnee_o; whether the device took it.
+    bool EtalonnageSortie();
     // The input and output coefficients (2-5) into Pente, Ordonnee, pente_o, ordonnee_o; a
     // device that stops answering ends the reads with one box and the four boxes unchanged.
     void ReadCalibrationsValues_Click();
@@ -148,13 +148,14 @@ public:
     QStringList reportLines(int cpuCounters) const;
     // CPU counters 8 and 9.
     void showErrorCounters(std::int32_t topsErrors, std::int32_t cmaxErrors);
-    // A stamp record into its label; a record that did not arrive leaves the label as it was.
-    void LitTraceEXT(int Index, QLabel* label);
-    void LitTraceFast(int Index, QLabel* label);
+    // A stamp record into its label; a record that did not arrive leaves the label as it was
+    // (false then).
+    bool LitTraceEXT(int Index, QLabel* label);
+    bool LitTraceFast(int Index, QLabel* label);
 
 private:
     void connectHandlers();
-    DeviceSession& device();
+    DeviceSession& session();
     // Sends a measured input current (sub-code 4 or 5) from its box.
     void sendInputPoint(int subCode, QLineEdit* box);
     template <class T> T* make(const QString& name, QWidget* parent);

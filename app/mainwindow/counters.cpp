@@ -28,7 +28,7 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
     // Every field is decoded from a block that has just arrived; the first failed exchange
     // ends the reader.
     const auto block = [this](int address, int count) {
-        return LitEEpromFast(address, true, count) == count;
+        return LitEEpromFast(address, true, count);
     };
     const auto& image = ImageEEprom;
 
@@ -48,11 +48,9 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
     showTemperatures(i16(image, MaxTemperature), i16(image, MinTemperature),
                      i16(image, MaxMotorCurrent), true);
 
-    const std::uint8_t marker = LitEEprom(TimeEncodingMarker);
-    if (linkFailed())
-        return;
-    configurationPage->showTimes(i16(image, ActionTime), i16(image, RestTime), marker);
-    if (linkFailed())
+    const std::optional<std::uint8_t> marker = LitEEprom(TimeEncodingMarker);
+    if (!marker ||
+        !configurationPage->showTimes(i16(image, ActionTime), i16(image, RestTime), *marker))
         return;
 
     display().showEndOfCourseCounts(VersionSup160 == 1);
@@ -110,9 +108,10 @@ void MainScreen::AfficheCompteursV2() {
     std::array<std::uint8_t, 5> alarms{};
     for (int address : {HighAlarmThreshold, LowAlarmThreshold, HighHysteresis, LowHysteresis,
                         AlarmDirectionBits}) {
-        alarms[std::size_t(address - HighAlarmThreshold)] = LitEEprom(address);
-        if (linkFailed())
+        const std::optional<std::uint8_t> byte = LitEEprom(address);
+        if (!byte)
             return;
+        alarms[std::size_t(address - HighAlarmThreshold)] = *byte;
     }
     alarmsPage->showAlarms(alarms);
     std::int32_t low = 0, high = 0, extra = 0;

@@ -127,9 +127,10 @@ QString frmConnect::NumeroSerieListe() {
     // read has shown the link's box and gives no serial number.
     Octets bytes;
     for (int k = 0; k < 4; ++k) {
-        bytes.append(session.LitEEprom(memmap::SerialNumber + k, false));
-        if (session.TimeOut || session.CrcError)
+        const std::optional<std::uint8_t> byte = session.LitEEprom(memmap::SerialNumber + k, false);
+        if (!byte)
             return QString();
+        bytes.append(*byte);
     }
     return QString::number(OctetsVersLong(bytes));
 }

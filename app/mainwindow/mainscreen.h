@@ -82,40 +82,36 @@ public:
     bool& bUsbConnected = device.bUsbConnected;
     int& etype = device.etype;
 
-    // Memory primitives (DeviceSession). Each is one exchange addressed with UsbId; a failed
-    // exchange shows the link's box, sets TimeOut or CrcError and gives 0. A request that cannot be
-    // sent (address or value out of range, not a number) is refused with a message, nothing is
-    // sent, TimeOut is set and the result is 0. ErrorSignal is accepted and has no effect.
-    std::uint8_t LitEEprom(int Index, bool ErrorSignal = true) {
+    // Memory primitives (DeviceSession): nothing when the exchange failed.
+    std::optional<std::uint8_t> LitEEprom(int Index, bool ErrorSignal = true) {
         return device.LitEEprom(Index, ErrorSignal);
     }
-    // Copies Combien bytes from device address Index into ImageEEprom; returns Combien when
-    // the block was copied, 0 otherwise (the image is then left as it was).
-    std::uint8_t LitEEpromFast(int Index, bool ErrorSignal = true, int Combien = 1) {
+    // Copies Combien bytes from device address Index into ImageEEprom; false when it did not.
+    bool LitEEpromFast(int Index, bool ErrorSignal = true, int Combien = 1) {
         return device.LitEEpromFast(Index, ErrorSignal, Combien);
     }
-    std::uint8_t EcritEEprom(int Index, const QVariant& Valeur) {
+    std::optional<std::uint8_t> EcritEEprom(int Index, const QVariant& Valeur) {
         return device.EcritEEprom(Index, Valeur);
     }
-    std::uint8_t LitEEpromEXT(int Index, bool ErrorSignal = true) {
+    std::optional<std::uint8_t> LitEEpromEXT(int Index, bool ErrorSignal = true) {
         return device.LitEEpromEXT(Index, ErrorSignal);
     }
-    std::uint8_t EcritEEpromEXT(int Index, const QVariant& Valeur) {
+    std::optional<std::uint8_t> EcritEEpromEXT(int Index, const QVariant& Valeur) {
         return device.EcritEEpromEXT(Index, Valeur);
     }
-    std::uint8_t ForceRelectureCompteur() { return device.ForceRelectureCompteur(); }
+    std::optional<std::uint8_t> ForceRelectureCompteur() { return device.ForceRelectureCompteur(); }
 
     // The PC-and-user name of the stamps.
     QString UserComputer() const { return device.UserComputer(); }
 
-    // Version and identity: read by the session, shown here.
-    void LitVersionFast();
-    void LitVersion() override;
+    // Version and identity: read by the session, shown here; whether the version arrived.
+    bool LitVersionFast();
+    bool LitVersion() override;
 
     // ---- Read-all sequence and units (readall.cpp; the unit list is SetRangePage's) --------
     // Reads the device's identity and whole parameter memory into every page; stops at the
     // first exchange that fails, after its one box.
-    void Lire_Click() override;
+    bool Lire_Click() override;
     // Fills ListeUnites and TableUnites; the caller selects an item afterwards (SetRangePage).
     void Donne_ListeUnites() { setRangePage->Donne_ListeUnites(); }
 
@@ -204,15 +200,14 @@ private:
     std::optional<QString> LitNomPosteFast(int Index) { return device.LitNomPosteFast(Index); }
 
     // Calibration coefficients 0-5.
-    float LitCoefficientV2(int numero) { return device.LitCoefficientV2(numero); }
-    float LitCoefficientV3(int numero) { return device.LitCoefficientV3(numero); }
+    std::optional<float> LitCoefficientV2(int numero) { return device.LitCoefficientV2(numero); }
+    std::optional<float> LitCoefficientV3(int numero) { return device.LitCoefficientV3(numero); }
 
     // ---- Read-all sequence, counters and timing, units and valve data -----------------------
     // Readers of the read-all sequence: byte reads below firmware 3.00, block reads from 3.00.
-    void LitPlageReglage();
-    void LitPlageReglageFast();
-    void LitPointHaut();
-    void LitPointHautFast();
+    // The turns to the high point (SetRangePage), by blocks or byte by byte; a device that does
+    // not answer stops the live reading.
+    void readHighPoint(bool fromBlock);
     void AfficheCompteursV2() override;
     // True: the maintenance data only (stamps, bootloader version, CPU counters 0-7).
     // False: everything else.
@@ -224,13 +219,7 @@ private:
     void Brushless_Click() { configurationPage->Brushless_Click(); }
 
     void connectReadingHandlers();
-    // The set-range boxes, the unit pair and the dead band (and the product, from blocks) of
-    // the layout marker's generation; false when an exchange failed.
-    bool setRangeFromBlock(std::uint8_t marker);
-    bool setRangeFromBytes(std::uint8_t marker);
-    bool linkFailed() const { return device.linkFailed(); }
     void clearDeviceFields();
-    void showDeadBand(std::int16_t raw) { configurationPage->showDeadBand(raw); }
     // The temperatures (DisplayPage) and the maximum motor current (ConfigurationPage).
     void showTemperatures(int rawMax, int rawMin, int rawCurrent, bool tenths);
     bool readBytes(int address, int count, bool external, std::array<std::uint8_t, 4>& out) {
@@ -305,7 +294,7 @@ private:
 
     // ---- What the pages ask of the window ---------------------------------------------------
     // Reads into every page: the read-all sequence and the start of the live reading.
-    void readPages(bool withCoefficient) override;
+    bool readPages(bool withCoefficient) override;
     // The message line above the pages (inputcheck.cpp).
     void showMessage(const QString& text) override;
     // ---- end of what the pages ask

@@ -20,11 +20,11 @@ void MainScreen::LitNumeroSerie() {
 }
 
 void MainScreen::LitNumeroSerieFast() {
-    if (LitEEpromFast(memmap::SerialNumber, true, 4) != 4)
+    if (!LitEEpromFast(memmap::SerialNumber, true, 4))
         return;
     showSerialNumber(memmap::i32(ImageEEprom, memmap::SerialNumber));
     // Only an address that has just arrived is shown.
-    if (LitEEpromFast(memmap::ModbusAddress, true, 1) != 1)
+    if (!LitEEpromFast(memmap::ModbusAddress, true, 1))
         return;
     maintenancePage->showModbusAddress(ImageEEprom[memmap::ModbusAddress]);
 }

@@ -21,7 +21,7 @@ void MainScreen::applyConfigurationLayout(bool fromVersionRequest) {
     configurationPage->applyLayout(configurationLayout(etype, fromVersionRequest));
 }
 
-void MainScreen::LitVersion() {
+bool MainScreen::LitVersion() {
     const std::optional<VersionEquipement> v = device.LitVersion();
     if (v)
         showVersion(*v);
@@ -29,10 +29,13 @@ void MainScreen::LitVersion() {
     // The motor type follows the type byte of the reply (0 after a failure).
     if (const auto brushless = brushlessForType(v ? v->type : 0))
         setBrushless(*brushless);
+    return v.has_value();
 }
 
-void MainScreen::LitVersionFast() {
-    if (const std::optional<VersionEquipement> v = device.LitVersionFast())
+bool MainScreen::LitVersionFast() {
+    const std::optional<VersionEquipement> v = device.LitVersionFast();
+    if (v)
         showVersion(*v);
     applyConfigurationLayout(false);
+    return v.has_value();
 }

@@ -26,16 +26,19 @@ public:
     virtual void registerControl(QObject* control, const QString& name) = 0;
 
     // The calls the behaviour names that the window answers for every page.
-    virtual void Lire_Click() = 0;
+    // The read-all sequence; false when an exchange failed (after its one box).
+    virtual bool Lire_Click() = 0;
     virtual void Donne_Resume(bool ValeurTarvix = false) = 0;
     virtual int CalculEquations() = 0;
     virtual bool ValideSaisie(QLineEdit* Valeur, double Min, double Max) = 0;
     virtual void encadrement(QWidget* objet, QWidget* shape) = 0;
-    // Reads the version and shows it, with the layout and the motor type that follow from it.
-    virtual void LitVersion() = 0;
-    // The read-all sequence's reads into every page, which stop at the first failed exchange;
-    // withCoefficient: with the coefficient read (the live reading starts without it).
-    virtual void readPages(bool withCoefficient) = 0;
+    // Reads the version and shows it, with the layout and the motor type that follow from it;
+    // whether the version arrived (the request shows no box of its own: readVersionOrTell).
+    virtual bool LitVersion() = 0;
+    // The read-all sequence's reads into every page, which stop at the first failed exchange
+    // (false then); withCoefficient: with the coefficient read (the live reading starts
+    // without it).
+    virtual bool readPages(bool withCoefficient) = 0;
     // The serial number the device holds since it was written, above the pages and on the
     // "Maintenance" page.
     virtual void showSerialNumber(std::int32_t serial) = 0;
@@ -49,3 +52,9 @@ public:
 protected:
     ~PageHost() = default;
 };
+
+namespace pagekit {
+// Reads the version and shows it (PageHost::LitVersion), or tells the user the device is
+// absent, the one box of a version request that failed; whether the version arrived.
+bool readVersionOrTell(PageHost& host);
+} // namespace pagekit

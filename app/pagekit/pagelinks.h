@@ -24,6 +24,9 @@ public:
     virtual std::optional<std::int16_t> deadBandToWrite() = 0;
     // Writes the times, then the dead band; false when a write failed.
     virtual bool writeTimesAndDeadBand(std::int16_t deadBand) = 0;
+    // The dead band read with the set range, in its box; false when the coefficients that
+    // convert it did not arrive (their box shown).
+    virtual bool showDeadBand(std::int16_t raw) = 0;
 
 protected:
     ~ConfigurationForSetRange() = default;
@@ -70,8 +73,9 @@ protected:
 // What the "Display" page's live reading takes of the "Configuration" page (ConfigurationPage).
 class ConfigurationForDisplay {
 public:
-    // The dead band in mA ("0.000") of a raw value, with the device's coefficients.
-    virtual QString BrutVersBandeMorte(double Brut, bool ModeOffset) = 0;
+    // The dead band in mA ("0.000") of a raw value, with the device's coefficients; nothing
+    // when a coefficient did not arrive (its box shown).
+    virtual std::optional<QString> BrutVersBandeMorte(double Brut, bool ModeOffset) = 0;
 
 protected:
     ~ConfigurationForDisplay() = default;

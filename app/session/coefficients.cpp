@@ -19,7 +19,7 @@ std::optional<float> DeviceSession::readCoefficientFromBlock(int numero) {
     const auto field = memmap::coefficientField(numero);
     if (!field)
         return 0.0f;
-    if (LitEEpromFast(field->address, true, field->width) != field->width)
+    if (!LitEEpromFast(field->address, true, field->width))
         return std::nullopt;
     return coefficientValue(memmap::Bytes(ImageEEprom).subspan(std::size_t(field->address)),
                             field->width, firmware::coefficientsInIeee(VersionSup160));
@@ -36,12 +36,12 @@ std::optional<float> DeviceSession::readCoefficientByBytes(int numero) {
     return coefficientValue(bytes, field->width, firmware::coefficientsInIeee(VersionSup160));
 }
 
-float DeviceSession::LitCoefficientV3(int numero) {
-    return readCoefficientFromBlock(numero).value_or(0);
+std::optional<float> DeviceSession::LitCoefficientV3(int numero) {
+    return readCoefficientFromBlock(numero);
 }
 
-float DeviceSession::LitCoefficientV2(int numero) {
-    return readCoefficientByBytes(numero).value_or(0);
+std::optional<float> DeviceSession::LitCoefficientV2(int numero) {
+    return readCoefficientByBytes(numero);
 }
 
 std::optional<float> DeviceSession::readCoefficient(int numero) {

@@ -67,7 +67,7 @@ std::optional<VersionEquipement> DeviceSession::LitVersion() {
 
 std::optional<VersionEquipement> DeviceSession::LitVersionFast() {
     using namespace memmap;
-    if (LitEEpromFast(VersionType, false, 4) != 4) {
+    if (!LitEEpromFast(VersionType, false, 4)) {
         // A block that did not arrive leaves the image as it was: nothing is taken from it.
         VersionSup160 = VersionUnknown;
         VersionSup197 = VersionUnknown;
@@ -82,7 +82,7 @@ std::optional<VersionEquipement> DeviceSession::LitVersionFast() {
 
 bool DeviceSession::LitBlocTempsReel() {
     const std::optional<TrameReponse> reply = exchange({REQ_TEMPS_REEL}, live::ReplyLength);
-    if (!reply || linkFailed())
+    if (!reply)
         return false;
     if (reply->size() < live::ReplyLength || reply->at(0) != REQ_TEMPS_REEL)
         return false;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 
 class DeviceSession {
 public:
@@ -50,6 +51,10 @@ public:
 
     // The last exchange failed (no reply, bad CRC or refused).
     bool linkFailed() const { return TimeOut || CrcError; }
+    // The last exchange failed for want of a reply (or its request was refused), not for a
+    // reply that came back damaged: a device that does not answer stops the live reading, a
+    // damaged reply does not.
+    bool noReply() const { return TimeOut; }
 
     // ---- The exchange --------------------------------------------------------------------
     enum ExchangeOption {
@@ -75,23 +80,29 @@ public:
     void tellDeviceAbsent();
 
     // ---- Memory primitives -----------------------------------------------------------------
-    // Each is one exchange addressed with UsbId; a failed exchange shows the device-absent
-    // box, sets TimeOut or CrcError and gives 0. A request that cannot be sent (address or
-    // value out of range, not a number) is refused with a message, nothing is sent, TimeOut
-    // is set and the result is 0. ErrorSignal is accepted and has no effect.
-    std::uint8_t LitEEprom(int Index, bool ErrorSignal = true);
-    // Copies Combien bytes from device address Index into ImageEEprom; returns Combien when
-    // the block was copied, 0 otherwise (the image is then left as it was).
-    std::uint8_t LitEEpromFast(int Index, bool ErrorSignal = true, int Combien = 1);
-    std::uint8_t EcritEEprom(int Index, const QVariant& Valeur);
-    std::uint8_t LitEEpromEXT(int Index, bool ErrorSignal = true);
-    std::uint8_t EcritEEpromEXT(int Index, const QVariant& Valeur);
-    std::uint8_t ForceRelectureCompteur();
+    // Each is one exchange addressed with UsbId and gives nothing when it failed: the
+    // device-absent box is shown and TimeOut or CrcError set. A request that cannot be sent
+    // (address or value out of range, not a number) is refused with a message, nothing is
+    // sent, TimeOut is set and the result is nothing. ErrorSignal is accepted and has no
+    // effect. The byte requests give the reply's data byte: the byte read, or the device's
+    // echo of the byte written.
+    std::optional<std::uint8_t> LitEEprom(int Index, bool ErrorSignal = true);
+    // Copies Combien bytes from device address Index into ImageEEprom; true when the block
+    // was copied, false otherwise (the image is then left as it was; a reply without its echo
+    // is no block, though the exchange went through).
+    bool LitEEpromFast(int Index, bool ErrorSignal = true, int Combien = 1);
+    std::optional<std::uint8_t> EcritEEprom(int Index, const QVariant& Valeur);
+    std::optional<std::uint8_t> LitEEpromEXT(int Index, bool ErrorSignal = true);
+    std::optional<std::uint8_t> EcritEEpromEXT(int Index, const QVariant& Valeur);
+    std::optional<std::uint8_t> ForceRelectureCompteur();
     // count (1 to 4) bytes from address, internal or external, one request each; false at the
     // first exchange that fails.
     bool readBytes(int address, int count, bool external, std::array<std::uint8_t, 4>& out);
     // The same bytes as a signed 32-bit (count 4) or 16-bit value.
     bool readInt(int address, int count, bool external, std::int32_t& value);
+    // bytes to consecutive addresses from address, internal or external, one write request
+    // each; false at the first exchange that fails, after which nothing more is written.
+    bool writeBytes(int address, std::span<const std::uint8_t> bytes, bool external = false);
 
     // Byte splitters of 16-bit values (rounded half to even, negatives in two's complement):
     // the link's OctetFort and OctetFaible, under the names the memory primitives use.
@@ -106,11 +117,11 @@ public:
     std::optional<VersionEquipement> LitVersionFast();
 
     // ---- Calibration coefficients 0-5 -----------------------------------------------------
-    // 0 after a failed read (its box shown).
-    float LitCoefficientV2(int numero);
-    float LitCoefficientV3(int numero);
-    // By the reads of the firmware generation (blocks from 3.00); nothing when a read failed
-    // (its box shown), so that a caller shows no coefficient it did not read.
+    // Byte reads (below firmware 3.00) and a block read (from 3.00); nothing when a read
+    // failed (its box shown), so that a caller shows no coefficient it did not read.
+    std::optional<float> LitCoefficientV2(int numero);
+    std::optional<float> LitCoefficientV3(int numero);
+    // By the reads of the firmware generation.
     std::optional<float> readCoefficient(int numero);
 
     // ---- Modification stamps --------------------------------------------------------------
@@ -150,8 +161,8 @@ public:
     bool endOfCourse(bool on);
     // ETA_SORTIE_4MA or ETA_SORTIE_20MA: the output driven to that end.
     bool driveOutput(int subCode);
-    // The output correction: the slope, then the offset word (mA x 1000); reply byte 1.
-    std::uint8_t writeOutputCorrection(float slope, std::int16_t offsetWord);
+    // The output correction: the slope, then the offset word (mA x 1000).
+    bool writeOutputCorrection(float slope, std::int16_t offsetWord);
     // ETA_VALEUR_POINT_BAS or ETA_VALEUR_POINT_HAUT: the input current measured at that point.
     bool sendInputPoint(int subCode, float milliamps);
     // ETA_ENTREES: the device computes its input calibration from the two points.

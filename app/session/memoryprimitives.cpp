@@ -36,22 +36,29 @@ bool DeviceSession::acceptsAddress(int Index, bool external) {
     return false;
 }
 
-std::uint8_t DeviceSession::LitEEprom(int Index, bool /*ErrorSignal*/) {
+namespace {
+// The reply's data byte, nothing when the exchange failed.
+std::optional<std::uint8_t> dataByte(const std::optional<TrameReponse>& reply) {
+    if (!reply)
+        return std::nullopt;
+    return reply->value(1);
+}
+} // namespace
+
+std::optional<std::uint8_t> DeviceSession::LitEEprom(int Index, bool /*ErrorSignal*/) {
     if (!acceptsAddress(Index, false))
-        return 0;
-    const TrameReponse reply =
-        exchange({REQ_LIT_EEPROM, Index, 0}, 2, ClearTimeOut).value_or(TrameReponse());
-    return reply.value(1);
+        return std::nullopt;
+    return dataByte(exchange({REQ_LIT_EEPROM, Index, 0}, 2, ClearTimeOut));
 }
 
-std::uint8_t DeviceSession::LitEEpromFast(int Index, bool /*ErrorSignal*/, int Combien) {
+bool DeviceSession::LitEEpromFast(int Index, bool /*ErrorSignal*/, int Combien) {
     if (!memmap::blockFits(Index, Combien)) {
         refuseRequest(translated(QStringLiteral("A block of %1 bytes from address %2 lies outside "
                                                 "the device memory (0-1024); nothing was sent "
                                                 "to the device."))
                           .arg(Combien)
                           .arg(Index));
-        return 0;
+        return false;
     }
     platform::desktop().pause(10);
     imageForCurrentDevice();
@@ -59,51 +66,44 @@ std::uint8_t DeviceSession::LitEEpromFast(int Index, bool /*ErrorSignal*/, int C
         {REQ_LIT_BLOC, OctetBas(Index), OctetHaut(Index), Combien}, Combien + 1, ClearTimeOut);
     // Without the echo nothing of the reply is taken, even after a successful exchange.
     if (!reply || reply->size() < Combien + 1 || reply->at(0) != REQ_LIT_BLOC)
-        return 0;
+        return false;
     for (int k = 0; k < Combien; ++k)
         ImageEEprom[std::size_t(Index + k)] = reply->at(1 + k);
-    return std::uint8_t(Combien);
+    return true;
 }
 
-std::uint8_t DeviceSession::EcritEEprom(int Index, const QVariant& Valeur) {
+std::optional<std::uint8_t> DeviceSession::EcritEEprom(int Index, const QVariant& Valeur) {
     if (!acceptsAddress(Index, false))
-        return 0;
-    const TrameReponse reply =
-        exchange({REQ_ECRIT_EEPROM, Index, Valeur}, 2).value_or(TrameReponse());
-    return reply.value(1);
+        return std::nullopt;
+    return dataByte(exchange({REQ_ECRIT_EEPROM, Index, Valeur}, 2));
 }
 
-std::uint8_t DeviceSession::LitEEpromEXT(int Index, bool /*ErrorSignal*/) {
+std::optional<std::uint8_t> DeviceSession::LitEEpromEXT(int Index, bool /*ErrorSignal*/) {
     if (!acceptsAddress(Index, true))
-        return 0;
-    const TrameReponse reply =
-        exchange({REQ_ZONE_EXTERNE, EXT_LECTURE, Index - memmap::ExternalFirst}, 16, ClearTimeOut)
-            .value_or(TrameReponse());
-    return reply.value(1);
+        return std::nullopt;
+    return dataByte(
+        exchange({REQ_ZONE_EXTERNE, EXT_LECTURE, Index - memmap::ExternalFirst}, 16, ClearTimeOut));
 }
 
-std::uint8_t DeviceSession::EcritEEpromEXT(int Index, const QVariant& Valeur) {
+std::optional<std::uint8_t> DeviceSession::EcritEEpromEXT(int Index, const QVariant& Valeur) {
     if (!acceptsAddress(Index, true))
-        return 0;
-    const TrameReponse reply =
-        exchange({REQ_ZONE_EXTERNE, EXT_ECRITURE, Index - memmap::ExternalFirst, Valeur}, 2,
-                 ClearTimeOut)
-            .value_or(TrameReponse());
-    return reply.value(1);
+        return std::nullopt;
+    return dataByte(exchange(
+        {REQ_ZONE_EXTERNE, EXT_ECRITURE, Index - memmap::ExternalFirst, Valeur}, 2, ClearTimeOut));
 }
 
-std::uint8_t DeviceSession::ForceRelectureCompteur() {
-    const TrameReponse reply = exchange({REQ_ZONE_EXTERNE, EXT_LECTURE, 0, 0, 1}, 2, ClearTimeOut)
-                                   .value_or(TrameReponse());
-    return reply.value(1);
+std::optional<std::uint8_t> DeviceSession::ForceRelectureCompteur() {
+    return dataByte(exchange({REQ_ZONE_EXTERNE, EXT_LECTURE, 0, 0, 1}, 2, ClearTimeOut));
 }
 
 bool DeviceSession::readBytes(int address, int count, bool external,
                               std::array<std::uint8_t, 4>& out) {
     for (int i = 0; i < count; ++i) {
-        out[std::size_t(i)] = external ? LitEEpromEXT(address + i) : LitEEprom(address + i);
-        if (linkFailed())
+        const std::optional<std::uint8_t> byte =
+            external ? LitEEpromEXT(address + i) : LitEEprom(address + i);
+        if (!byte)
             return false;
+        out[std::size_t(i)] = *byte;
     }
     return true;
 }
@@ -113,5 +113,14 @@ bool DeviceSession::readInt(int address, int count, bool external, std::int32_t&
     if (!readBytes(address, count, external, bytes))
         return false;
     value = count == 4 ? memmap::i32(bytes, 0) : memmap::i16(bytes, 0);
+    return true;
+}
+
+bool DeviceSession::writeBytes(int address, std::span<const std::uint8_t> bytes, bool external) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const int at = address + int(i);
+        if (!(external ? EcritEEpromEXT(at, bytes[i]) : EcritEEprom(at, bytes[i])))
+            return false;
+    }
     return true;
 }

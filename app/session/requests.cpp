@@ -67,13 +67,12 @@ bool DeviceSession::driveOutput(int subCode) {
     return exchange({REQ_ETALONNAGE, subCode}, CalibrationReplyLength).has_value();
 }
 
-std::uint8_t DeviceSession::writeOutputCorrection(float slope, std::int16_t offsetWord) {
+bool DeviceSession::writeOutputCorrection(float slope, std::int16_t offsetWord) {
     const auto word = std::uint16_t(offsetWord);
     return exchange(withSingle({REQ_ETALONNAGE, ETA_ECRIT_SORTIE}, slope)
                         << (word & 0xFF) << (word >> 8),
                     CalibrationReplyLength)
-        .value_or(TrameReponse())
-        .value(1);
+        .has_value();
 }
 
 bool DeviceSession::sendInputPoint(int subCode, float milliamps) {

@@ -30,12 +30,7 @@ bool DeviceSession::EcritDateModification() {
     if (!b)
         return true;
     // A device that stops answering gets nothing more: the first failed byte ends the stamp.
-    for (int i = 0; i < 4; ++i) {
-        EcritEEprom(memmap::ModificationDate + i, (*b)[i]);
-        if (linkFailed())
-            return false;
-    }
-    return true;
+    return writeBytes(memmap::ModificationDate, std::span(b->constData(), std::size_t(b->size())));
 }
 
 std::optional<QString> DeviceSession::LitDateModification() {
@@ -47,7 +42,7 @@ std::optional<QString> DeviceSession::LitDateModification() {
 }
 
 std::optional<QString> DeviceSession::LitDateModificationFast() {
-    if (LitEEpromFast(memmap::ModificationDate, true, 4) != 4)
+    if (!LitEEpromFast(memmap::ModificationDate, true, 4))
         return std::nullopt;
     return SecondesVersDate(memmap::u32(ImageEEprom, memmap::ModificationDate));
 }
@@ -56,22 +51,16 @@ bool DeviceSession::EcritTraceEXT(int Index) {
     const auto b = stampDateNow();
     if (!b)
         return true;
-    for (int i = 0; i < 4; ++i) {
-        EcritEEpromEXT(Index + i, (*b)[i]);
-        if (linkFailed())
-            return false;
-    }
-    return EcritNomPosteEXT(Index + memmap::StampNameOffset);
+    return writeBytes(Index, std::span(b->constData(), std::size_t(b->size())), true) &&
+           EcritNomPosteEXT(Index + memmap::StampNameOffset);
 }
 
 bool DeviceSession::EcritNomPosteEXT(int Index) {
     const QByteArray name = stampNameBytes(UserComputer());
-    for (int i = 0; i < name.size(); ++i) {
-        EcritEEpromEXT(Index + i, std::uint8_t(name[i]));
-        if (linkFailed())
-            return false;
-    }
-    return true;
+    return writeBytes(Index,
+                      std::span(reinterpret_cast<const std::uint8_t*>(name.constData()),
+                                std::size_t(name.size())),
+                      true);
 }
 
 std::optional<QString> DeviceSession::LitTraceEXT(int Index) {
@@ -85,7 +74,7 @@ std::optional<QString> DeviceSession::LitTraceEXT(int Index) {
 
 std::optional<QString> DeviceSession::LitTraceFast(int Index) {
     // Only the bytes of a block that has just arrived are decoded.
-    if (LitEEpromFast(Index, true, 4) != 4)
+    if (!LitEEpromFast(Index, true, 4))
         return std::nullopt;
     return stampCaptionOf(memmap::u32(ImageEEprom, Index), [this, Index] {
         return LitNomPosteFast(Index + memmap::StampNameOffset);
@@ -107,16 +96,16 @@ DeviceSession::stampCaptionOf(std::uint32_t date,
 std::optional<QString> DeviceSession::LitNomPosteEXT(int Index) {
     QByteArray name;
     for (int i = 0; i < memmap::StampNameLength; ++i) {
-        const std::uint8_t c = LitEEpromEXT(Index + i);
-        if (linkFailed())
+        const std::optional<std::uint8_t> c = LitEEpromEXT(Index + i);
+        if (!c)
             return std::nullopt;
-        name.append(char(c));
+        name.append(char(*c));
     }
     return stampNameText(name);
 }
 
 std::optional<QString> DeviceSession::LitNomPosteFast(int Index) {
-    if (LitEEpromFast(Index, true, memmap::StampNameLength + 1) != memmap::StampNameLength + 1)
+    if (!LitEEpromFast(Index, true, memmap::StampNameLength + 1))
         return std::nullopt;
     QByteArray name;
     for (int i = 0; i < memmap::StampNameLength; ++i)

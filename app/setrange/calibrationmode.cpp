@@ -114,14 +114,12 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
             ShapeLabelEtalonnagePointBas->setVisible(mode == StaticCalibration);
             ShapeLabelEtalonnagePointHaut->setVisible(mode == StaticCalibration);
         }
-        host.LitVersion();
         EtalonnageAnnule = false;
         ExitEtalonnage->show();
         Etalonnage->hide();
-        if (device().linkFailed()) {
-            // The version request shows no box of its own. The device was never asked to
-            // enter, so the page goes back to where it was rather than wait for a cancel.
-            device().tellDeviceAbsent();
+        if (!pagekit::readVersionOrTell(host)) {
+            // The device was never asked to enter, so the page goes back to where it was
+            // rather than wait for a cancel.
             shared().ModeEtalonnage = false;
             showCalibrationButtons(false);
             return false;
@@ -130,13 +128,13 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
         PointBas = false;
         SetRange->show();
         ShapeSetRange->setVisible(!SetRange->isHidden());
-        if (!device().enterCalibration()) {
+        if (!session().enterCalibration()) {
             // The device did not enter: nothing of calibration mode stays on the page.
             shared().ModeEtalonnage = false;
             showCalibrationButtons(false);
             return false;
         }
-        return !stampSetRange || device().EcritTraceEXT(memmap::StampCalibration);
+        return !stampSetRange || session().EcritTraceEXT(memmap::StampCalibration);
     }
 
     // Leave. An entry the device cannot take is refused before anything is sent: the device
@@ -145,12 +143,8 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
         shared().ModeEtalonnage = true;
         return false;
     }
-    // The flags say from here on what this sequence's own exchanges did.
-    device().TimeOut = false;
-    device().CrcError = false;
     if (ModeCalibration->currentIndex() == StaticCalibration && !EtalonnageAnnule) {
-        EcritToursPoints();
-        if (device().linkFailed()) {
+        if (!EcritToursPoints()) {
             // The new turns did not reach the device: it must not leave with its old points
             // as if calibrated. It stays in calibration mode, and so does the page.
             shared().ModeEtalonnage = true;
@@ -158,7 +152,7 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
         }
     }
     showCalibrationButtons(false);
-    if (!device().EcritDateModification()) {
+    if (!session().EcritDateModification()) {
         // The device was not asked to leave: it stays in calibration mode, and so does the
         // page, as after a failed turns request.
         shared().ModeEtalonnage = true;
@@ -167,7 +161,7 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
     }
 
     const std::optional<bool> took =
-        device().leaveCalibration(configurationPage->lossOfSignalAction());
+        session().leaveCalibration(configurationPage->lossOfSignalAction());
     if (!took)
         return false;
 
@@ -192,14 +186,13 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
     } else if (cancelled) {
         EtalonnageAnnule = false;
     } else if (!EcritPlageReglage() ||
-               (stampSetRange && !device().EcritTraceEXT(memmap::StampCalibration))) {
+               (stampSetRange && !session().EcritTraceEXT(memmap::StampCalibration))) {
         // A set range that did not reach the device is no calibration done; its write has
         // shown the box, and the device is not asked or read any more. The calibration stamp
         // of the set-range write goes with the set range, before the read-back shows it.
         return false;
     }
-    host.Lire_Click();
-    if (!accepted || device().linkFailed())
+    if (!host.Lire_Click() || !accepted)
         return false;
     // Told once everything has reached the device and come back from it.
     if (!cancelled && !shared().ReglageRapideEnCours)
@@ -245,7 +238,7 @@ std::optional<std::pair<double, double>> SetRangePage::turnsToSend() {
         return refuse(host.translated(QStringLiteral("Le point haut est < au point bas")));
 
     const int ratio = reading::gearRatio(configurationPage->isBrushless(),
-                                         firmware::usesBlockReads(device().version_numerique));
+                                         firmware::usesBlockReads(session().version_numerique));
     EcritConfig(QStringLiteral("Rapport"), QString::number(ratio));
 
     // One limit for the test and the message: what the device reads.
@@ -272,9 +265,11 @@ bool SetRangePage::leaveCanBeWritten() {
            setRangeCanBeWritten();
 }
 
-void SetRangePage::EcritToursPoints() {
-    if (const auto turns = turnsToSend())
-        device().sendTurns(turns->first, turns->second);
+bool SetRangePage::EcritToursPoints() {
+    // The turns were checked before calibration mode was left: a refusal here sends nothing
+    // and fails nothing.
+    const auto turns = turnsToSend();
+    return !turns || session().sendTurns(turns->first, turns->second);
 }
 
 void SetRangePage::fillCalibrationList() {

@@ -22,7 +22,7 @@ void SetRangePage::computeScale(double low, double high) {
 
 int SetRangePage::teachSignal(const QString& value, int end) {
     // Tenths of a mA from firmware 1.97, whole mA before.
-    const bool tenths = device().VersionSup197 == 1;
+    const bool tenths = session().VersionSup197 == 1;
     const std::optional<double> low = textToNumber(ValeurEtalonnageBas[0]->text());
     const std::optional<double> high = textToNumber(ValeurEtalonnageHaut[0]->text());
     const std::optional<double> x = textToNumber(value);
@@ -47,7 +47,7 @@ void SetRangePage::EtalonnagepointHaut_Click() {
         return;
     }
     const int v = teachSignal(ValeurEtalonnageHautReel[0]->text(), 20);
-    if (device().teachHighPoint(v)) {
+    if (session().teachHighPoint(v)) {
         PointHaut = true;
         ShapeLabelEtalonnagePointHaut->setVisible(PointHaut);
     }
@@ -62,7 +62,7 @@ void SetRangePage::EtalonnagePointBas_Click() {
         return;
     }
     const int v = teachSignal(ValeurEtalonnageBas[0]->text(), 4);
-    if (device().teachLowPoint(v)) {
+    if (session().teachLowPoint(v)) {
         PointBas = true;
         ShapeLabelEtalonnagePointBas->setVisible(PointBas);
     }
@@ -71,7 +71,7 @@ void SetRangePage::EtalonnagePointBas_Click() {
 void SetRangePage::jog(int direction, QPushButton* pressed) {
     EtalonnagepointHaut->setEnabled(false);
     EtalonnagePointBas->setEnabled(false);
-    device().driveMotor(direction);
+    session().driveMotor(direction);
     ArretMoteur->show();
     ArretMoteur->move(ArretMoteur->x(), pressed->y());
     ArretMoteur->move(pressed->x(), ArretMoteur->y());
@@ -89,6 +89,6 @@ void SetRangePage::MoteurMoins_Click() {
 void SetRangePage::ArretMoteur_Click() {
     EtalonnagepointHaut->setEnabled(true);
     EtalonnagePointBas->setEnabled(true);
-    device().driveMotor(MOTEUR_ARRET);
+    session().driveMotor(MOTEUR_ARRET);
     ArretMoteur->hide();
 }

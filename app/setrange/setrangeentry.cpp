@@ -367,11 +367,9 @@ bool SetRangePage::EcritPlageReglage() {
     if (!deadBand)
         return false;
     // A device that stops answering gets nothing more; its first failure showed its box.
-    for (const auto& [address, value] : *writes) {
-        device().EcritEEprom(address, value);
-        if (device().linkFailed())
+    for (const auto& [address, value] : *writes)
+        if (!session().EcritEEprom(address, value))
             return false;
-    }
     return configurationPage->writeTimesAndDeadBand(*deadBand);
 }
 
@@ -399,11 +397,9 @@ void SetRangePage::SetRange_Click() {
             // A device that stops answering gets nothing more.
             for (const auto& [address, value] :
                  {std::pair(memmap::ProductCode + 1, (CodeProduit >> 8) & 0xFF),
-                  std::pair(memmap::ProductCode, CodeProduit & 0xFF)}) {
-                device().EcritEEprom(address, value);
-                if (device().linkFailed())
+                  std::pair(memmap::ProductCode, CodeProduit & 0xFF)})
+                if (!session().EcritEEprom(address, value))
                     return;
-            }
         }
     }
 

@@ -25,7 +25,7 @@ using pagekit::surround;
 
 SetRangePage::SetRangePage(PageHost& host) : host(host) {}
 
-DeviceSession& SetRangePage::device() {
+DeviceSession& SetRangePage::session() {
     return host.session();
 }
 

@@ -104,6 +104,15 @@ public:
     void showProduct(int code);
     // The turns to the high point as read.
     void showHighPointTurns(const QString& turns);
+    // The read-all sequence's readers of the set range (the unit pair, the four values, the
+    // dead band on the "Configuration" page, from blocks the product too, then the curve's
+    // scales) and of the turns to the high point: byte reads below firmware 3.00, block
+    // reads from 3.00. False when an exchange failed (after its one box) or a block did not
+    // arrive; what was not read keeps what it showed.
+    bool LitPlageReglage();
+    bool LitPlageReglageFast();
+    bool LitPointHaut();
+    bool LitPointHautFast();
     // Empties the set-range boxes and the turns to the high point (no device shown); the
     // boxes' handlers do not see it.
     void clearValues();
@@ -150,8 +159,8 @@ public:
     void refillCalibrationList();
     void ModeCalibration_Click();
     // Sends the numbers of turns to the low and high points (static calibration); nothing
-    // when turnsToSend refuses them.
-    void EcritToursPoints();
+    // when turnsToSend refuses them. False when the request failed.
+    bool EcritToursPoints();
     // True when both set-range boxes of the second unit hold numbers.
     bool VerifiePointsEtalonnage();
 
@@ -215,7 +224,11 @@ public:
 
 private:
     template <class T> T* make(const QString& name, QWidget* parent);
-    DeviceSession& device();
+    DeviceSession& session();
+    // The set-range boxes, the unit pair and the dead band (and the product, from blocks) of
+    // the layout marker's generation; false when an exchange failed.
+    bool setRangeFromBlock(std::uint8_t marker);
+    bool setRangeFromBytes(std::uint8_t marker);
     SharedState& shared();
     void connectCalibrationHandlers();
 

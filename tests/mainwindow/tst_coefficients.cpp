@@ -17,9 +17,9 @@ private slots:
     void layouts_data();
     void layouts();
     void unknownNumbers();
-    void failedBlockGivesZero();
-    void failedBytesGiveZero_data();
-    void failedBytesGiveZero();
+    void failedBlockGivesNothing();
+    void failedBytesGiveNothing_data();
+    void failedBytesGiveNothing();
 
 private:
     std::unique_ptr<ScreenBench> b;
@@ -53,9 +53,9 @@ void TestCoefficients::factoryValues() {
     QFETCH(QStringList, bytes);
     b->screen.LitVersionFast(); // 3.11: IEEE singles
     b->takeRequests();
-    QCOMPARE(b->probe.litCoefficientV3(k), value);
+    QCOMPARE(b->probe.litCoefficientV3(k).value_or(NAN), value);
     QCOMPARE(b->takeRequests(), QStringList{block});
-    QCOMPARE(b->probe.litCoefficientV2(k), value);
+    QCOMPARE(b->probe.litCoefficientV2(k).value_or(NAN), value);
     const QStringList sent = b->takeRequests();
     QCOMPARE(sent.size(), k == 3 || k == 5 ? 2 : 4);
     if (!bytes.isEmpty())
@@ -89,40 +89,40 @@ void TestCoefficients::layouts() {
     for (int i = 0; i < stored.size(); ++i)
         b->device().poke(starts[k] + i, std::uint8_t(stored[i]));
     b->probe.versionSup160() = sup160;
-    QCOMPARE(double(b->probe.litCoefficientV3(k)), value);
-    QCOMPARE(double(b->probe.litCoefficientV2(k)), value);
+    QCOMPARE(double(b->probe.litCoefficientV3(k).value_or(NAN)), value);
+    QCOMPARE(double(b->probe.litCoefficientV2(k).value_or(NAN)), value);
 }
 
 void TestCoefficients::unknownNumbers() {
-    QCOMPARE(b->probe.litCoefficientV3(6), 0.0f);
-    QCOMPARE(b->probe.litCoefficientV2(-1), 0.0f);
+    QCOMPARE(b->probe.litCoefficientV3(6).value_or(NAN), 0.0f);
+    QCOMPARE(b->probe.litCoefficientV2(-1).value_or(NAN), 0.0f);
     QVERIFY(b->takeRequests().isEmpty());
 }
 
-void TestCoefficients::failedBlockGivesZero() {
+void TestCoefficients::failedBlockGivesNothing() {
     b->probe.versionSup160() = 1;
-    QCOMPARE(b->probe.litCoefficientV3(0), 1.0f);
+    QCOMPARE(b->probe.litCoefficientV3(0).value_or(NAN), 1.0f);
     // The device now holds 2.0, but its block fails: the 1.0 left in the image is not taken.
     const QByteArray two = QByteArray::fromHex("00000040");
     for (int i = 0; i < 4; ++i)
         b->device().poke(14 + i, std::uint8_t(two[i]));
     b->device().corruptNextReplies(3);
-    QCOMPARE(b->probe.litCoefficientV3(0), 0.0f);
+    QVERIFY(!b->probe.litCoefficientV3(0));
     QVERIFY(b->screen.CrcError);
     QCOMPARE(b->desktop().boxes.size(), 1);
-    QCOMPARE(b->probe.litCoefficientV3(0), 2.0f);
+    QCOMPARE(b->probe.litCoefficientV3(0).value_or(NAN), 2.0f);
 }
 
-void TestCoefficients::failedBytesGiveZero_data() {
+void TestCoefficients::failedBytesGiveNothing_data() {
     QTest::addColumn<int>("k");
     QTest::newRow("4-byte coefficient") << 2;
     QTest::newRow("2-byte coefficient") << 5;
 }
 
-void TestCoefficients::failedBytesGiveZero() {
+void TestCoefficients::failedBytesGiveNothing() {
     QFETCH(int, k);
     b->device().setSilent(true);
-    QCOMPARE(b->probe.litCoefficientV2(k), 0.0f);
+    QVERIFY(!b->probe.litCoefficientV2(k));
     // One box: the read ends with the first byte that does not arrive.
     QCOMPARE(b->desktop().boxes.size(), 1);
     QCOMPARE(b->takeRequests().size(), 3);

@@ -545,13 +545,13 @@ void TestMainScreen::activationFromProgramWindows() {
 void TestMainScreen::shutdown() {
     ScreenBench b;
     b.screen.show();
-    b.screen.LitEEprom(26);
+    b.screen.session().LitEEprom(26);
     b.screen.Sortir_Click();
     QVERIFY(!b.screen.isVisible());
     b.screen.Form_Unload(); // closing the link again does no harm
     b.screen.Form_Unload();
     // The link opens again for the next exchange.
-    QCOMPARE(int(b.screen.LitEEprom(26)), 90);
+    QCOMPARE(b.screen.session().LitEEprom(26), std::optional<std::uint8_t>(90));
 }
 
 // Tab runs through the header, the tabs and the page shown in the order they are built and

@@ -12,12 +12,15 @@ namespace {
 
 enum Op { Read, ReadBlock, Write, ReadExt, WriteExt, Recount };
 
-int call(MainScreen& s, int op, int index, const QVariant& value) {
+// The reply's data byte (a block read: its length), nothing when the request failed.
+std::optional<int> call(MainScreen& s, int op, int index, const QVariant& value) {
     switch (op) {
     case Read:
         return s.LitEEprom(index);
     case ReadBlock:
-        return s.LitEEpromFast(index, true, value.toInt());
+        if (!s.LitEEpromFast(index, true, value.toInt()))
+            return std::nullopt;
+        return value.toInt();
     case Write:
         return s.EcritEEprom(index, value);
     case ReadExt:
@@ -27,7 +30,7 @@ int call(MainScreen& s, int op, int index, const QVariant& value) {
     case Recount:
         return s.ForceRelectureCompteur();
     }
-    return -1;
+    return std::nullopt;
 }
 
 } // namespace
@@ -89,7 +92,7 @@ void TestMemoryPrimitives::requests() {
     QFETCH(int, address);
     QFETCH(int, stored);
     ScreenBench b;
-    QCOMPARE(call(b.screen, op, index, value), result);
+    QCOMPARE(call(b.screen, op, index, value), std::optional<int>(result));
     QCOMPARE(b.takeRequests(), QStringList{sent});
     QVERIFY(!b.screen.TimeOut && !b.screen.CrcError);
     QVERIFY(b.desktop().boxes.isEmpty());
@@ -112,10 +115,10 @@ void TestMemoryPrimitives::blockReadFillsItsBytesOnly() {
     ScreenBench b;
     for (int a = 0; a < 1025; ++a)
         b.device().poke(a, std::uint8_t(a * 7 + 3));
-    QCOMPARE(int(b.screen.LitEEpromFast(0, true, 1)), 1); // the image is this device's now
+    QVERIFY(b.screen.LitEEpromFast(0, true, 1)); // the image is this device's now
     auto& image = b.probe.image();
     image.fill(0xAA);
-    QCOMPARE(int(b.screen.LitEEpromFast(index, true, count)), count);
+    QVERIFY(b.screen.LitEEpromFast(index, true, count));
     for (int a = 0; a < 1025; ++a) {
         const bool inBlock = a >= index && a < index + count;
         QCOMPARE(int(image[std::size_t(a)]), inBlock ? int(std::uint8_t(a * 7 + 3)) : 0xAA);
@@ -124,7 +127,7 @@ void TestMemoryPrimitives::blockReadFillsItsBytesOnly() {
 
 void TestMemoryPrimitives::writesLeaveTheImage() {
     ScreenBench b;
-    QCOMPARE(int(b.screen.LitEEpromFast(26, true, 1)), 1);
+    QVERIFY(b.screen.LitEEpromFast(26, true, 1));
     QCOMPARE(int(b.probe.image()[26]), 90);
     b.screen.EcritEEprom(26, 50);
     QCOMPARE(int(b.probe.image()[26]), 90);
@@ -135,16 +138,16 @@ void TestMemoryPrimitives::writesLeaveTheImage() {
 
 void TestMemoryPrimitives::silentDevice() {
     ScreenBench b;
-    QCOMPARE(int(b.screen.LitEEpromFast(32, true, 4)), 4);
+    QVERIFY(b.screen.LitEEpromFast(32, true, 4));
     const auto before = b.probe.image();
     b.device().setSilent(true);
-    QCOMPARE(int(b.screen.LitEEpromFast(32, false, 4)), 0);
+    QVERIFY(!b.screen.LitEEpromFast(32, false, 4));
     QVERIFY(b.screen.TimeOut);
     QCOMPARE(b.probe.image(), before);
     QCOMPARE(b.desktop().boxes.size(), 1);
     QVERIFY(b.desktop().boxes[0].text.endsWith(QLatin1String("Tarvix Absent (Time Out)")));
     // ErrorSignal False still shows the box: a failed request always does.
-    QCOMPARE(int(b.screen.LitEEprom(26, false)), 0);
+    QVERIFY(!b.screen.LitEEprom(26, false));
     QVERIFY(b.screen.TimeOut);
     QCOMPARE(b.desktop().boxes.size(), 2);
 }
@@ -154,7 +157,7 @@ void TestMemoryPrimitives::crcErrors() {
     b.screen.LitEEpromFast(0, true, 1);
     const auto before = b.probe.image();
     b.device().corruptNextReplies(3);
-    QCOMPARE(int(b.screen.LitEEpromFast(32, true, 4)), 0);
+    QVERIFY(!b.screen.LitEEpromFast(32, true, 4));
     QVERIFY(b.screen.CrcError);
     QVERIFY(!b.screen.TimeOut);
     QCOMPARE(b.probe.image(), before);
@@ -167,15 +170,15 @@ void TestMemoryPrimitives::requestFromTheNestedLoop() {
     ScreenBench b;
     FakeDesktop hooked;
     FakeDesktop::Installed installed(hooked);
-    int nested = -1;
+    std::optional<int> nested = -1;
     bool once = false; // the first box only
     hooked.onBox = [&](const platform::MessageBox&, platform::Answer) {
         if (!std::exchange(once, true))
             nested = b.screen.LitEEprom(26);
     };
     b.device().setSilent(true);
-    QCOMPARE(int(b.screen.LitEEpromFast(32, true, 4)), 0);
-    QCOMPARE(nested, 0);
+    QVERIFY(!b.screen.LitEEpromFast(32, true, 4));
+    QVERIFY(!nested);
     QVERIFY(b.screen.TimeOut);
     QCOMPARE(hooked.boxes.size(), 1);
 }
@@ -186,7 +189,7 @@ void TestMemoryPrimitives::replyWithoutEcho() {
     const auto before = b.probe.image();
     // A two-byte reply holding only its own CRC passes the link's check but has no echo.
     b.device().shortenNextReply(2, true);
-    QCOMPARE(int(b.screen.LitEEpromFast(32, true, 4)), 0);
+    QVERIFY(!b.screen.LitEEpromFast(32, true, 4));
     QVERIFY(!b.screen.TimeOut && !b.screen.CrcError);
     QCOMPARE(b.probe.image(), before);
     QVERIFY(b.desktop().boxes.isEmpty());
@@ -222,7 +225,7 @@ void TestMemoryPrimitives::refused() {
     QFETCH(QString, says);
     ScreenBench b;
     const QByteArray memory = b.device().memory();
-    QCOMPARE(call(b.screen, op, index, value), 0);
+    QVERIFY(!call(b.screen, op, index, value));
     QVERIFY(b.takeRequests().isEmpty());
     QCOMPARE(b.device().memory(), memory);
     // Callers that stop at the first failed exchange stop here as well.
@@ -233,15 +236,15 @@ void TestMemoryPrimitives::refused() {
 
 void TestMemoryPrimitives::anotherDeviceStartsFromZeros() {
     ScreenBench b({emu::DeviceConfig{}, EmulatedDevice().id(8).type(6).firmware(2, 80)});
-    QCOMPARE(int(b.screen.LitEEpromFast(32, true, 4)), 4);
+    QVERIFY(b.screen.LitEEpromFast(32, true, 4));
     QCOMPARE(int(b.probe.image()[32]), 24);
     b.screen.UsbId = 8;
     b.bench.device(8).setSilent(true);
-    QCOMPARE(int(b.screen.LitEEpromFast(32, true, 4)), 0);
+    QVERIFY(!b.screen.LitEEpromFast(32, true, 4));
     // Nothing of the first device is left to be taken for the second one's.
     QCOMPARE(b.probe.image(), (std::array<std::uint8_t, 1025>{}));
     b.bench.device(8).setSilent(false);
-    QCOMPARE(int(b.screen.LitEEpromFast(32, true, 4)), 4);
+    QVERIFY(b.screen.LitEEpromFast(32, true, 4));
     QCOMPARE(int(b.probe.image()[32]), 6);
 }
 

@@ -41,19 +41,19 @@ public:
     std::optional<QString> litNomPosteEXT(int index) { return s.LitNomPosteEXT(index); }
     std::optional<QString> litNomPosteFast(int index) { return s.LitNomPosteFast(index); }
 
-    float litCoefficientV2(int k) { return s.LitCoefficientV2(k); }
-    float litCoefficientV3(int k) { return s.LitCoefficientV3(k); }
+    std::optional<float> litCoefficientV2(int k) { return s.LitCoefficientV2(k); }
+    std::optional<float> litCoefficientV3(int k) { return s.LitCoefficientV3(k); }
 
     // Read-all sequence, counters and timing, units.
-    void litPlageReglage() { s.LitPlageReglage(); }
-    void litPlageReglageFast() { s.LitPlageReglageFast(); }
-    void litPointHaut() { s.LitPointHaut(); }
-    void litPointHautFast() { s.LitPointHautFast(); }
+    void litPlageReglage() { s.setRange().LitPlageReglage(); }
+    void litPlageReglageFast() { s.setRange().LitPlageReglageFast(); }
+    void litPointHaut() { s.readHighPoint(false); }
+    void litPointHautFast() { s.readHighPoint(true); }
     void afficheCompteursV2() { s.AfficheCompteursV2(); }
     void afficheCompteursV3(bool avecMaintenance) { s.AfficheCompteursV3(avecMaintenance); }
     void litNumeroSerie() { s.LitNumeroSerie(); }
     void litNumeroSerieFast() { s.LitNumeroSerieFast(); }
-    QString brutVersBandeMorte(double brut, bool offset) {
+    std::optional<QString> brutVersBandeMorte(double brut, bool offset) {
         return s.configuration().BrutVersBandeMorte(brut, offset);
     }
     int& codeProduit() { return s.setRange().CodeProduit; }
