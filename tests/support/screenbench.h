@@ -3,15 +3,16 @@
 // desktop), a program folder with its own config.xml, and MainScreen addressing the first
 // device.
 
+#include "app/decoders/memorymap.h"
+#include "app/decoders/stamp.h"
 #include "app/link/gestion_date.h"
 #include "app/mainwindow/mainscreen.h"
-#include "app/decoders/memorymap.h"
 #include "app/mainwindow/modal.h"
-#include "app/decoders/stamp.h"
 #include "platform/ui/desktop.h"
 #include "tests/support/catalogue.h"
 #include "tests/support/emulatedbench.h"
 #include "tests/support/mainscreenprobe.h"
+#include "tests/support/requesthex.h"
 
 #include <QMap>
 #include <QTemporaryDir>
@@ -103,11 +104,3 @@ public:
     MainScreen screen;
     MainScreenProbe probe{screen};
 };
-
-// Request bytes 0-13 in hex, as takeRequests gives them (missing bytes 0).
-inline QString requestOf(const QByteArray& bytes) {
-    return QString::fromLatin1(bytes.leftJustified(14, '\0').toHex());
-}
-inline QString request(const char* hex) {
-    return requestOf(QByteArray::fromHex(hex));
-}
