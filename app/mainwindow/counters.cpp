@@ -28,7 +28,7 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
     // Every field is decoded from a block that has just arrived; the first failed exchange
     // ends the reader.
     const auto block = [this](int address, int count) {
-        return LitEEpromFast(address, true, count);
+        return device.LitEEpromFast(address, true, count);
     };
     const auto& image = ImageEEprom;
 
@@ -48,7 +48,7 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
     showTemperatures(i16(image, MaxTemperature), i16(image, MinTemperature),
                      i16(image, MaxMotorCurrent), true);
 
-    const std::optional<std::uint8_t> marker = LitEEprom(TimeEncodingMarker);
+    const std::optional<std::uint8_t> marker = device.LitEEprom(TimeEncodingMarker);
     if (!marker ||
         !configurationPage->showTimes(i16(image, ActionTime), i16(image, RestTime), *marker))
         return;
@@ -78,27 +78,29 @@ void MainScreen::AfficheCompteursV2() {
     if (!maintenancePage->showStampsAndCpuCounters())
         return;
     std::array<std::uint8_t, 4> bootloader{};
-    if (!readBytes(BootloaderVersion, 2, true, bootloader))
+    if (!device.readBytes(BootloaderVersion, 2, true, bootloader))
         return;
     maintenancePage->showBootloaderVersion(bootloader[0], bootloader[1]);
 
     std::int32_t count = 0, total = 0;
-    if (!readInt(MotorCommands, 4, false, count) || !readInt(TotalCommandTime, 4, false, total))
+    if (!device.readInt(MotorCommands, 4, false, count) ||
+        !device.readInt(TotalCommandTime, 4, false, total))
         return;
     display().showCommandCounts(count, total);
 
     std::int32_t tMax = 0, tMin = 0, current = 0, action = 0, repos = 0;
-    if (!readInt(MaxTemperature, 2, false, tMax) || !readInt(MinTemperature, 2, false, tMin) ||
-        !readInt(MaxMotorCurrent, 2, false, current))
+    if (!device.readInt(MaxTemperature, 2, false, tMax) ||
+        !device.readInt(MinTemperature, 2, false, tMin) ||
+        !device.readInt(MaxMotorCurrent, 2, false, current))
         return;
     showTemperatures(tMax, tMin, current, firmware::usesBlockReads(version_numerique));
 
-    if (!readInt(ActionTime, 2, false, action) || !readInt(RestTime, 2, false, repos))
+    if (!device.readInt(ActionTime, 2, false, action) || !device.readInt(RestTime, 2, false, repos))
         return;
     configurationPage->showPlainTimes(action, repos);
 
     std::array<std::uint8_t, 4> byte23{};
-    if (!readBytes(LossOfSignal, 1, false, byte23))
+    if (!device.readBytes(LossOfSignal, 1, false, byte23))
         return;
     configurationPage->showLossOfSignal(byte23[0]);
 
@@ -108,15 +110,16 @@ void MainScreen::AfficheCompteursV2() {
     std::array<std::uint8_t, 5> alarms{};
     for (int address : {HighAlarmThreshold, LowAlarmThreshold, HighHysteresis, LowHysteresis,
                         AlarmDirectionBits}) {
-        const std::optional<std::uint8_t> byte = LitEEprom(address);
+        const std::optional<std::uint8_t> byte = device.LitEEprom(address);
         if (!byte)
             return;
         alarms[std::size_t(address - HighAlarmThreshold)] = *byte;
     }
     alarmsPage->showAlarms(alarms);
     std::int32_t low = 0, high = 0, extra = 0;
-    if (!readInt(EndOfCourseLow, 2, false, low) || !readInt(EndOfCourseHigh, 2, false, high) ||
-        !readInt(ExtraTops, 2, false, extra))
+    if (!device.readInt(EndOfCourseLow, 2, false, low) ||
+        !device.readInt(EndOfCourseHigh, 2, false, high) ||
+        !device.readInt(ExtraTops, 2, false, extra))
         return;
     display().showEndOfCourse(std::int16_t(low), std::int16_t(high), std::int16_t(extra));
 }

@@ -82,25 +82,6 @@ public:
     bool& bUsbConnected = device.bUsbConnected;
     int& etype = device.etype;
 
-    // Memory primitives (DeviceSession): nothing when the exchange failed.
-    std::optional<std::uint8_t> LitEEprom(int Index, bool ErrorSignal = true) {
-        return device.LitEEprom(Index, ErrorSignal);
-    }
-    // Copies Combien bytes from device address Index into ImageEEprom; false when it did not.
-    bool LitEEpromFast(int Index, bool ErrorSignal = true, int Combien = 1) {
-        return device.LitEEpromFast(Index, ErrorSignal, Combien);
-    }
-    std::optional<std::uint8_t> EcritEEprom(int Index, const QVariant& Valeur) {
-        return device.EcritEEprom(Index, Valeur);
-    }
-    std::optional<std::uint8_t> LitEEpromEXT(int Index, bool ErrorSignal = true) {
-        return device.LitEEpromEXT(Index, ErrorSignal);
-    }
-    std::optional<std::uint8_t> EcritEEpromEXT(int Index, const QVariant& Valeur) {
-        return device.EcritEEpromEXT(Index, Valeur);
-    }
-    std::optional<std::uint8_t> ForceRelectureCompteur() { return device.ForceRelectureCompteur(); }
-
     // The PC-and-user name of the stamps.
     QString UserComputer() const { return device.UserComputer(); }
 
@@ -185,23 +166,11 @@ protected:
 private:
     friend class MainScreenProbe; // tests
 
-    // Byte splitters of 16-bit values (rounded half to even, negatives in two's complement).
-    static std::uint8_t OctetHaut(double v) { return DeviceSession::OctetHaut(v); }
-    static std::uint8_t OctetBas(double v) { return DeviceSession::OctetBas(v); }
-
     // Modification stamps (DeviceSession). A reader that fails leaves its label as it was.
     bool EcritDateModification() { return device.EcritDateModification(); }
     QString LitDateModification();
     QString LitDateModificationFast();
     QString showModificationDate(const std::optional<QString>& date);
-    bool EcritTraceEXT(int Index) { return device.EcritTraceEXT(Index); }
-    bool EcritNomPosteEXT(int Index) { return device.EcritNomPosteEXT(Index); }
-    std::optional<QString> LitNomPosteEXT(int Index) { return device.LitNomPosteEXT(Index); }
-    std::optional<QString> LitNomPosteFast(int Index) { return device.LitNomPosteFast(Index); }
-
-    // Calibration coefficients 0-5.
-    std::optional<float> LitCoefficientV2(int numero) { return device.LitCoefficientV2(numero); }
-    std::optional<float> LitCoefficientV3(int numero) { return device.LitCoefficientV3(numero); }
 
     // ---- Read-all sequence, counters and timing, units and valve data -----------------------
     // Readers of the read-all sequence: byte reads below firmware 3.00, block reads from 3.00.
@@ -222,12 +191,6 @@ private:
     void clearDeviceFields();
     // The temperatures (DisplayPage) and the maximum motor current (ConfigurationPage).
     void showTemperatures(int rawMax, int rawMin, int rawCurrent, bool tenths);
-    bool readBytes(int address, int count, bool external, std::array<std::uint8_t, 4>& out) {
-        return device.readBytes(address, count, external, out);
-    }
-    bool readInt(int address, int count, bool external, std::int32_t& value) {
-        return device.readInt(address, count, external, value);
-    }
     bool readingAll = false;
     // The device whose values the pages show.
     std::optional<std::uint32_t> pagesDevice;

@@ -62,7 +62,7 @@ bool MainScreen::Lire_Click() {
 bool MainScreen::readPages(bool withCoefficient) {
     const std::function<void()> byteSteps[] = {
         [this] { LitNumeroSerie(); },
-        [this] { LitCoefficientV2(0); },
+        [this] { device.LitCoefficientV2(0); },
         [this] { pagekit::readVersionOrTell(*this); },
         [this] { AfficheCompteursV2(); },
         [this] { LitDateModification(); },
@@ -70,7 +70,7 @@ bool MainScreen::readPages(bool withCoefficient) {
         [this] { readHighPoint(false); },
     };
     const std::function<void()> blockSteps[] = {
-        [this] { LitNumeroSerieFast(); },      [this] { LitCoefficientV3(0); },
+        [this] { LitNumeroSerieFast(); },      [this] { device.LitCoefficientV3(0); },
         [this] { LitVersionFast(); },          [this] { AfficheCompteursV3(false); },
         [this] { LitDateModificationFast(); }, [this] { setRange().LitPlageReglageFast(); },
         [this] { readHighPoint(true); },

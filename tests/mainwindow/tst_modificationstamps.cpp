@@ -1,5 +1,6 @@
 // Modification stamps against the emulated device: the date of the last modification and
-// the five TraceModification records, written and read byte by byte and by blocks.
+// the five TraceModification records, read byte by byte and by blocks into the labels that
+// show them (the session's writers alone are tests/session's).
 
 #include "app/basics/bytepacking.h"
 #include "app/basics/devicedates.h"
@@ -28,13 +29,9 @@ class TestModificationStamps : public QObject {
 private slots:
     void init();
     void cleanup() { b.reset(); }
-    void userComputer();
-    void writeRecord();
     void readRecord();
     void emptyRecords_data();
     void emptyRecords();
-    void writesStopAtTheFirstTimeOut();
-    void writeOnSilentDevice();
     void failedReadsKeepTheLabel();
     void nameThatDoesNotArrive();
     void datesBeyond2038_data();
@@ -52,27 +49,6 @@ void TestModificationStamps::init() {
     b = std::make_unique<ScreenBench>();
     b->desktop().computer = QStringLiteral("WS01");
     b->desktop().user = QStringLiteral("tech");
-}
-
-void TestModificationStamps::userComputer() {
-    QCOMPARE(b->screen.UserComputer(), QStringLiteral("WS01_tech"));
-    b->desktop().computer = QStringLiteral("A-VERY-LONG-WORKSHOP-NAME");
-    QCOMPARE(b->screen.UserComputer(), QStringLiteral("A-VERY-LONG-WORKSHOP-NAME_te"));
-}
-
-void TestModificationStamps::writeRecord() {
-    b->probe.ecritTraceEXT(576);
-    const QByteArray expected = stampBytes(b->desktop().clock, "WS01_tech");
-    QCOMPARE(b->device().memory().mid(576, 32), expected);
-    // The date bytes in order, then the name and its blanks, one request each.
-    QStringList sent;
-    for (int i = 0; i < 32; ++i)
-        sent.append(requestOf(QByteArray::fromHex("fb01") + char(64 + i) + expected[i]));
-    QCOMPARE(b->takeRequests(), sent);
-    QVERIFY(b->desktop().boxes.isEmpty());
-    // The neighbouring records are untouched.
-    QCOMPARE(b->device().memory().mid(544, 32), emu::defaultMemoryImage({}).mid(544, 32));
-    QCOMPARE(b->device().memory().mid(608, 32), emu::defaultMemoryImage({}).mid(608, 32));
 }
 
 void TestModificationStamps::readRecord() {
@@ -109,50 +85,11 @@ void TestModificationStamps::emptyRecords() {
     QCOMPARE(b->takeRequests().size(), 4);
 }
 
-void TestModificationStamps::writesStopAtTheFirstTimeOut() {
-    FakeDesktop hooked;
-    hooked.computer = QStringLiteral("WS01");
-    hooked.user = QStringLiteral("tech");
-    FakeDesktop::Installed installed(hooked);
-    // Each exchange pauses before its write and its read, which lets the hook silence the
-    // device in the middle of the sequence: write 7 starts at pause 13.
-    int n = 0; // the number of the pause, from 1
-    hooked.onPause = [&] {
-        if (++n == 13)
-            b->device().setSilent(true);
-    };
-    const QByteArray before = b->device().memory();
-    b->probe.ecritTraceEXT(608);
-    QVERIFY(b->screen.TimeOut);
-    QCOMPARE(hooked.boxes.size(), 1);
-    // The date and two name characters went out; nothing after the failed write.
-    const QByteArray after = b->device().memory();
-    QCOMPARE(after.mid(608, 6), stampBytes(hooked.clock, "WS01_tech").left(6));
-    QCOMPARE(after.mid(614), before.mid(614));
-    const QStringList sent = b->takeRequests();
-    QCOMPARE(sent.size(), 6 + 3); // six writes, then three attempts of the seventh
-    QCOMPARE(sent.last(), requestOf(QByteArray::fromHex("fb0166") + '0'));
-}
-
-void TestModificationStamps::writeOnSilentDevice() {
-    b->device().setSilent(true);
-    const QByteArray before = b->device().memory();
-    b->probe.ecritTraceEXT(544);
-    QCOMPARE(b->desktop().boxes.size(), 1);
-    QCOMPARE(b->takeRequests().size(), 3); // the first byte's attempts only
-    b->probe.ecritDateModification();
-    QCOMPARE(b->desktop().boxes.size(), 2);
-    const QStringList sent = b->takeRequests();
-    QCOMPARE(sent.size(), 3);
-    QVERIFY(sent[0].startsWith(QLatin1String("ff44")));
-    QCOMPARE(b->device().memory(), before);
-}
-
 void TestModificationStamps::failedReadsKeepTheLabel() {
     QLabel label;
     label.setText(QStringLiteral("shown before"));
     // The image holds the record from an earlier read; the new block does not arrive.
-    b->screen.LitEEpromFast(576, true, 32);
+    b->screen.session().LitEEpromFast(576, true, 32);
     b->device().corruptNextReplies(3);
     b->probe.litTraceFast(576, &label);
     QCOMPARE(label.text(), QStringLiteral("shown before"));
@@ -254,8 +191,8 @@ void TestModificationStamps::modificationDate() {
 void TestModificationStamps::modificationDateFailure() {
     b->probe.litDateModificationFast();
     const QString shown = b->screen.DateModification->text();
-    b->screen.EcritEEprom(68, 1);
-    b->screen.LitEEpromFast(68, true, 4); // the image now holds the changed byte
+    b->screen.session().EcritEEprom(68, 1);
+    b->screen.session().LitEEpromFast(68, true, 4); // the image now holds the changed byte
     b->device().corruptNextReplies(3);
     QCOMPARE(b->probe.litDateModificationFast(), QString());
     QCOMPARE(b->screen.DateModification->text(), shown);

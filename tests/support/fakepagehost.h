@@ -77,7 +77,10 @@ public:
     void registerControl(QObject* control, const QString& name) override {
         control->setObjectName(name);
     }
-    void Lire_Click() override { calls << QStringLiteral("Lire_Click"); }
+    bool Lire_Click() override {
+        calls << QStringLiteral("Lire_Click");
+        return true;
+    }
     void Donne_Resume(bool ValeurTarvix) override {
         calls << QStringLiteral("Donne_Resume(%1)").arg(ValeurTarvix ? "true" : "false");
     }
@@ -94,12 +97,13 @@ public:
     }
     void encadrement(QWidget*, QWidget*) override {}
     // The version read through the session, as the window's reads it (without showing it).
-    void LitVersion() override {
+    bool LitVersion() override {
         calls << QStringLiteral("LitVersion");
-        device.LitVersion();
+        return device.LitVersion().has_value();
     }
-    void readPages(bool withCoefficient) override {
+    bool readPages(bool withCoefficient) override {
         calls << QStringLiteral("readPages(%1)").arg(withCoefficient ? "true" : "false");
+        return true;
     }
     void showSerialNumber(std::int32_t serial) override {
         calls << QStringLiteral("showSerialNumber(%1)").arg(serial);
@@ -132,7 +136,11 @@ public:
         calls << QStringLiteral("writeTimesAndDeadBand(%1)").arg(raw);
         return true;
     }
-    QString BrutVersBandeMorte(double Brut, bool ModeOffset) override {
+    bool showDeadBand(std::int16_t raw) override {
+        calls << QStringLiteral("showDeadBand(%1)").arg(raw);
+        return true;
+    }
+    std::optional<QString> BrutVersBandeMorte(double Brut, bool ModeOffset) override {
         calls << QStringLiteral("BrutVersBandeMorte(%1, %2)")
                      .arg(numberText(Brut), ModeOffset ? "true" : "false");
         return deadBandText;

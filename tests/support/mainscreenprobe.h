@@ -29,20 +29,14 @@ public:
     double& ordonneeEchelle() { return s.setRange().OrdonneeEchelle; }
     bool& changementOngletIgnore() { return s.ChangementOngletIgnore; }
 
-    static std::uint8_t octetHaut(double v) { return MainScreen::OctetHaut(v); }
-    static std::uint8_t octetBas(double v) { return MainScreen::OctetBas(v); }
-
     bool ecritDateModification() { return s.EcritDateModification(); }
     QString litDateModification() { return s.LitDateModification(); }
     QString litDateModificationFast() { return s.LitDateModificationFast(); }
-    bool ecritTraceEXT(int index) { return s.EcritTraceEXT(index); }
+    bool ecritTraceEXT(int index) { return s.session().EcritTraceEXT(index); }
     void litTraceEXT(int index, QLabel* label) { s.maintenance().LitTraceEXT(index, label); }
     void litTraceFast(int index, QLabel* label) { s.maintenance().LitTraceFast(index, label); }
-    std::optional<QString> litNomPosteEXT(int index) { return s.LitNomPosteEXT(index); }
-    std::optional<QString> litNomPosteFast(int index) { return s.LitNomPosteFast(index); }
-
-    std::optional<float> litCoefficientV2(int k) { return s.LitCoefficientV2(k); }
-    std::optional<float> litCoefficientV3(int k) { return s.LitCoefficientV3(k); }
+    std::optional<QString> litNomPosteEXT(int index) { return s.session().LitNomPosteEXT(index); }
+    std::optional<QString> litNomPosteFast(int index) { return s.session().LitNomPosteFast(index); }
 
     // Read-all sequence, counters and timing, units.
     void litPlageReglage() { s.setRange().LitPlageReglage(); }

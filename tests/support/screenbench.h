@@ -4,10 +4,10 @@
 // device.
 
 #include "app/basics/devicedates.h"
-#include "app/mainwindow/mainscreen.h"
 #include "app/decoders/memorymap.h"
-#include "app/mainwindow/modal.h"
 #include "app/decoders/stamp.h"
+#include "app/mainwindow/mainscreen.h"
+#include "app/mainwindow/modal.h"
 #include "platform/ui/desktop.h"
 #include "tests/support/catalogue.h"
 #include "tests/support/emulatedbench.h"

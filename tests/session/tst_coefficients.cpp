@@ -1,7 +1,7 @@
 // Calibration coefficients against the emulated device, by block and byte by byte, in both
 // float layouts.
 
-#include "tests/support/screenbench.h"
+#include "tests/support/sessionbench.h"
 
 #include <QTest>
 
@@ -22,12 +22,12 @@ private slots:
     void failedBytesGiveNothing();
 
 private:
-    std::unique_ptr<ScreenBench> b;
+    std::unique_ptr<SessionBench> b;
 };
 
 void TestCoefficients::init() {
     b.reset();
-    b = std::make_unique<ScreenBench>();
+    b = std::make_unique<SessionBench>();
 }
 
 void TestCoefficients::factoryValues_data() {
@@ -51,11 +51,11 @@ void TestCoefficients::factoryValues() {
     QFETCH(float, value);
     QFETCH(QString, block);
     QFETCH(QStringList, bytes);
-    b->screen.LitVersionFast(); // 3.11: IEEE singles
+    b->session.LitVersionFast(); // 3.11: IEEE singles
     b->takeRequests();
-    QCOMPARE(b->probe.litCoefficientV3(k).value_or(NAN), value);
+    QCOMPARE(b->session.LitCoefficientV3(k).value_or(NAN), value);
     QCOMPARE(b->takeRequests(), QStringList{block});
-    QCOMPARE(b->probe.litCoefficientV2(k).value_or(NAN), value);
+    QCOMPARE(b->session.LitCoefficientV2(k).value_or(NAN), value);
     const QStringList sent = b->takeRequests();
     QCOMPARE(sent.size(), k == 3 || k == 5 ? 2 : 4);
     if (!bytes.isEmpty())
@@ -88,29 +88,29 @@ void TestCoefficients::layouts() {
     const int starts[6] = {14, 18, 112, 116, 118, 122};
     for (int i = 0; i < stored.size(); ++i)
         b->device().poke(starts[k] + i, std::uint8_t(stored[i]));
-    b->probe.versionSup160() = sup160;
-    QCOMPARE(double(b->probe.litCoefficientV3(k).value_or(NAN)), value);
-    QCOMPARE(double(b->probe.litCoefficientV2(k).value_or(NAN)), value);
+    b->session.VersionSup160 = sup160;
+    QCOMPARE(double(b->session.LitCoefficientV3(k).value_or(NAN)), value);
+    QCOMPARE(double(b->session.LitCoefficientV2(k).value_or(NAN)), value);
 }
 
 void TestCoefficients::unknownNumbers() {
-    QCOMPARE(b->probe.litCoefficientV3(6).value_or(NAN), 0.0f);
-    QCOMPARE(b->probe.litCoefficientV2(-1).value_or(NAN), 0.0f);
+    QCOMPARE(b->session.LitCoefficientV3(6).value_or(NAN), 0.0f);
+    QCOMPARE(b->session.LitCoefficientV2(-1).value_or(NAN), 0.0f);
     QVERIFY(b->takeRequests().isEmpty());
 }
 
 void TestCoefficients::failedBlockGivesNothing() {
-    b->probe.versionSup160() = 1;
-    QCOMPARE(b->probe.litCoefficientV3(0).value_or(NAN), 1.0f);
+    b->session.VersionSup160 = 1;
+    QCOMPARE(b->session.LitCoefficientV3(0).value_or(NAN), 1.0f);
     // The device now holds 2.0, but its block fails: the 1.0 left in the image is not taken.
     const QByteArray two = QByteArray::fromHex("00000040");
     for (int i = 0; i < 4; ++i)
         b->device().poke(14 + i, std::uint8_t(two[i]));
     b->device().corruptNextReplies(3);
-    QVERIFY(!b->probe.litCoefficientV3(0));
-    QVERIFY(b->screen.CrcError);
+    QVERIFY(!b->session.LitCoefficientV3(0));
+    QVERIFY(b->session.CrcError);
     QCOMPARE(b->desktop().boxes.size(), 1);
-    QCOMPARE(b->probe.litCoefficientV3(0).value_or(NAN), 2.0f);
+    QCOMPARE(b->session.LitCoefficientV3(0).value_or(NAN), 2.0f);
 }
 
 void TestCoefficients::failedBytesGiveNothing_data() {
@@ -122,7 +122,7 @@ void TestCoefficients::failedBytesGiveNothing_data() {
 void TestCoefficients::failedBytesGiveNothing() {
     QFETCH(int, k);
     b->device().setSilent(true);
-    QVERIFY(!b->probe.litCoefficientV2(k));
+    QVERIFY(!b->session.LitCoefficientV2(k));
     // One box: the read ends with the first byte that does not arrive.
     QCOMPARE(b->desktop().boxes.size(), 1);
     QCOMPARE(b->takeRequests().size(), 3);

@@ -1,7 +1,7 @@
 // The memory primitives against the emulated device: the requests they send, what they
 // return and what they do to the memory image, failures and refused requests.
 
-#include "tests/support/screenbench.h"
+#include "tests/support/sessionbench.h"
 
 #include <QTest>
 
@@ -13,7 +13,7 @@ namespace {
 enum Op { Read, ReadBlock, Write, ReadExt, WriteExt, Recount };
 
 // The reply's data byte (a block read: its length), nothing when the request failed.
-std::optional<int> call(MainScreen& s, int op, int index, const QVariant& value) {
+std::optional<int> call(DeviceSession& s, int op, int index, const QVariant& value) {
     switch (op) {
     case Read:
         return s.LitEEprom(index);
@@ -52,6 +52,8 @@ private slots:
     void anotherDeviceStartsFromZeros();
     void byteSplitters_data();
     void byteSplitters();
+    void writeBytes_data();
+    void writeBytes();
 };
 
 void TestMemoryPrimitives::requests_data() {
@@ -91,10 +93,10 @@ void TestMemoryPrimitives::requests() {
     QFETCH(int, result);
     QFETCH(int, address);
     QFETCH(int, stored);
-    ScreenBench b;
-    QCOMPARE(call(b.screen, op, index, value), std::optional<int>(result));
+    SessionBench b;
+    QCOMPARE(call(b.session, op, index, value), std::optional<int>(result));
     QCOMPARE(b.takeRequests(), QStringList{sent});
-    QVERIFY(!b.screen.TimeOut && !b.screen.CrcError);
+    QVERIFY(!b.session.TimeOut && !b.session.CrcError);
     QVERIFY(b.desktop().boxes.isEmpty());
     if (address >= 0)
         QCOMPARE(int(b.device().peek(address)), stored);
@@ -112,13 +114,13 @@ void TestMemoryPrimitives::blockReadFillsItsBytesOnly_data() {
 void TestMemoryPrimitives::blockReadFillsItsBytesOnly() {
     QFETCH(int, index);
     QFETCH(int, count);
-    ScreenBench b;
+    SessionBench b;
     for (int a = 0; a < 1025; ++a)
         b.device().poke(a, std::uint8_t(a * 7 + 3));
-    QVERIFY(b.screen.LitEEpromFast(0, true, 1)); // the image is this device's now
-    auto& image = b.probe.image();
+    QVERIFY(b.session.LitEEpromFast(0, true, 1)); // the image is this device's now
+    auto& image = b.session.ImageEEprom;
     image.fill(0xAA);
-    QVERIFY(b.screen.LitEEpromFast(index, true, count));
+    QVERIFY(b.session.LitEEpromFast(index, true, count));
     for (int a = 0; a < 1025; ++a) {
         const bool inBlock = a >= index && a < index + count;
         QCOMPARE(int(image[std::size_t(a)]), inBlock ? int(std::uint8_t(a * 7 + 3)) : 0xAA);
@@ -126,72 +128,72 @@ void TestMemoryPrimitives::blockReadFillsItsBytesOnly() {
 }
 
 void TestMemoryPrimitives::writesLeaveTheImage() {
-    ScreenBench b;
-    QVERIFY(b.screen.LitEEpromFast(26, true, 1));
-    QCOMPARE(int(b.probe.image()[26]), 90);
-    b.screen.EcritEEprom(26, 50);
-    QCOMPARE(int(b.probe.image()[26]), 90);
+    SessionBench b;
+    QVERIFY(b.session.LitEEpromFast(26, true, 1));
+    QCOMPARE(int(b.session.ImageEEprom[26]), 90);
+    b.session.EcritEEprom(26, 50);
+    QCOMPARE(int(b.session.ImageEEprom[26]), 90);
     // A later block read shows the new value.
-    b.screen.LitEEpromFast(26, true, 1);
-    QCOMPARE(int(b.probe.image()[26]), 50);
+    b.session.LitEEpromFast(26, true, 1);
+    QCOMPARE(int(b.session.ImageEEprom[26]), 50);
 }
 
 void TestMemoryPrimitives::silentDevice() {
-    ScreenBench b;
-    QVERIFY(b.screen.LitEEpromFast(32, true, 4));
-    const auto before = b.probe.image();
+    SessionBench b;
+    QVERIFY(b.session.LitEEpromFast(32, true, 4));
+    const auto before = b.session.ImageEEprom;
     b.device().setSilent(true);
-    QVERIFY(!b.screen.LitEEpromFast(32, false, 4));
-    QVERIFY(b.screen.TimeOut);
-    QCOMPARE(b.probe.image(), before);
+    QVERIFY(!b.session.LitEEpromFast(32, false, 4));
+    QVERIFY(b.session.TimeOut);
+    QCOMPARE(b.session.ImageEEprom, before);
     QCOMPARE(b.desktop().boxes.size(), 1);
     QVERIFY(b.desktop().boxes[0].text.endsWith(QLatin1String("Tarvix Absent (Time Out)")));
     // ErrorSignal False still shows the box: a failed request always does.
-    QVERIFY(!b.screen.LitEEprom(26, false));
-    QVERIFY(b.screen.TimeOut);
+    QVERIFY(!b.session.LitEEprom(26, false));
+    QVERIFY(b.session.TimeOut);
     QCOMPARE(b.desktop().boxes.size(), 2);
 }
 
 void TestMemoryPrimitives::crcErrors() {
-    ScreenBench b;
-    b.screen.LitEEpromFast(0, true, 1);
-    const auto before = b.probe.image();
+    SessionBench b;
+    b.session.LitEEpromFast(0, true, 1);
+    const auto before = b.session.ImageEEprom;
     b.device().corruptNextReplies(3);
-    QVERIFY(!b.screen.LitEEpromFast(32, true, 4));
-    QVERIFY(b.screen.CrcError);
-    QVERIFY(!b.screen.TimeOut);
-    QCOMPARE(b.probe.image(), before);
+    QVERIFY(!b.session.LitEEpromFast(32, true, 4));
+    QVERIFY(b.session.CrcError);
+    QVERIFY(!b.session.TimeOut);
+    QCOMPARE(b.session.ImageEEprom, before);
     QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (CRC error)")});
 }
 
 void TestMemoryPrimitives::requestFromTheNestedLoop() {
     // A box runs a nested event loop in which timers tick: a primitive called from there is
     // refused by the link, and must leave the failing exchange's flags to its caller.
-    ScreenBench b;
+    SessionBench b;
     FakeDesktop hooked;
     FakeDesktop::Installed installed(hooked);
     std::optional<int> nested = -1;
     bool once = false; // the first box only
     hooked.onBox = [&](const platform::MessageBox&, platform::Answer) {
         if (!std::exchange(once, true))
-            nested = b.screen.LitEEprom(26);
+            nested = b.session.LitEEprom(26);
     };
     b.device().setSilent(true);
-    QVERIFY(!b.screen.LitEEpromFast(32, true, 4));
+    QVERIFY(!b.session.LitEEpromFast(32, true, 4));
     QVERIFY(!nested);
-    QVERIFY(b.screen.TimeOut);
+    QVERIFY(b.session.TimeOut);
     QCOMPARE(hooked.boxes.size(), 1);
 }
 
 void TestMemoryPrimitives::replyWithoutEcho() {
-    ScreenBench b;
-    b.screen.LitEEpromFast(0, true, 1);
-    const auto before = b.probe.image();
+    SessionBench b;
+    b.session.LitEEpromFast(0, true, 1);
+    const auto before = b.session.ImageEEprom;
     // A two-byte reply holding only its own CRC passes the link's check but has no echo.
     b.device().shortenNextReply(2, true);
-    QVERIFY(!b.screen.LitEEpromFast(32, true, 4));
-    QVERIFY(!b.screen.TimeOut && !b.screen.CrcError);
-    QCOMPARE(b.probe.image(), before);
+    QVERIFY(!b.session.LitEEpromFast(32, true, 4));
+    QVERIFY(!b.session.TimeOut && !b.session.CrcError);
+    QCOMPARE(b.session.ImageEEprom, before);
     QVERIFY(b.desktop().boxes.isEmpty());
 }
 
@@ -223,29 +225,29 @@ void TestMemoryPrimitives::refused() {
     QFETCH(int, index);
     QFETCH(QVariant, value);
     QFETCH(QString, says);
-    ScreenBench b;
+    SessionBench b;
     const QByteArray memory = b.device().memory();
-    QVERIFY(!call(b.screen, op, index, value));
+    QVERIFY(!call(b.session, op, index, value));
     QVERIFY(b.takeRequests().isEmpty());
     QCOMPARE(b.device().memory(), memory);
     // Callers that stop at the first failed exchange stop here as well.
-    QVERIFY(b.screen.TimeOut);
+    QVERIFY(b.session.TimeOut);
     QCOMPARE(b.desktop().boxes.size(), 1);
     QVERIFY2(b.desktop().boxes[0].text.contains(says), qPrintable(b.desktop().boxes[0].text));
 }
 
 void TestMemoryPrimitives::anotherDeviceStartsFromZeros() {
-    ScreenBench b({emu::DeviceConfig{}, EmulatedDevice().id(8).type(6).firmware(2, 80)});
-    QVERIFY(b.screen.LitEEpromFast(32, true, 4));
-    QCOMPARE(int(b.probe.image()[32]), 24);
-    b.screen.UsbId = 8;
+    SessionBench b({emu::DeviceConfig{}, EmulatedDevice().id(8).type(6).firmware(2, 80)});
+    QVERIFY(b.session.LitEEpromFast(32, true, 4));
+    QCOMPARE(int(b.session.ImageEEprom[32]), 24);
+    b.session.UsbId = 8;
     b.bench.device(8).setSilent(true);
-    QVERIFY(!b.screen.LitEEpromFast(32, true, 4));
+    QVERIFY(!b.session.LitEEpromFast(32, true, 4));
     // Nothing of the first device is left to be taken for the second one's.
-    QCOMPARE(b.probe.image(), (std::array<std::uint8_t, 1025>{}));
+    QCOMPARE(b.session.ImageEEprom, (std::array<std::uint8_t, 1025>{}));
     b.bench.device(8).setSilent(false);
-    QVERIFY(b.screen.LitEEpromFast(32, true, 4));
-    QCOMPARE(int(b.probe.image()[32]), 6);
+    QVERIFY(b.session.LitEEpromFast(32, true, 4));
+    QCOMPARE(int(b.session.ImageEEprom[32]), 6);
 }
 
 void TestMemoryPrimitives::byteSplitters_data() {
@@ -265,8 +267,45 @@ void TestMemoryPrimitives::byteSplitters() {
     QFETCH(double, v);
     QFETCH(int, high);
     QFETCH(int, low);
-    QCOMPARE(int(MainScreenProbe::octetHaut(v)), high);
-    QCOMPARE(int(MainScreenProbe::octetBas(v)), low);
+    QCOMPARE(int(DeviceSession::OctetHaut(v)), high);
+    QCOMPARE(int(DeviceSession::OctetBas(v)), low);
+}
+
+void TestMemoryPrimitives::writeBytes_data() {
+    QTest::addColumn<bool>("external");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("failing"); // the write that gets no reply, 1-based; 0: none
+    QTest::addColumn<QStringList>("sent");
+    const QStringList internal{request("ff1a0b"), request("ff1b16"), request("ff1c21")};
+    const QStringList external{request("fb01400b"), request("fb014116"), request("fb014221")};
+    QTest::newRow("internal, all three") << false << 26 << 0 << internal;
+    QTest::newRow("internal, the first fails") << false << 26 << 1 << QStringList(3, internal[0]);
+    QTest::newRow("internal, the second fails")
+        << false << 26 << 2 << (QStringList{internal[0]} << QStringList(3, internal[1]));
+    QTest::newRow("external, all three") << true << 576 << 0 << external;
+    QTest::newRow("external, the third fails")
+        << true << 576 << 3 << (external.mid(0, 2) << QStringList(3, external[2]));
+}
+
+void TestMemoryPrimitives::writeBytes() {
+    QFETCH(bool, external);
+    QFETCH(int, address);
+    QFETCH(int, failing);
+    QFETCH(QStringList, sent);
+    SessionBench b;
+    const QByteArray before = b.device().memory();
+    if (failing > 0)
+        b.device().faultAfter(failing - 1, emu::Device::Fault::Silent);
+    const std::uint8_t bytes[] = {11, 22, 33};
+    QCOMPARE(b.session.writeBytes(address, bytes, external), failing == 0);
+    // The first write that fails is the last one sent: nothing more after its one box.
+    QCOMPARE(b.takeRequests(), sent);
+    QCOMPARE(b.desktop().boxes.size(), failing == 0 ? 0 : 1);
+    for (int i = 0; i < 3; ++i) {
+        const bool written = failing == 0 || i < failing - 1;
+        QCOMPARE(int(b.device().peek(address + i)),
+                 written ? int(bytes[i]) : int(std::uint8_t(before[address + i])));
+    }
 }
 
 QTEST_MAIN(TestMemoryPrimitives)
