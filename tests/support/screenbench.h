@@ -55,13 +55,7 @@ public:
     FakeDesktop& desktop() { return bench.desktop; }
 
     // The requests the device received since the last call, as hex of bytes 0-13.
-    QStringList takeRequests() {
-        QStringList out;
-        for (const QByteArray& r : device().requests())
-            out.append(QString::fromLatin1(r.left(14).toHex()));
-        device().clearRequests();
-        return out;
-    }
+    QStringList takeRequests() { return takeRequestsOf(device()); }
 
     // The byte writes (request code FF) the device received since the last call, as hex of
     // bytes 0-2.
