@@ -100,25 +100,26 @@ void frmDump::Form_Load() {
         {QStringLiteral("Offset"), QStringLiteral("Valeur"), QStringLiteral("Valeur hex")});
 }
 
-std::optional<int> frmDump::LitEEpromMot(int Index, int /*CodeZone*/) {
-    // A device that did not answer for the low byte is not asked for the high one.
-    const std::optional<std::uint8_t> low = session.LitEEprom(Index);
+namespace {
+// The word of two bytes from read, low byte first; a device that did not answer for the low
+// byte is not asked for the high one.
+template <class Read> std::optional<int> wordOf(int Index, Read read) {
+    const std::optional<std::uint8_t> low = read(Index);
     if (!low)
         return std::nullopt;
-    const std::optional<std::uint8_t> high = session.LitEEprom(Index + 1);
+    const std::optional<std::uint8_t> high = read(Index + 1);
     if (!high)
         return std::nullopt;
     return *low + 256 * *high;
 }
+} // namespace
+
+std::optional<int> frmDump::LitEEpromMot(int Index, int /*CodeZone*/) {
+    return wordOf(Index, [this](int i) { return session.LitEEprom(i); });
+}
 
 std::optional<int> frmDump::LitEEpromMotEXT(int Index, int /*CodeZone*/) {
-    const std::optional<std::uint8_t> low = session.LitEEpromEXT(Index);
-    if (!low)
-        return std::nullopt;
-    const std::optional<std::uint8_t> high = session.LitEEpromEXT(Index + 1);
-    if (!high)
-        return std::nullopt;
-    return *low + 256 * *high;
+    return wordOf(Index, [this](int i) { return session.LitEEpromEXT(i); });
 }
 
 QTreeWidgetItem* frmDump::ChercheLigne(const QString& texte) const {

@@ -225,6 +225,7 @@ public:
 private:
     template <class T> T* make(const QString& name, QWidget* parent);
     DeviceSession& session();
+    bool readSetRange(bool fromBlock);
     // The set-range boxes, the unit pair and the dead band (and the product, from blocks) of
     // the layout marker's generation; false when an exchange failed.
     bool setRangeFromBlock(std::uint8_t marker);

@@ -14,23 +14,21 @@
 
 #include <array>
 
-// Both set-range readers mask the curve's messages while they run (its scales pass through
-// intermediate values), read the layout marker first and end with the curve.
 bool SetRangePage::LitPlageReglageFast() {
-    shared().MessagesMasques = true;
-    const auto unmask = qScopeGuard([this] { shared().MessagesMasques = false; });
-    const std::optional<std::uint8_t> marker = session().LitEEprom(memmap::SetRangeLayoutMarker);
-    if (!marker || !setRangeFromBlock(*marker))
-        return false;
-    showCurveScales();
-    return true;
+    return readSetRange(true);
 }
 
 bool SetRangePage::LitPlageReglage() {
+    return readSetRange(false);
+}
+
+// Both set-range readers mask the curve's messages while they run (its scales pass through
+// intermediate values), read the layout marker first and end with the curve.
+bool SetRangePage::readSetRange(bool fromBlock) {
     shared().MessagesMasques = true;
     const auto unmask = qScopeGuard([this] { shared().MessagesMasques = false; });
     const std::optional<std::uint8_t> marker = session().LitEEprom(memmap::SetRangeLayoutMarker);
-    if (!marker || !setRangeFromBytes(*marker))
+    if (!marker || !(fromBlock ? setRangeFromBlock(*marker) : setRangeFromBytes(*marker)))
         return false;
     showCurveScales();
     return true;
