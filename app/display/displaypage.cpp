@@ -366,7 +366,8 @@ void DisplayPage::LitMesures() {
             raw.append(*byte);
         }
         // Without its coefficients the raw value means nothing.
-        const std::optional<QString> milliamps = configurationPage->BrutVersBandeMorte(OctetsVersLong(raw), true);
+        const std::optional<QString> milliamps =
+            configurationPage->BrutVersBandeMorte(OctetsVersLong(raw), true);
         if (!milliamps)
             return failed();
         Position = std::fabs(textToNumber(*milliamps).value_or(0));

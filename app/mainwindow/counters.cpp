@@ -28,7 +28,7 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
     // Every field is decoded from a block that has just arrived; the first failed exchange
     // ends the reader.
     const auto block = [this](int address, int count) {
-        return device.LitEEpromFast(address, true, count);
+        return session().LitEEpromFast(address, true, count);
     };
     const auto& image = ImageEEprom;
 
@@ -48,7 +48,7 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
     showTemperatures(i16(image, MaxTemperature), i16(image, MinTemperature),
                      i16(image, MaxMotorCurrent), true);
 
-    const std::optional<std::uint8_t> marker = device.LitEEprom(TimeEncodingMarker);
+    const std::optional<std::uint8_t> marker = session().LitEEprom(TimeEncodingMarker);
     if (!marker ||
         !configurationPage->showTimes(i16(image, ActionTime), i16(image, RestTime), *marker))
         return;
@@ -78,29 +78,30 @@ void MainScreen::AfficheCompteursV2() {
     if (!maintenancePage->showStampsAndCpuCounters())
         return;
     std::array<std::uint8_t, 4> bootloader{};
-    if (!device.readBytes(BootloaderVersion, 2, true, bootloader))
+    if (!session().readBytes(BootloaderVersion, 2, true, bootloader))
         return;
     maintenancePage->showBootloaderVersion(bootloader[0], bootloader[1]);
 
     std::int32_t count = 0, total = 0;
-    if (!device.readInt(MotorCommands, 4, false, count) ||
-        !device.readInt(TotalCommandTime, 4, false, total))
+    if (!session().readInt(MotorCommands, 4, false, count) ||
+        !session().readInt(TotalCommandTime, 4, false, total))
         return;
     display().showCommandCounts(count, total);
 
     std::int32_t tMax = 0, tMin = 0, current = 0, action = 0, repos = 0;
-    if (!device.readInt(MaxTemperature, 2, false, tMax) ||
-        !device.readInt(MinTemperature, 2, false, tMin) ||
-        !device.readInt(MaxMotorCurrent, 2, false, current))
+    if (!session().readInt(MaxTemperature, 2, false, tMax) ||
+        !session().readInt(MinTemperature, 2, false, tMin) ||
+        !session().readInt(MaxMotorCurrent, 2, false, current))
         return;
     showTemperatures(tMax, tMin, current, firmware::usesBlockReads(version_numerique));
 
-    if (!device.readInt(ActionTime, 2, false, action) || !device.readInt(RestTime, 2, false, repos))
+    if (!session().readInt(ActionTime, 2, false, action) ||
+        !session().readInt(RestTime, 2, false, repos))
         return;
     configurationPage->showPlainTimes(action, repos);
 
     std::array<std::uint8_t, 4> byte23{};
-    if (!device.readBytes(LossOfSignal, 1, false, byte23))
+    if (!session().readBytes(LossOfSignal, 1, false, byte23))
         return;
     configurationPage->showLossOfSignal(byte23[0]);
 
@@ -110,16 +111,16 @@ void MainScreen::AfficheCompteursV2() {
     std::array<std::uint8_t, 5> alarms{};
     for (int address : {HighAlarmThreshold, LowAlarmThreshold, HighHysteresis, LowHysteresis,
                         AlarmDirectionBits}) {
-        const std::optional<std::uint8_t> byte = device.LitEEprom(address);
+        const std::optional<std::uint8_t> byte = session().LitEEprom(address);
         if (!byte)
             return;
         alarms[std::size_t(address - HighAlarmThreshold)] = *byte;
     }
     alarmsPage->showAlarms(alarms);
     std::int32_t low = 0, high = 0, extra = 0;
-    if (!device.readInt(EndOfCourseLow, 2, false, low) ||
-        !device.readInt(EndOfCourseHigh, 2, false, high) ||
-        !device.readInt(ExtraTops, 2, false, extra))
+    if (!session().readInt(EndOfCourseLow, 2, false, low) ||
+        !session().readInt(EndOfCourseHigh, 2, false, high) ||
+        !session().readInt(ExtraTops, 2, false, extra))
         return;
     display().showEndOfCourse(std::int16_t(low), std::int16_t(high), std::int16_t(extra));
 }

@@ -38,7 +38,7 @@ void MainScreen::UpdateFirmware(bool Question, std::optional<std::uint32_t> devi
 
     if (etype < 1 || etype > 24) {
         etype = 6;
-        ChooseEquipement::showFor(device, this, deviceId ? deviceType : device.connectedType);
+        ChooseEquipement::showFor(session(), this, deviceId ? deviceType : session().connectedType);
         if (etype < 1 || etype > 24)
             return;
     }

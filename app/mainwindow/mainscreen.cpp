@@ -29,7 +29,7 @@ constexpr int DisplayPageIndex = 0;
 
 MainScreen::MainScreen(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainScreen"));
-    device.setTranslator([this](const QString& text) { return translated(text); });
+    session().setTranslator([this](const QString& text) { return translated(text); });
     buildForm();
     connectLanguageAndTabs();
     activation = new ActivationTracker(this, [this] { Form_Activate(); });

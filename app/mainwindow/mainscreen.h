@@ -47,14 +47,15 @@ struct VersionEquipement;
 // reach it, and the window, through PageHost.
 class MainScreen : public QMainWindow, public SharedState, public PageHost {
     Q_OBJECT
-    // The device and everything known of it; the names below refer into it, so it comes first.
-    DeviceSession device;
+    // The device and everything known of it (session()); the names below refer into it, so it
+    // comes first.
+    DeviceSession deviceSession;
 
 public:
     explicit MainScreen(QWidget* parent = nullptr);
     ~MainScreen() override;
 
-    DeviceSession& session() override { return device; }
+    DeviceSession& session() override { return deviceSession; }
     SharedState& sharedState() override { return *this; }
     ::Courbe& curve() override { return *Courbe; }
     // The "Display" page (page 0).
@@ -75,15 +76,15 @@ public:
 
     // ---- Public members ------------------------------------------------------------------
     // The device's state under the names the behaviour gives it (DeviceSession).
-    bool& TimeOut = device.TimeOut;
-    bool& CrcError = device.CrcError;
-    double& version_numerique = device.version_numerique;
-    std::uint32_t& UsbId = device.UsbId;
-    bool& bUsbConnected = device.bUsbConnected;
-    int& etype = device.etype;
+    bool& TimeOut = deviceSession.TimeOut;
+    bool& CrcError = deviceSession.CrcError;
+    double& version_numerique = deviceSession.version_numerique;
+    std::uint32_t& UsbId = deviceSession.UsbId;
+    bool& bUsbConnected = deviceSession.bUsbConnected;
+    int& etype = deviceSession.etype;
 
     // The PC-and-user name of the stamps.
-    QString UserComputer() const { return device.UserComputer(); }
+    QString UserComputer() const { return deviceSession.UserComputer(); }
 
     // Version and identity: read by the session, shown here; whether the version arrived.
     bool LitVersionFast();
@@ -167,7 +168,7 @@ private:
     friend class MainScreenProbe; // tests
 
     // Modification stamps (DeviceSession). A reader that fails leaves its label as it was.
-    bool EcritDateModification() { return device.EcritDateModification(); }
+    bool EcritDateModification() { return deviceSession.EcritDateModification(); }
     QString LitDateModification();
     QString LitDateModificationFast();
     QString showModificationDate(const std::optional<QString>& date);
@@ -194,13 +195,13 @@ private:
     bool readingAll = false;
     // The device whose values the pages show.
     std::optional<std::uint32_t> pagesDevice;
-    std::optional<std::uint32_t>& deadBandDevice = device.deadBandDevice;
+    std::optional<std::uint32_t>& deadBandDevice = deviceSession.deadBandDevice;
 
     // ---- Private page state --------------------------------------------------------------
-    int& VersionSup160 = device.VersionSup160;
-    int& VersionSup197 = device.VersionSup197;
-    std::array<std::uint8_t, 1025>& ImageEEprom = device.ImageEEprom;
-    std::array<std::uint8_t, 33>& BlocTempsReel = device.BlocTempsReel;
+    int& VersionSup160 = deviceSession.VersionSup160;
+    int& VersionSup197 = deviceSession.VersionSup197;
+    std::array<std::uint8_t, 1025>& ImageEEprom = deviceSession.ImageEEprom;
+    std::array<std::uint8_t, 33>& BlocTempsReel = deviceSession.BlocTempsReel;
     bool ModeAide = false;
     std::array<QString, 4> TablesGuidage{};
     bool SplashAffiche = false;

@@ -13,9 +13,9 @@ QString MainScreen::showModificationDate(const std::optional<QString>& date) {
 }
 
 QString MainScreen::LitDateModification() {
-    return showModificationDate(device.LitDateModification());
+    return showModificationDate(session().LitDateModification());
 }
 
 QString MainScreen::LitDateModificationFast() {
-    return showModificationDate(device.LitDateModificationFast());
+    return showModificationDate(session().LitDateModificationFast());
 }

@@ -33,7 +33,7 @@ frmProduction::Shown reportQuotes(MainScreen& window) {
 
 void MainScreen::MnuRapport_Click() {
     if (!productionForm)
-        productionForm = new frmProduction(device, reportQuotes(*this), this);
+        productionForm = new frmProduction(session(), reportQuotes(*this), this);
     showModal(*productionForm);
 }
 

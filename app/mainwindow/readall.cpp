@@ -62,7 +62,7 @@ bool MainScreen::Lire_Click() {
 bool MainScreen::readPages(bool withCoefficient) {
     const std::function<void()> byteSteps[] = {
         [this] { LitNumeroSerie(); },
-        [this] { device.LitCoefficientV2(0); },
+        [this] { session().LitCoefficientV2(0); },
         [this] { pagekit::readVersionOrTell(*this); },
         [this] { AfficheCompteursV2(); },
         [this] { LitDateModification(); },
@@ -70,7 +70,7 @@ bool MainScreen::readPages(bool withCoefficient) {
         [this] { readHighPoint(false); },
     };
     const std::function<void()> blockSteps[] = {
-        [this] { LitNumeroSerieFast(); },      [this] { device.LitCoefficientV3(0); },
+        [this] { LitNumeroSerieFast(); },      [this] { session().LitCoefficientV3(0); },
         [this] { LitVersionFast(); },          [this] { AfficheCompteursV3(false); },
         [this] { LitDateModificationFast(); }, [this] { setRange().LitPlageReglageFast(); },
         [this] { readHighPoint(true); },
@@ -87,7 +87,7 @@ bool MainScreen::readPages(bool withCoefficient) {
         if (k == CoefficientStep && !withCoefficient)
             continue;
         steps[k]();
-        if (device.linkFailed())
+        if (session().linkFailed())
             return false;
     }
     return true;
@@ -109,6 +109,6 @@ void MainScreen::readHighPoint(bool fromBlock) {
         return;
     // Only a device that does not answer stops the live reading; a damaged reply does not,
     // here as in every earlier read.
-    if (device.noReply())
+    if (session().noReply())
         display().stopLiveReading();
 }

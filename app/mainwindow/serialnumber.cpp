@@ -14,17 +14,17 @@ void MainScreen::showSerialNumber(std::int32_t serial) {
 void MainScreen::LitNumeroSerie() {
     std::int32_t serial = 0;
     // A byte that did not arrive leaves the page with its previous serial number.
-    if (!device.readInt(memmap::SerialNumber, 4, false, serial))
+    if (!session().readInt(memmap::SerialNumber, 4, false, serial))
         return;
     showSerialNumber(serial);
 }
 
 void MainScreen::LitNumeroSerieFast() {
-    if (!device.LitEEpromFast(memmap::SerialNumber, true, 4))
+    if (!session().LitEEpromFast(memmap::SerialNumber, true, 4))
         return;
     showSerialNumber(memmap::i32(ImageEEprom, memmap::SerialNumber));
     // Only an address that has just arrived is shown.
-    if (!device.LitEEpromFast(memmap::ModbusAddress, true, 1))
+    if (!session().LitEEpromFast(memmap::ModbusAddress, true, 1))
         return;
     maintenancePage->showModbusAddress(ImageEEprom[memmap::ModbusAddress]);
 }

@@ -22,7 +22,7 @@ void MainScreen::applyConfigurationLayout(bool fromVersionRequest) {
 }
 
 bool MainScreen::LitVersion() {
-    const std::optional<VersionEquipement> v = device.LitVersion();
+    const std::optional<VersionEquipement> v = session().LitVersion();
     if (v)
         showVersion(*v);
     applyConfigurationLayout(true);
@@ -33,7 +33,7 @@ bool MainScreen::LitVersion() {
 }
 
 bool MainScreen::LitVersionFast() {
-    const std::optional<VersionEquipement> v = device.LitVersionFast();
+    const std::optional<VersionEquipement> v = session().LitVersionFast();
     if (v)
         showVersion(*v);
     applyConfigurationLayout(false);

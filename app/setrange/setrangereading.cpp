@@ -50,8 +50,9 @@ bool SetRangePage::setRangeFromBlock(std::uint8_t marker) {
         showSetRangeValue(false, 1, i16(image, SetRangeLowB), f->b, format[0]);
     }
 
-    // Bytes 0-1 come from the counter page's block read of this session().
-    if (session().deadBandDevice == session().UsbId && !configurationPage->showDeadBand(i16(image, DeadBand)))
+    // Bytes 0-1 come from the counter page's block read of this device.
+    if (session().deadBandDevice == session().UsbId &&
+        !configurationPage->showDeadBand(i16(image, DeadBand)))
         return false;
 
     std::int32_t product = 0;
@@ -151,7 +152,7 @@ bool SetRangePage::LitPointHaut() {
     std::int32_t count = 0;
     if (!session().readInt(memmap::HighPointCount, 4, false, count))
         return false;
-    showHighPointTurns(
-        reading::highPointTurns(count, reading::gearRatio(configurationPage->isBrushless(), false), false));
+    showHighPointTurns(reading::highPointTurns(
+        count, reading::gearRatio(configurationPage->isBrushless(), false), false));
     return true;
 }
