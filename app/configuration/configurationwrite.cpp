@@ -166,8 +166,7 @@ bool ConfigurationPage::Programmer_Click() {
 
 bool ConfigurationPage::writeDeadBandBytes(std::int16_t raw) {
     const Octets deadBand = EntierVersOctets(raw);
-    return session().writeBytes(memmap::DeadBand,
-                                std::span(deadBand.constData(), std::size_t(deadBand.size())));
+    return session().writeBytes(memmap::DeadBand, deadBand);
 }
 
 bool ConfigurationPage::writeTimesAndDeadBand(std::int16_t deadBand) {
@@ -301,8 +300,7 @@ void ConfigurationPage::ProgrammerCourantMax_Click() {
     const LinkSequence sequence;
     const Octets bytes = EntierVersOctets(raw);
     const BusyPointer busy;
-    session().writeBytes(memmap::MaxMotorCurrent,
-                         std::span(bytes.constData(), std::size_t(bytes.size())));
+    session().writeBytes(memmap::MaxMotorCurrent, bytes);
 }
 
 bool ConfigurationPage::timeBoxAccepted(QLineEdit* box, double least) {

@@ -224,8 +224,7 @@ void MaintenancePage::ProgNumeroSerie_Click() {
     const LinkSequence sequence;
     const BusyPointer busy;
     // A device that stops answering gets one box, not one per byte still to go.
-    if (!session().writeBytes(memmap::SerialNumber,
-                              std::span(bytes.constData(), std::size_t(bytes.size()))))
+    if (!session().writeBytes(memmap::SerialNumber, bytes))
         return;
     // The device holds the new number: the header (and the report that quotes it) follow.
     host.showSerialNumber(std::int32_t(rounded));

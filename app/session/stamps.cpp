@@ -30,7 +30,7 @@ bool DeviceSession::EcritDateModification() {
     if (!b)
         return true;
     // A device that stops answering gets nothing more: the first failed byte ends the stamp.
-    return writeBytes(memmap::ModificationDate, std::span(b->constData(), std::size_t(b->size())));
+    return writeBytes(memmap::ModificationDate, *b);
 }
 
 std::optional<QString> DeviceSession::LitDateModification() {
@@ -51,7 +51,7 @@ bool DeviceSession::EcritTraceEXT(int Index) {
     const auto b = stampDateNow();
     if (!b)
         return true;
-    return writeBytes(Index, std::span(b->constData(), std::size_t(b->size())), true) &&
+    return writeBytes(Index, *b, true) &&
            EcritNomPosteEXT(Index + memmap::StampNameOffset);
 }
 
