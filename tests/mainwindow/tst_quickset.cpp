@@ -67,7 +67,7 @@ void TestQuickSet::fillsThePages() {
 
     b.screenBench.takeRequests();
 
-    m.maintenance().QuelmQuickSet->click();
+    QTest::mouseClick(m.maintenance().QuelmQuickSet, Qt::LeftButton);
     const QStringList requests = b.screenBench.takeRequests();
 
     QCOMPARE(b.desktop.texts(), QStringList{"Quelm Quick Set"});
