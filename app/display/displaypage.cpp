@@ -97,6 +97,9 @@ void DisplayPage::buildPositionFrame() {
     for (int i = 0; i < 3; ++i)
         ValeurPosition[i] =
             place(make<QLineEdit>(QStringLiteral("ValeurPosition"), Frame4), valueX[i], 40, 60, 22);
+    // They show what the device measured: never typed over.
+    for (QLineEdit* box : ValeurPosition)
+        box->setReadOnly(true);
     // Index 1 of the position arrays has no role.
     LabelPosition[1]->hide();
     ValeurPosition[1]->hide();
@@ -104,6 +107,7 @@ void DisplayPage::buildPositionFrame() {
         const int x = i == 1 ? 200 : 350;
         ValeurSortie[i] =
             place(make<QLineEdit>(QStringLiteral("ValeurSortie"), Frame4), x, 40, 80, 22);
+        ValeurSortie[i]->setReadOnly(true);
         LabelUniteSortie[i] =
             place(make<QLabel>(QStringLiteral("LabelUniteSortie"), Frame4), x + 84, 44, 60, 18);
     }
