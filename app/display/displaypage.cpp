@@ -455,8 +455,7 @@ void DisplayPage::untickOverride(Untick how) {
 void DisplayPage::endOverride() {
     // Stopped first: no tick may send the set point while the window changes device.
     TimerOverRide->stop();
-    untickOverride(session().bUsbConnected && !session().noReply() ? Untick::Cancel
-                                                                     : Untick::Left);
+    untickOverride(session().bUsbConnected && !session().noReply() ? Untick::Cancel : Untick::Left);
 }
 
 void DisplayPage::clearValues() {

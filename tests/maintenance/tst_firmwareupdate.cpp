@@ -57,13 +57,14 @@ QStringList shownOfDevice(MainScreen& m) {
     const Courbe::Elements& e = m.Courbe->elements();
     QList<const TwipLabel*> labels{&e.LabelXReglageHaut, &e.LabelXReglageBas};
     for (std::size_t i : {0, 1})
-        labels << &e.PositionVanneOuverte[i] << &e.PositionVanneFermee[i]
-               << &e.LabelYReglageHaut[i] << &e.LabelYReglageBas[i];
+        labels << &e.PositionVanneOuverte[i] << &e.PositionVanneFermee[i] << &e.LabelYReglageHaut[i]
+               << &e.LabelYReglageBas[i];
     for (const TwipLabel& unit : e.Unites)
         labels << &unit;
     for (const TwipLabel* label : std::as_const(labels))
         if (label->Visible)
-            shown << QStringLiteral("%1 @%2,%3").arg(label->Caption).arg(label->Left).arg(label->Top);
+            shown
+                << QStringLiteral("%1 @%2,%3").arg(label->Caption).arg(label->Left).arg(label->Top);
     return shown;
 }
 
