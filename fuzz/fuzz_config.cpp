@@ -1,11 +1,11 @@
 // Fuzzes config.xml on arbitrary file bytes: the configuration keys (LitConfig and the
 // Boolean and Integer readings), the catalogue lookup Traduit and the key write EcritConfig.
 // The input is the file, then optionally a NUL and a text to look up.
-// No crash, at most one box for a file that cannot be used and never a write over it; for a
-// file that parses, Traduit gives what the catalogue holds (the first entry of a language of
-// that name whose key matches, ignoring case and outer blanks) or learns the text, a second
-// lookup gives the same without writing, learning keeps the file readable and its keys as
-// they were, and a key written reads back.
+// No crash, at most one box for a file that cannot be used (it does not parse, or nests its
+// elements too deep) and never a write over it; for a file that parses, Traduit gives what the
+// catalogue holds (the first entry of a language of that name whose key matches, ignoring case
+// and outer blanks) or learns the text, a second lookup gives the same without writing,
+// learning keeps the file readable and its keys as they were, and a key written reads back.
 
 #include "app/configxml/configxml.h"
 #include "platform/ui/desktop.h"
@@ -15,6 +15,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -165,6 +166,25 @@ QList<QVariant> readKeys() {
     return values;
 }
 
+// Whether some element lies deeper than config.xml may nest them; the module refuses such a
+// file as it refuses one that does not parse.
+bool tooDeep(const QByteArray& bytes) {
+    QXmlStreamReader reader(bytes);
+    // As the document is parsed: a prefix without its namespace is no fault.
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement)
+            ++depth;
+        else if (token == QXmlStreamReader::EndElement)
+            --depth;
+        if (depth > MostNestedElements)
+            return true;
+    }
+    return false;
+}
+
 // The file as parsed for the checks, parsed again only when its bytes change.
 struct Parsed {
     QByteArray bytes;
@@ -175,7 +195,7 @@ struct Parsed {
             return;
         bytes = now;
         doc = QDomDocument();
-        parses = bool(doc.setContent(bytes));
+        parses = !tooDeep(bytes) && bool(doc.setContent(bytes));
     }
 };
 

@@ -11,9 +11,11 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -225,6 +227,24 @@ std::pair<int, int> textPosition(const QByteArray& bytes, qsizetype offset) {
     return {line, column};
 }
 
+// Where the document first nests its elements deeper than MostNestedElements, as line and
+// column; nullopt when it never does (a fault of form before that is the parser's to report).
+// Read as a stream, so that no depth of nesting costs stack.
+std::optional<std::pair<qint64, qint64>> nestedTooDeep(const QByteArray& bytes) {
+    QXmlStreamReader reader(bytes);
+    // As the document is parsed: a prefix without its namespace is no fault.
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > MostNestedElements)
+            return std::pair{reader.lineNumber(), reader.columnNumber()};
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return std::nullopt;
+}
+
 void reportOnce(const ConfigFile& file) {
     const QString signature = file.path + QChar(0) + file.failure;
     if (reportedFailures.contains(signature))
@@ -294,6 +314,19 @@ ConfigFile& load(const QString& path) {
     current.bytes = buffer.content;
     // The copy keeps the content; the next read gets a buffer of its own.
     buffer.content = QByteArray();
+    // A document nested far deeper than config.xml ever is would be written back as deep, by
+    // recursion and indented at every level: it is refused as unreadable and never saved.
+    if (const auto where = nestedTooDeep(current.bytes)) {
+        current.failure =
+            QStringLiteral("The configuration file \"%1\" cannot be read: its elements are "
+                           "nested more than %2 deep (line %3, column %4).")
+                .arg(QDir::toNativeSeparators(path))
+                .arg(MostNestedElements)
+                .arg(where->first)
+                .arg(where->second);
+        reportOnce(current);
+        return current;
+    }
     QString error;
     int line = 0;
     int column = 0;

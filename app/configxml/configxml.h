@@ -13,15 +13,20 @@
 // byte for byte the one it was parsed from. Saves replace the file whole or not at all and
 // write UTF-8; a save that fails leaves the file as it was, and no operation reports it.
 //
-// A file that is missing or cannot be parsed is reported once, in a message box naming the
-// file and the error; the operations then go on with their defaults (keys read as missing,
-// texts untranslated) and never write over the file.
+// A file that is missing or cannot be parsed, or whose elements are nested deeper than
+// MostNestedElements, is reported once, in a message box naming the file and the error; the
+// operations then go on with their defaults (keys read as missing, texts untranslated) and
+// never write over the file.
 //
 // Every path argument may be empty: config.xml in the program folder.
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+// The deepest nesting of elements a config.xml may have: far beyond its own few levels
+// (catalogue, language, entry, text), far below what would cost the program its stack.
+constexpr int MostNestedElements = 64;
 
 // config.xml in the program folder.
 QString configFilePath();

@@ -102,6 +102,8 @@ void frmProduction::PrintReport_Click() {
     dialog.folder = folder;
     dialog.filter = QStringLiteral("Log Files (*.LOG)");
     dialog.fileName = defaultReportName(folder, Commande->text());
+    // The report is appended to the log: a question about replacing it would only mislead.
+    dialog.confirmOverwrite = false;
     QString chosen = platform::desktop().saveFile(dialog);
     if (chosen.isEmpty())
         return;

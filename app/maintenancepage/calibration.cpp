@@ -12,9 +12,9 @@
 #include "platform/ui/desktop.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <array>
-#include <limits>
 #include <utility>
 
 void MaintenancePage::sendInputPoint(int subCode, QLineEdit* box) {
@@ -67,6 +67,16 @@ void MaintenancePage::EtalonnerSorties_Click() {
         session().writeOutputCorrection(c.slope, outputcal::offsetWord(c.offset));
         return;
     }
+    // Below 3.00 the boxes are hidden and only "Read Calibration" fills them: without what it
+    // read there is nothing to send, and the technician is told so before wiring the output.
+    if (!outputcal::fromBoxes(pente_o->text(), ordonnee_o->text())) {
+        platform::messageBox(
+            host.translated(QStringLiteral("The output correction to send is not known: press "
+                                           "\"%1\" first."))
+                .arg(ReadCalibrationsValues->text()),
+            platform::Buttons::Ok, platform::Icon::Critical);
+        return;
+    }
     if (platform::messageBox(host.translated(QStringLiteral(
                                  "You are going to put the Tarvix in output calibration   "
                                  "(Green/yellow and Grey/Pink wires must be connected together) ")),
@@ -76,16 +86,13 @@ void MaintenancePage::EtalonnerSorties_Click() {
 }
 
 bool MaintenancePage::EtalonnageSortie() {
-    // The boxes hold what "Read Calibration" put there or what the technician typed; a box
-    // that is not a number is pointed out and nothing is sent.
-    constexpr double widest = std::numeric_limits<float>::max();
-    if (!host.ValideSaisie(pente_o, -widest, widest) ||
-        !host.ValideSaisie(ordonnee_o, -widest, widest))
+    // The boxes hold what "Read Calibration" put there, checked before the warning.
+    const std::optional<outputcal::Correction> c =
+        outputcal::fromBoxes(pente_o->text(), ordonnee_o->text());
+    if (!c)
         return false;
-    const auto slope = float(textToNumber(pente_o->text()).value_or(1));
-    const double offset = textToNumber(ordonnee_o->text()).value_or(0);
     // The offset goes as the read button shows it back: mA x 1000, as from firmware 3.00.
-    return session().writeOutputCorrection(slope, outputcal::offsetWord(offset));
+    return session().writeOutputCorrection(c->slope, outputcal::offsetWord(c->offset));
 }
 
 void MaintenancePage::ReadCalibrationsValues_Click() {

@@ -113,9 +113,10 @@ public:
     void Output20_Click();
     // From firmware 3.00: the correction computed from Valeur4 and Valeur20, shown and
     // written; a measurement that is not a number is refused with one box. Below: after a
-    // warning, the correction held in pente_o and ordonnee_o.
+    // warning, the correction held in pente_o and ordonnee_o; without one (nothing read yet)
+    // one box names the button that reads it, before the warning.
     void EtalonnerSorties_Click();
-    // Sends the correction typed in pente_o and ordonnee_o; whether the device took it.
+    // Sends the correction held in pente_o and ordonnee_o; whether the device took it.
     bool EtalonnageSortie();
     // The input and output coefficients (2-5) into Pente, Ordonnee, pente_o, ordonnee_o; a
     // device that stops answering ends the reads with one box and the four boxes unchanged.

@@ -5,6 +5,7 @@
 #include "app/numbers/numbers.h"
 
 #include <cmath>
+#include <limits>
 
 namespace outputcal {
 
@@ -18,6 +19,15 @@ Correction fromReadings(const QString& v4, const QString& v20) {
     if (!std::isfinite(slope))
         return {};
     return {slope, 4.0 - *low * double(slope)};
+}
+
+std::optional<Correction> fromBoxes(const QString& slope, const QString& offset) {
+    const std::optional<double> s = textToNumber(slope);
+    const std::optional<double> o = textToNumber(offset);
+    // A slope beyond single precision would reach the device as infinity.
+    if (!s || !o || !(std::abs(*s) <= std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return Correction{float(*s), *o};
 }
 
 std::int16_t offsetWord(double offset) {

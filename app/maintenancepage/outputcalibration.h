@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace outputcal {
 
@@ -20,6 +21,10 @@ struct Correction {
 // precision, give the neutral correction (1, 0), and so do readings that are not numbers,
 // which the page refuses before it gets here.
 Correction fromReadings(const QString& v4, const QString& v20);
+
+// The correction held in the slope and offset boxes, as "Read Calibration" shows it; nullopt
+// when the slope is no number a single holds or the offset is no number.
+std::optional<Correction> fromBoxes(const QString& slope, const QString& offset);
 
 // The offset as the device takes it: mA x 1000 rounded half to even, within -32767..32767.
 std::int16_t offsetWord(double offset);

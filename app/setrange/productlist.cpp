@@ -12,11 +12,11 @@
 #include "app/pagekit/tabletextbox.h"
 #include "app/setrange/producttable.h"
 #include "app/setrange/units.h"
+#include "platform/files/regularfile.h"
 #include "platform/program/programfolder.h"
 #include "platform/ui/desktop.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,20 +26,28 @@
 void SetRangePage::ChargeTableIdProduits() {
     const QString separator = LitInfoLocale(systemDefaultLcid(), LOCALE_SMONDECIMALSEP);
     const QString path = platform::programFolder() + QLatin1Char('/') + products::FileName;
+    // Opened without waiting, and only a regular file of a table's size is read, so that a
+    // FIFO or a device in its place cannot hold the start.
+    const platform::RegularFile file = platform::readRegularFile(path, products::MaxFileBytes);
+    using Failure = platform::RegularFile::Failure;
     // No file: no product to choose, and nothing to say (the devices without product table
     // never need one).
-    QFile file(path);
-    if (!file.exists())
+    if (file.failure == Failure::Missing)
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        platform::messageBox(
-            host.translated(QStringLiteral("The product table %1 cannot be read; no product can be "
-                                           "chosen."))
-                .arg(products::FileName),
-            platform::Buttons::Ok, platform::Icon::Exclamation);
+    if (!file.ok()) {
+        const QString refusal =
+            file.failure == Failure::NotRegular
+                ? QStringLiteral("The product table %1 is not a regular file; no product can be "
+                                 "chosen.")
+            : file.failure == Failure::TooLarge
+                ? QStringLiteral("The product table %1 is larger than any product table; no "
+                                 "product can be chosen.")
+                : QStringLiteral("The product table %1 cannot be read; no product can be chosen.");
+        platform::messageBox(host.translated(refusal).arg(products::FileName),
+                             platform::Buttons::Ok, platform::Icon::Exclamation);
         return;
     }
-    const QString text = QString::fromLocal8Bit(file.readAll());
+    const QString text = QString::fromLocal8Bit(file.content);
     if (text.isEmpty())
         return;
 

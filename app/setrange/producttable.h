@@ -11,6 +11,8 @@
 namespace products {
 
 inline const QString FileName = QStringLiteral("Tarvix-34-data.csv");
+// Far above any real table (a few hundred bytes a product): a larger file is no product table.
+constexpr qint64 MaxFileBytes = 8 * 1024 * 1024;
 // Fields a row always has, whatever its title line holds: 0 code, 1 region, 2 model, 3 and
 // 4 descriptions, 5 low end, 6 high end, 7 a number, 8 unit keyword.
 constexpr int UsedFields = 9;

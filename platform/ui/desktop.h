@@ -35,6 +35,8 @@ struct FileDialog {
     QString filter;        // "Text (*.log);;All files (*)"
     QString folder;        // starting folder, empty = current
     QString fileName;      // proposed name, or a path that holds its folder
+    // A save dialog asks before an existing file is chosen, unless the caller only adds to it.
+    bool confirmOverwrite = true;
 };
 
 // Where a file dialog opens: the proposed name in the starting folder. A proposed name that

@@ -203,8 +203,9 @@ QString QtDesktop::openFile(const FileDialog& d) {
 
 QString QtDesktop::saveFile(const FileDialog& d) {
     const OrdinaryPointer pointer;
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), d.title, fileDialogStart(d),
-                                        d.filter);
+    return QFileDialog::getSaveFileName(
+        QApplication::activeWindow(), d.title, fileDialogStart(d), d.filter, nullptr,
+        d.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
 }
 
 void QtDesktop::pause(int milliseconds) {

@@ -65,6 +65,13 @@ const char* const basicFile = R"(<?xml version="1.0" encoding="UTF-8"?>
 </Root>
 )";
 
+// Keys, then one element nested so that the document is depth elements deep.
+QByteArray nested(int depth) {
+    return "<Root><Configuration><Rapport>150</Rapport><Langue>English</Langue></Configuration>\n" +
+           QByteArray("<a>").repeated(depth - 1) + QByteArray("</a>").repeated(depth - 1) +
+           "\n</Root>\n";
+}
+
 QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -456,6 +463,7 @@ void TestConfigXml::keys_data() {
         << "Rapport" << QVariant("864");
     QTest::newRow("empty key") << QByteArray("<R><Configuration><Langue/></Configuration></R>")
                                << "Langue" << QVariant("");
+    QTest::newRow("nested as deep as allowed") << nested(64) << "Rapport" << QVariant("150");
     QTest::newRow("grandchild is no key")
         << QByteArray("<R><Configuration><X><Rapport>1</Rapport></X></Configuration></R>")
         << "Rapport" << missing;
@@ -575,6 +583,10 @@ void TestConfigXml::brokenFile_data() {
     QTest::newRow("sequence cut short, on the first line")
         << QByteArray("<Root>\xC3<Configuration/></Root>")
         << "byte 0xC3 is not UTF-8 (line 1, column 7)";
+    // Written back, such a document would overflow the stack or grow by megabytes.
+    QTest::newRow("nested 5,000 deep") << nested(5000) << "nested more than 64 deep (line 2";
+    QTest::newRow("nested 1,000 deep") << nested(1000) << "nested more than 64 deep (line 2";
+    QTest::newRow("one level too deep") << nested(65) << "nested more than 64 deep (line 2";
 }
 
 void TestConfigXml::brokenFile() {

@@ -144,6 +144,8 @@ void TestFrmProduction::proposedName() {
     QCOMPARE(platform::fileDialogStart(dialog), QDir(b.dataDir.path()).filePath(name));
     QCOMPARE(dialog.filter, QStringLiteral("Log Files (*.LOG)"));
     QCOMPARE(dialog.title, QString());
+    // The report is appended to the log: choosing an existing log asks nothing.
+    QVERIFY(!dialog.confirmOverwrite);
     // Cancelling writes nothing and leaves the window open.
     QCOMPARE(finished.count(), 0);
     QVERIFY(!QFile::exists(dialog.fileName));

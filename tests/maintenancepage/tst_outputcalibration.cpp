@@ -47,7 +47,9 @@ private slots:
     void commaLocale();
     void oldFirmware_data();
     void oldFirmware();
-    void oldFirmwareRefusesText();
+    void oldFirmwareSendsBackWhatWasRead();
+    void oldFirmwareWithoutCorrection_data();
+    void oldFirmwareWithoutCorrection();
     void silentDevice();
     void measurementNotANumber_data();
     void measurementNotANumber();
@@ -260,23 +262,56 @@ void TestOutputCalibration::oldFirmware() {
     QCOMPARE(b.screen.maintenance().ordonnee_o->text(), offset);
 }
 
-// What "Read Calibration" shows goes back unchanged; a box that is not a number sends
-// nothing and is pointed out.
-void TestOutputCalibration::oldFirmwareRefusesText() {
+// What "Read Calibration" shows goes back unchanged.
+void TestOutputCalibration::oldFirmwareSendsBackWhatWasRead() {
     ScreenBench b({firmware275()});
     b.screen.LitVersion();
     b.screen.maintenance().ReadCalibrationsValues->click();
     const QByteArray before = b.device().memory();
-    b.screen.maintenance().EtalonnerSorties->click();
-    QCOMPARE(b.device().memory(), before);
-
     b.takeRequests();
-    b.screen.maintenance().ordonnee_o->setText("abc");
+    b.desktop().answers.enqueue(platform::Answer::Ok);
     b.screen.maintenance().EtalonnerSorties->click();
+    QCOMPARE(b.takeRequests(), QStringList{request("0601ceaa7f3f1900")});
+    QCOMPARE(b.device().memory(), before);
+}
+
+// Below 3.00 the boxes are hidden: without a correction read into them nothing is asked and
+// nothing sent, one box names the button that reads it, and no hidden box is marked.
+void TestOutputCalibration::oldFirmwareWithoutCorrection_data() {
+    QTest::addColumn<QString>("slope");
+    QTest::addColumn<QString>("offset");
+    QTest::newRow("nothing read yet") << ""
+                                      << "";
+    QTest::newRow("offset not a number") << "0.9987"
+                                         << "abc";
+    QTest::newRow("slope beyond a single") << "1e39"
+                                           << "0.025";
+}
+
+void TestOutputCalibration::oldFirmwareWithoutCorrection() {
+    QFETCH(QString, slope);
+    QFETCH(QString, offset);
+    ScreenBench b({firmware275()});
+    b.screen.LitVersion();
+    MaintenancePage& page = b.screen.maintenance();
+    page.pente_o->setText(slope);
+    page.ordonnee_o->setText(offset);
+    const QPalette shown = page.pente_o->palette();
+    const QString message = b.screen.Message->text();
+    b.takeRequests();
+    b.desktop().answers.enqueue(platform::Answer::Ok);
+    QTest::mouseClick(page.EtalonnerSorties, Qt::LeftButton);
+    QCOMPARE(b.desktop().texts(),
+             QStringList{"The output correction to send is not known: press \"Read Calibration\" "
+                         "first."});
+    QCOMPARE(b.desktop().boxes[0].icon, platform::Icon::Critical);
     QVERIFY(b.takeRequests().isEmpty());
-    QVERIFY(!b.screen.Message->text().isEmpty());
-    QCOMPARE(b.screen.maintenance().ordonnee_o->toolTip(), b.screen.Message->text());
-    QCOMPARE(b.screen.maintenance().ordonnee_o->text(), QStringLiteral("abc"));
+    QCOMPARE(b.screen.Message->text(), message);
+    for (QLineEdit* box : {page.pente_o, page.ordonnee_o})
+        QVERIFY2(box->toolTip().isEmpty(), qPrintable(box->objectName()));
+    QCOMPARE(page.pente_o->palette(), shown);
+    QCOMPARE(page.pente_o->text(), slope);
+    QCOMPARE(page.ordonnee_o->text(), offset);
 }
 
 // A device that stops answering: the link's one box per request; the boxes keep the values.

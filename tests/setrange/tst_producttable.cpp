@@ -17,6 +17,9 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QByteArray Titles = "Code\tRegion\tModel\tDescription\tPilot\tLow\tHigh\tRate\tUnit\tNotes";
@@ -65,6 +68,8 @@ private slots:
     void load_data();
     void load();
     void missingFile();
+    void notARegularFile_data();
+    void notARegularFile();
     void shippedFile();
     void leadingNumber_data();
     void leadingNumber();
@@ -156,6 +161,43 @@ void TestProductTable::missingFile() {
     // Writing the set range leaves the device's product code alone.
     b.screen.setRange().SetRange_Click();
     QVERIFY(!b.takeRequests().join(' ').contains("ff66"));
+}
+
+// A FIFO, a device or a file far larger than any table in the table's place is refused at once
+// with one box: the start neither waits for a writer nor reads without end.
+void TestProductTable::notARegularFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("FIFO without a writer") << "fifo"
+                                           << "is not a regular file";
+    QTest::newRow("device without end") << "device"
+                                        << "is not a regular file";
+    QTest::newRow("larger than any table") << "large"
+                                           << "is larger than any product table";
+}
+
+void TestProductTable::notARegularFile() {
+    QFETCH(QString, kind);
+    QFETCH(QString, told);
+    ScreenBench b;
+    const QString path = QDir(b.dataDir.path()).filePath(products::FileName);
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (kind == "device") {
+        QCOMPARE(::symlink("/dev/zero", name.constData()), 0);
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(line(Titles)) > 0);
+        QVERIFY(file.resize(products::MaxFileBytes + 1));
+    }
+    b.probe.chargeTableIdProduits();
+    QCOMPARE(b.desktop().boxes.size(), 1);
+    QVERIFY2(b.desktop().texts().first().contains(products::FileName + " " + told),
+             qPrintable(b.desktop().texts().first()));
+    QCOMPARE(b.screen.setRange().ListID->count(), 0);
+    QVERIFY(b.probe.tableIdProduits().isEmpty());
 }
 
 void TestProductTable::shippedFile() {
