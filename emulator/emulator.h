@@ -70,13 +70,18 @@ struct DeviceConfig {
     bool silent = false;
     int corruptReplies = 0;
     int shortReply = -1; // the first reply cut to this many bytes; -1: none
+    // After this many requests, the next reply is preceded by the previous reply sent again
+    // (a late reply) or by a packet the device sends unprompted; -1: never.
+    int lateReplyAfter = -1;
+    int unpromptedAfter = -1;
     BootloaderConfig boot;
 
     int versionNumber() const { return major * 100 + minor; }
 };
 
 // Parses "id=7,type=24,version=3.11,serial=12345" (any subset, any order; the others keep
-// their defaults). Fault keys: "silent" (or silent=1), "corrupt=K", "short=N". Bootloader
+// their defaults). Fault keys: "silent" (or silent=1), "corrupt=K", "short=N", "late=N",
+// "unprompted=N" (not both). Bootloader
 // keys: "chipid=N" (device ID word; default: the chip of the type), "restart=MS", "oldmode",
 // "refuse" or "refuse=M.m" (the loader version required). nullopt and an error text naming the bad
 // part otherwise.
@@ -149,10 +154,14 @@ public:
     // Answers the next `requests` requests as usual, then fails the `times` replies after
     // them: Silent falls silent from there on (times does not count), BadCrc damages each
     // reply's CRC, Short cuts each reply to half its length (shorter where the missing bytes
-    // taken as 0 would make it check). Aims a fault at one exchange of
-    // a sequence: three failed replies make the link give that exchange up, one is hidden by
-    // its retry.
-    enum class Fault { Silent, BadCrc, Short };
+    // taken as 0 would make it check), Late sends the device's previous reply again just
+    // before each reply (as a device that stalled and resumed sends a reply the link has given
+    // up on), Unprompted sends UnpromptedPacket just before each reply. Aims a fault at one
+    // exchange of a sequence: three failed replies make the link give that exchange up, one
+    // is hidden by its retry.
+    enum class Fault { Silent, BadCrc, Short, Late, Unprompted };
+    // A status packet a device sends of its own accord: its CRC holds, it answers no request.
+    static QByteArray unpromptedPacket();
     virtual void faultAfter(int requests, Fault fault, int times = 3) = 0;
     virtual void setReplyDelay(int milliseconds) = 0;
 
