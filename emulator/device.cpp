@@ -7,6 +7,12 @@ namespace emu {
 
 namespace {
 
+BootloaderConfig bootConfigOf(const DeviceConfig& config) {
+    BootloaderConfig boot = config.boot;
+    boot.recordErases = boot.recordErases && config.keepRecords;
+    return boot;
+}
+
 constexpr int FirstCrcProtocol = 270; // firmware below this knows only the old probe
 constexpr int ExternalArea = 512;
 constexpr int CrcErrorCounter = ExternalArea + 4; // processor counter 1, "CRC errors"
@@ -20,7 +26,7 @@ const std::uint8_t* raw(const QByteArray& bytes) {
 EmulatedDevice::EmulatedDevice(const DeviceConfig& config)
     : cfg(config), mem(defaultMemoryImage(config)), live(defaultLiveBlock(config)),
       silent(config.silent), corrupt(config.corruptReplies), shortBytes(config.shortReply),
-      boot(config.boot) {
+      boot(bootConfigOf(config)) {
     if (config.lateReplyAfter >= 0 || config.unpromptedAfter >= 0) {
         const bool late = config.lateReplyAfter >= 0;
         aimedFault = late ? Fault::Late : Fault::Unprompted;
@@ -46,7 +52,8 @@ std::uint8_t EmulatedDevice::byteAt(int address) const {
 
 QList<QByteArray> EmulatedDevice::receive(const QByteArray& packet, int* delayMs) {
     std::lock_guard lock(mutex);
-    received.append(packet);
+    if (cfg.keepRecords)
+        received.append(packet);
     if (delayMs)
         *delayMs = delay;
     if (answersLeft == 0) {
@@ -114,7 +121,8 @@ QList<QByteArray> EmulatedDevice::receive(const QByteArray& packet, int* delayMs
 void EmulatedDevice::deliver(const QByteArray& reply, const std::function<void()>& transmit) {
     std::lock_guard lock(mutex);
     transmit();
-    sent.append(reply);
+    if (cfg.keepRecords)
+        sent.append(reply);
 }
 
 void EmulatedDevice::connectionClosed() {

@@ -48,6 +48,8 @@ struct BootloaderConfig {
     int requiredLoaderMajor = 2;
     int requiredLoaderMinor = 5;
     int refusalBytes = 7; // fewer: a reply cut short
+    // Whether erasedBlocks() keeps its record (DeviceConfig::keepRecords).
+    bool recordErases = true;
     // Replies to aim a fault at: frames are counted as the bootloader side receives them,
     // raw bootload commands included, from the device's start.
     std::optional<DamagedReplies> damage;
@@ -74,6 +76,11 @@ struct DeviceConfig {
     // (a late reply) or by a packet the device sends unprompted; -1: never.
     int lateReplyAfter = -1;
     int unpromptedAfter = -1;
+    // Whether the device keeps every packet it got and sent (requests(), replies()) and every
+    // block its bootloader erased, for the tests that read them. A long-running device
+    // (the tarvix-emulator program, whose --log is the record) keeps none, so that it does
+    // not grow with every exchange.
+    bool keepRecords = true;
     BootloaderConfig boot;
 
     int versionNumber() const { return major * 100 + minor; }
@@ -170,7 +177,8 @@ public:
     virtual bool relayTestOn(int output) const = 0;
     virtual int autotestsRun() const = 0;
 
-    // Every packet received and every reply sent, in order (raw bytes).
+    // Every packet received and every reply sent, in order (raw bytes); empty when the
+    // device keeps no records.
     virtual QList<QByteArray> requests() const = 0;
     virtual QList<QByteArray> replies() const = 0;
     virtual void clearRequests() = 0; // forgets both lists

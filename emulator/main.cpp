@@ -94,7 +94,7 @@ int main(int argc, char* argv[]) {
     std::set<std::uint32_t> ids;
     for (const QString& argument : parser.positionalArguments()) {
         QString error;
-        const auto config = emu::parseDeviceArgument(argument, &error);
+        auto config = emu::parseDeviceArgument(argument, &error);
         if (!config) {
             print(stderr, QStringLiteral("tarvix-emulator: ") + error);
             return 2;
@@ -110,6 +110,9 @@ int main(int argc, char* argv[]) {
     }
     if (devices.isEmpty())
         devices.append(defaults);
+    // The devices serve for as long as the program runs: --log is their record.
+    for (emu::DeviceConfig& config : devices)
+        config.keepRecords = false;
 
     // The signals are taken by sigwait below; the server thread inherits the mask.
     sigset_t stopSignals;
