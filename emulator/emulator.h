@@ -87,11 +87,11 @@ struct DeviceConfig {
 };
 
 // Parses "id=7,type=24,version=3.11,serial=12345" (any subset, any order; the others keep
-// their defaults). Fault keys: "silent" (or silent=1), "corrupt=K", "short=N", "late=N",
-// "unprompted=N" (not both). Bootloader
-// keys: "chipid=N" (device ID word; default: the chip of the type), "restart=MS", "oldmode",
-// "refuse" or "refuse=M.m" (the loader version required). nullopt and an error text naming the bad
-// part otherwise.
+// their defaults). Fault keys: "silent" (or silent=1), "corrupt=K", "short=N", and "late=N"
+// or "unprompted=N". Bootloader keys: "chipid=N" (device ID word; default: the chip of the
+// type), "restart=MS", "oldmode", "refuse" or "refuse=M.m" (the loader version required).
+// nullopt and an error text naming the bad part otherwise (late and unprompted together
+// are refused).
 std::optional<DeviceConfig> parseDeviceArgument(const QString& text, QString* error = nullptr);
 
 // The unlock sequence of the bootload command that the loader's parameter file
@@ -163,7 +163,7 @@ public:
     // reply's CRC, Short cuts each reply to half its length (shorter where the missing bytes
     // taken as 0 would make it check), Late sends the device's previous reply again just
     // before each reply (as a device that stalled and resumed sends a reply the link has given
-    // up on), Unprompted sends UnpromptedPacket just before each reply. Aims a fault at one
+    // up on), Unprompted sends unpromptedPacket() just before each reply. Aims a fault at one
     // exchange of a sequence: three failed replies make the link give that exchange up, one
     // is hidden by its retry.
     enum class Fault { Silent, BadCrc, Short, Late, Unprompted };
