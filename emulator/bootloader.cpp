@@ -183,7 +183,8 @@ std::uint8_t BootloaderLogic::servePacket(QByteArray& p) {
         const auto end = std::min<std::uint32_t>(block + cfg.eraseBlock, program.size());
         for (auto a = block; a < end; ++a)
             program[a] = char(Erased);
-        erased.append(block);
+        if (cfg.recordErases)
+            erased.append(block);
         return StatusOk;
     }
     case 6: { // read one byte

@@ -7,6 +7,12 @@ namespace emu {
 
 namespace {
 
+BootloaderConfig bootConfigOf(const DeviceConfig& config) {
+    BootloaderConfig boot = config.boot;
+    boot.recordErases = boot.recordErases && config.keepRecords;
+    return boot;
+}
+
 constexpr int FirstCrcProtocol = 270; // firmware below this knows only the old probe
 constexpr int ExternalArea = 512;
 constexpr int CrcErrorCounter = ExternalArea + 4; // processor counter 1, "CRC errors"
@@ -20,7 +26,20 @@ const std::uint8_t* raw(const QByteArray& bytes) {
 EmulatedDevice::EmulatedDevice(const DeviceConfig& config)
     : cfg(config), mem(defaultMemoryImage(config)), live(defaultLiveBlock(config)),
       silent(config.silent), corrupt(config.corruptReplies), shortBytes(config.shortReply),
-      boot(config.boot) {}
+      boot(bootConfigOf(config)) {
+    if (config.lateReplyAfter >= 0 || config.unpromptedAfter >= 0) {
+        const bool late = config.lateReplyAfter >= 0;
+        aimedFault = late ? Fault::Late : Fault::Unprompted;
+        aimedSkip = late ? config.lateReplyAfter : config.unpromptedAfter;
+        aimedTimes = 1;
+    }
+}
+
+QByteArray Device::unpromptedPacket() {
+    QByteArray packet = QByteArray::fromHex("0099");
+    protocol::appendCrc(packet);
+    return packet;
+}
 
 DeviceConfig EmulatedDevice::config() const {
     std::lock_guard lock(mutex);
@@ -31,9 +50,10 @@ std::uint8_t EmulatedDevice::byteAt(int address) const {
     return address >= 0 && address < mem.size() ? std::uint8_t(mem[address]) : 0;
 }
 
-std::optional<QByteArray> EmulatedDevice::receive(const QByteArray& packet, int* delayMs) {
+QList<QByteArray> EmulatedDevice::receive(const QByteArray& packet, int* delayMs) {
     std::lock_guard lock(mutex);
-    received.append(packet);
+    if (cfg.keepRecords)
+        received.append(packet);
     if (delayMs)
         *delayMs = delay;
     if (answersLeft == 0) {
@@ -43,7 +63,7 @@ std::optional<QByteArray> EmulatedDevice::receive(const QByteArray& packet, int*
         --answersLeft;
     }
     if (silent)
-        return std::nullopt;
+        return {};
     bool aimed = false;
     if (aimedTimes > 0) {
         if (aimedSkip > 0) {
@@ -62,7 +82,7 @@ std::optional<QByteArray> EmulatedDevice::receive(const QByteArray& packet, int*
     else if (boot.mode(now) == Mode::Firmware)
         reply = answer(packet);
     if (!reply)
-        return std::nullopt;
+        return {};
     if (shortBytes >= 0) {
         const int keep = std::min<int>(shortBytes, int(reply->size()));
         if (shortKeepsCrc && keep >= 2) {
@@ -88,13 +108,21 @@ std::optional<QByteArray> EmulatedDevice::receive(const QByteArray& packet, int*
         (*reply)[reply->size() - 1] = char(reply->back() ^ 0x5A);
         --corrupt;
     }
-    return reply;
+    QList<QByteArray> packets;
+    if (aimed && aimedFault == Fault::Late && !previousReply.isEmpty())
+        packets.append(previousReply);
+    if (aimed && aimedFault == Fault::Unprompted)
+        packets.append(unpromptedPacket());
+    packets.append(*reply);
+    previousReply = *reply;
+    return packets;
 }
 
 void EmulatedDevice::deliver(const QByteArray& reply, const std::function<void()>& transmit) {
     std::lock_guard lock(mutex);
     transmit();
-    sent.append(reply);
+    if (cfg.keepRecords)
+        sent.append(reply);
 }
 
 void EmulatedDevice::connectionClosed() {

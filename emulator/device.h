@@ -22,9 +22,10 @@ class EmulatedDevice : public Device, public Bootloader {
 public:
     explicit EmulatedDevice(const DeviceConfig& config);
 
-    // The reply to one received packet, faults applied; nullopt when the device stays
-    // silent. delayMs: how long after the request the reply is due.
-    std::optional<QByteArray> receive(const QByteArray& packet, int* delayMs);
+    // The packets sent in answer to one received packet, in order: its reply, faults applied,
+    // after a late or unprompted packet when one is aimed at it; none when the device stays
+    // silent. delayMs: how long after the request they are due.
+    QList<QByteArray> receive(const QByteArray& packet, int* delayMs);
     // Sends a reply through transmit and records it, as one step for the readers of
     // replies(): a reply a client has received is always in the list.
     void deliver(const QByteArray& reply, const std::function<void()>& transmit);
@@ -116,6 +117,7 @@ private:
     int aimedSkip = 0;
     int aimedTimes = 0;
     int delay = 0;
+    QByteArray previousReply; // the last reply, sent again by the Late fault
     QList<QByteArray> received;
     QList<QByteArray> sent;
     mutable BootloaderLogic boot;

@@ -42,6 +42,10 @@ const std::vector<NumberKey>& numberKeys() {
          [](DeviceConfig& c, qint64 v) { c.corruptReplies = int(v); }},
         {"short", 0, 4096, "a count of bytes",
          [](DeviceConfig& c, qint64 v) { c.shortReply = int(v); }},
+        {"late", 0, 1000000, "a count of requests",
+         [](DeviceConfig& c, qint64 v) { c.lateReplyAfter = int(v); }},
+        {"unprompted", 0, 1000000, "a count of requests",
+         [](DeviceConfig& c, qint64 v) { c.unpromptedAfter = int(v); }},
         {"chipid", 0, 0xFFFF, "a whole number from 0 to 65535",
          [](DeviceConfig& c, qint64 v) { c.boot.deviceId = std::uint16_t(v); }},
         {"restart", 0, 60000, "a time in ms from 0 to 60000",
@@ -125,6 +129,8 @@ std::optional<DeviceConfig> parseDeviceArgument(const QString& text, QString* er
                               .arg(key, QLatin1String(known->what), value));
         known->store(config, *number);
     }
+    if (config.lateReplyAfter >= 0 && config.unpromptedAfter >= 0)
+        return refuse(QStringLiteral("late and unprompted cannot be given together"));
     return config;
 }
 

@@ -48,6 +48,8 @@ struct BootloaderConfig {
     int requiredLoaderMajor = 2;
     int requiredLoaderMinor = 5;
     int refusalBytes = 7; // fewer: a reply cut short
+    // Whether erasedBlocks() keeps its record (DeviceConfig::keepRecords).
+    bool recordErases = true;
     // Replies to aim a fault at: frames are counted as the bootloader side receives them,
     // raw bootload commands included, from the device's start.
     std::optional<DamagedReplies> damage;
@@ -70,16 +72,26 @@ struct DeviceConfig {
     bool silent = false;
     int corruptReplies = 0;
     int shortReply = -1; // the first reply cut to this many bytes; -1: none
+    // After this many requests, the next reply is preceded by the previous reply sent again
+    // (a late reply) or by a packet the device sends unprompted; -1: never.
+    int lateReplyAfter = -1;
+    int unpromptedAfter = -1;
+    // Whether the device keeps every packet it got and sent (requests(), replies()) and every
+    // block its bootloader erased, for the tests that read them. A long-running device
+    // (the tarvix-emulator program, whose --log is the record) keeps none, so that it does
+    // not grow with every exchange.
+    bool keepRecords = true;
     BootloaderConfig boot;
 
     int versionNumber() const { return major * 100 + minor; }
 };
 
 // Parses "id=7,type=24,version=3.11,serial=12345" (any subset, any order; the others keep
-// their defaults). Fault keys: "silent" (or silent=1), "corrupt=K", "short=N". Bootloader
-// keys: "chipid=N" (device ID word; default: the chip of the type), "restart=MS", "oldmode",
-// "refuse" or "refuse=M.m" (the loader version required). nullopt and an error text naming the bad
-// part otherwise.
+// their defaults). Fault keys: "silent" (or silent=1), "corrupt=K", "short=N", and "late=N"
+// or "unprompted=N". Bootloader keys: "chipid=N" (device ID word; default: the chip of the
+// type), "restart=MS", "oldmode", "refuse" or "refuse=M.m" (the loader version required).
+// nullopt and an error text naming the bad part otherwise (late and unprompted together
+// are refused).
 std::optional<DeviceConfig> parseDeviceArgument(const QString& text, QString* error = nullptr);
 
 // The unlock sequence of the bootload command that the loader's parameter file
@@ -149,10 +161,14 @@ public:
     // Answers the next `requests` requests as usual, then fails the `times` replies after
     // them: Silent falls silent from there on (times does not count), BadCrc damages each
     // reply's CRC, Short cuts each reply to half its length (shorter where the missing bytes
-    // taken as 0 would make it check). Aims a fault at one exchange of
-    // a sequence: three failed replies make the link give that exchange up, one is hidden by
-    // its retry.
-    enum class Fault { Silent, BadCrc, Short };
+    // taken as 0 would make it check), Late sends the device's previous reply again just
+    // before each reply (as a device that stalled and resumed sends a reply the link has given
+    // up on), Unprompted sends unpromptedPacket() just before each reply. Aims a fault at one
+    // exchange of a sequence: three failed replies make the link give that exchange up, one
+    // is hidden by its retry.
+    enum class Fault { Silent, BadCrc, Short, Late, Unprompted };
+    // A status packet a device sends of its own accord: its CRC holds, it answers no request.
+    static QByteArray unpromptedPacket();
     virtual void faultAfter(int requests, Fault fault, int times = 3) = 0;
     virtual void setReplyDelay(int milliseconds) = 0;
 
@@ -161,7 +177,8 @@ public:
     virtual bool relayTestOn(int output) const = 0;
     virtual int autotestsRun() const = 0;
 
-    // Every packet received and every reply sent, in order (raw bytes).
+    // Every packet received and every reply sent, in order (raw bytes); empty when the
+    // device keeps no records.
     virtual QList<QByteArray> requests() const = 0;
     virtual QList<QByteArray> replies() const = 0;
     virtual void clearRequests() = 0; // forgets both lists

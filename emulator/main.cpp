@@ -41,6 +41,10 @@ int main(int argc, char* argv[]) {
             "  silent       never answer\n"
             "  corrupt=K    damage the CRC of the first K replies\n"
             "  short=N      cut the first reply to N bytes\n"
+            "  late=N       after N requests, send the previous reply again just before the\n"
+            "               next one (a late reply)\n"
+            "  unprompted=N after N requests, send a packet of its own just before the next\n"
+            "               reply (not with late)\n"
             "  chipid=N     device ID word its bootloader reports; by default the chip of its\n"
             "               type, as Programmer.INI expects it: type 24 a PIC18F67K22 (%6),\n"
             "               every other type a PIC18F6722 (%7)\n"
@@ -90,7 +94,7 @@ int main(int argc, char* argv[]) {
     std::set<std::uint32_t> ids;
     for (const QString& argument : parser.positionalArguments()) {
         QString error;
-        const auto config = emu::parseDeviceArgument(argument, &error);
+        auto config = emu::parseDeviceArgument(argument, &error);
         if (!config) {
             print(stderr, QStringLiteral("tarvix-emulator: ") + error);
             return 2;
@@ -106,6 +110,9 @@ int main(int argc, char* argv[]) {
     }
     if (devices.isEmpty())
         devices.append(defaults);
+    // The devices serve for as long as the program runs: --log is their record.
+    for (emu::DeviceConfig& config : devices)
+        config.keepRecords = false;
 
     // The signals are taken by sigwait below; the server thread inherits the mask.
     sigset_t stopSignals;

@@ -158,14 +158,13 @@ struct Emulator::Impl {
             const QByteArray packet(buffer, int(n));
             logPacket("in", c.id, packet);
             int delayMs = 0;
-            const auto reply = c.device->receive(packet, &delayMs);
-            if (!reply)
-                continue;
-            if (delayMs == 0)
-                send(c, *reply);
-            else
-                pending.push_back(
-                    {serial, Clock::now() + std::chrono::milliseconds(delayMs), *reply});
+            for (const QByteArray& reply : c.device->receive(packet, &delayMs)) {
+                if (delayMs == 0)
+                    send(c, reply);
+                else
+                    pending.push_back(
+                        {serial, Clock::now() + std::chrono::milliseconds(delayMs), reply});
+            }
         }
     }
 

@@ -8,9 +8,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -115,8 +115,11 @@ bool ProgrammingRun::Run() {
         spy();
         return false;
     }
+    const auto unlock = qScopeGuard([this] { folderLock.reset(); });
     std::int32_t lines = 0;
     if (!o.NoProgram) {
+        if (!lockProgramFolder())
+            return false;
         status(QStringLiteral("Chargement du fichier en cours ..."));
         if (o.HexFileName.isEmpty()) {
             platform::FileDialog dialog;
@@ -156,12 +159,11 @@ bool ProgrammingRun::Run() {
         if (EraseFlash(chip.pmrangelow, chip.pmrangehigh) != 1)
             return fail(QStringLiteral("Erreur effacement"));
         status(QStringLiteral("Programming ..."));
-        const std::int16_t written = ProgramRegionFile(chip.writeblock, chip.bytesperaddr,
-                                                       WriteProgram, o.RegionFiles.progmem, lines);
+        const std::int16_t written =
+            ProgramRegionFile(chip.writeblock, chip.bytesperaddr, WriteProgram, programText, lines);
         if (written != 1)
-            return fail(written == RegionFileUnreadable || written == RegionLineUnreadable
-                            ? regionError
-                            : QStringLiteral("Write error!"));
+            return fail(written == RegionLineUnreadable ? regionError
+                                                        : QStringLiteral("Write error!"));
     }
 
     // Firmware check: the application's reset vector holds a GOTO when firmware is present.
@@ -243,7 +245,28 @@ std::int32_t ProgrammingRun::loadHexFile() {
     // and the cause: a region file the disk did not take whole must not reach the device.
     QString failure;
     const std::int32_t lines = writeRegionFiles(conversion, o.RegionFiles, &failure);
-    return lines < 1 ? refuse(failure) : lines;
+    if (lines < 1)
+        return refuse(failure);
+    programText = conversion.regions.progmem;
+    return lines;
+}
+
+bool ProgrammingRun::lockProgramFolder() {
+    const QString path = QDir(platform::programFolder()).absoluteFilePath(RunLockFileName);
+    folderLock = std::make_unique<QLockFile>(path);
+    // A run lasts minutes: only a lock whose process has ended is stale.
+    folderLock->setStaleLockTime(0);
+    if (folderLock->tryLock(0))
+        return true;
+    if (folderLock->error() != QLockFile::LockFailedError) {
+        // A folder that takes no lock file takes no region file either: their write says why.
+        folderLock.reset();
+        return true;
+    }
+    folderLock.reset();
+    return fail(QStringLiteral("Another programming run is under way in the program folder %1: "
+                               "wait until it has ended, then start this one again.")
+                    .arg(QDir::toNativeSeparators(platform::programFolder())));
 }
 
 bool ProgrammingRun::finish(const QString& failure) {
@@ -391,22 +414,16 @@ std::int16_t ProgrammingRun::EraseFlash(std::int32_t first, std::int32_t last) {
 }
 
 std::int16_t ProgrammingRun::ProgramRegionFile(std::uint8_t blockSize, std::uint8_t bytesPerAddress,
-                                               std::uint8_t command, const QString& fileName,
+                                               std::uint8_t command, const QByteArray& regionText,
                                                std::int32_t lineCount) {
-    const QString path = QDir(platform::programFolder()).filePath(fileName);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        regionError = QStringLiteral("The region file %1 cannot be read: %2")
-                          .arg(QDir::toNativeSeparators(path), file.errorString());
-        return RegionFileUnreadable;
-    }
     form.ProgressBar1->setRange(0, std::max(0, lineCount));
     const std::uint8_t perAddress = std::max<std::uint8_t>(1, bytesPerAddress);
     int number = 0;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
-        if (file.error() != QFileDevice::NoError)
-            break;
+    for (qsizetype at = 0; at < regionText.size();) {
+        qsizetype end = regionText.indexOf('\n', at);
+        end = end < 0 ? regionText.size() : end + 1;
+        const QByteArray line = regionText.mid(at, end - at);
+        at = end;
         ++number;
         form.ProgressBar1->setValue(std::min(number, lineCount));
         letEventsRun();
@@ -416,9 +433,8 @@ std::int16_t ProgrammingRun::ProgramRegionFile(std::uint8_t blockSize, std::uint
             continue;
         const std::optional<RegionLine> parsed = parseRegionLine(line);
         if (!parsed) {
-            regionError = QStringLiteral("Line %1 of the region file %2 cannot be read")
-                              .arg(number)
-                              .arg(QDir::toNativeSeparators(path));
+            regionError =
+                QStringLiteral("Line %1 of the program-memory region cannot be read").arg(number);
             return RegionLineUnreadable;
         }
         const bootlink::CommandRecord record{command, LineBytes, parsed->address / perAddress,
@@ -426,11 +442,6 @@ std::int16_t ProgrammingRun::ProgramRegionFile(std::uint8_t blockSize, std::uint
         const std::int16_t result = bootlink::WritePIC(LinkHandle, record, parsed->bytes);
         if (result < 0)
             return result;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        regionError = QStringLiteral("The region file %1 cannot be read: %2")
-                          .arg(QDir::toNativeSeparators(path), file.errorString());
-        return RegionFileUnreadable;
     }
     return 1;
 }

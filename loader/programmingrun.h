@@ -8,19 +8,24 @@
 #include "loader/parameters/parameterfile.h"
 #include "platform/ui/desktop.h"
 
+#include <QByteArray>
+#include <QLockFile>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class frmMain;
 
 namespace loader {
 
-// Results of ProgramRegionFile besides 1 and the link's own (negative) results.
-enum : std::int16_t {
-    RegionFileUnreadable = -100, // the region file cannot be opened or read
-    RegionLineUnreadable = -101, // a line that is no region-file line
-};
+// Result of ProgramRegionFile besides 1 and the link's own (negative) results: a line that
+// is no region-file line.
+enum : std::int16_t { RegionLineUnreadable = -101 };
+
+// The lock file a run holds in the program folder while it runs, so that a second loader
+// started there cannot replace the region files under it.
+inline constexpr char RunLockFileName[] = "flashwick.lock";
 
 class ProgrammingRun {
 public:
@@ -37,8 +42,10 @@ public:
     // The steps.
     bool ConnectAndIdentify();
     std::int16_t EraseFlash(std::int32_t first, std::int32_t last);
+    // Programs the lines of the program-memory region as the conversion checked and wrote
+    // them (regionText), not as the folder holds them later.
     std::int16_t ProgramRegionFile(std::uint8_t blockSize, std::uint8_t bytesPerAddress,
-                                   std::uint8_t command, const QString& fileName,
+                                   std::uint8_t command, const QByteArray& regionText,
                                    std::int32_t lineCount);
     std::int16_t WriteConfigByte(std::int32_t address, std::uint8_t value);
     std::int16_t ReadByteAt(std::int32_t address);
@@ -69,9 +76,13 @@ private:
     bool startBootloader();
     // The identification's configuration text; nullopt after a failed read (its box shown).
     std::optional<QString> configReport();
-    // Reads, checks and splits the HEX file; its program-memory line count, or -1 after the
-    // box that says why the file is refused.
+    // Reads, checks and splits the HEX file, keeping the program-memory region text in
+    // programText; its program-memory line count, or -1 after the box that says why the file
+    // is refused.
     std::int32_t loadHexFile();
+    // Takes the program folder for this run; false after the box that says another run holds
+    // it.
+    bool lockProgramFolder();
     bool writeConfigBits();
     bool finish(const QString& failure);
 
@@ -85,7 +96,9 @@ private:
     bool fail(const QString& text, platform::Icon icon = platform::Icon::Critical);
 
     frmMain& form;
-    QString regionError; // what ProgramRegionFile found wrong with its file
+    QString regionError;    // what ProgramRegionFile found wrong with its lines
+    QByteArray programText; // the program-memory region as this run checked and wrote it
+    std::unique_ptr<QLockFile> folderLock;
 };
 
 } // namespace loader

@@ -116,6 +116,13 @@ TrameReponse zeros(int count) {
     return TrameReponse(qMax(0, count), std::uint8_t(0));
 }
 
+bool echoesRequest(const TrameReponse& reply, int n, const QByteArray& request) {
+    if (n < 1 || request.isEmpty())
+        return true;
+    const int code = std::uint8_t(request[0]);
+    return !protocol::replyEchoesCode(code) || reply.value(0) == code;
+}
+
 class ExchangeScope {
 public:
     ExchangeScope() { exchangeRunning = true; }
@@ -157,7 +164,8 @@ bool EchangeUsb(std::uint32_t UsbId, const TrameRequete& Trame, int LongueurTram
     LinkFlags& flags = linkFlags();
 
     int badIndex = -1;
-    if (!requestBytes(Trame, LongueurTrame, true, &badIndex)) {
+    const std::optional<QByteArray> request = requestBytes(Trame, LongueurTrame, true, &badIndex);
+    if (!request) {
         flags.TimeOut = true;
         flags.CrcError = false;
         flags.Refused = true;
@@ -181,6 +189,12 @@ bool EchangeUsb(std::uint32_t UsbId, const TrameRequete& Trame, int LongueurTram
         flags.CrcError = false;
         UsbWrite(Trame, LongueurTrame);
         reply = UsbRead(n);
+        // A packet that does not echo the request's code answers another request (a late
+        // reply) or none at all: it is as good as damaged.
+        if (!flags.TimeOut && !flags.CrcError && !echoesRequest(reply, n, *request)) {
+            flags.CrcError = true;
+            reply = zeros(n + 2);
+        }
         succeeded = !flags.TimeOut && !flags.CrcError;
         if (!succeeded)
             ++failed;

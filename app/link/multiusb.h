@@ -28,7 +28,9 @@ struct LinkFlags {
 };
 LinkFlags& linkFlags();
 
-// One transaction, up to three attempts; true when the last attempt got a good reply.
+// One transaction, up to three attempts; true when the last attempt got a good reply: one
+// whose CRC holds and whose first byte echoes the request's code where the device echoes it
+// (a reply without it counts as damaged, a CRC error).
 // Reponse: the n = LongueurReponse data bytes and the two CRC bytes, all zero on failure.
 // After the last failed attempt and when AfficheErreur is set: one box, MessageErreur
 // followed by " (Time Out)" or " (CRC error)", titled with the date and time and TitreMessage.

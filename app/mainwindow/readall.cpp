@@ -78,9 +78,8 @@ bool MainScreen::readPages(bool withCoefficient) {
     // The coefficient read is the second step of either list.
     constexpr std::size_t CoefficientStep = 1;
     // A device that stops answering ends the sequence at its first failed exchange: one
-    // box, and no field takes a value that did not come from the device. A step that shows
-    // nothing of a block whose reply came without its echo is no failed exchange (the link
-    // took the reply, and no box was shown): the sequence goes on, so it asks the link.
+    // box, and no field takes a value that did not come from the device. The steps tell no
+    // failure themselves, so the sequence asks the link after each.
     const std::span<const std::function<void()>> steps =
         firmware::usesBlockReads(version_numerique) ? std::span(blockSteps) : std::span(byteSteps);
     for (std::size_t k = 0; k < steps.size(); ++k) {

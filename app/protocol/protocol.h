@@ -55,6 +55,31 @@ constexpr int CrcLength = 2;
 constexpr int VersionReplyLength = 5;
 } // namespace protocol
 
+namespace protocol {
+// Whether a reply's first byte echoes its request's code: it does for every request but the
+// calibration mode's, whose first byte tells whether the device left calibration mode.
+constexpr bool replyEchoesCode(int code) {
+    switch (code) {
+    case REQ_POINT_HAUT:
+    case REQ_POINT_BAS:
+    case REQ_MOTEUR:
+    case REQ_TOURS_POINTS:
+    case REQ_ETALONNAGE:
+    case REQ_AUTOTEST:
+    case REQ_VERSION:
+    case REQ_TEMPS_REEL:
+    case REQ_LIT_BLOC:
+    case REQ_ZONE_EXTERNE:
+    case REQ_FORCAGE:
+    case REQ_LIT_EEPROM:
+    case REQ_ECRIT_EEPROM:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace protocol
+
 // CRC-16 (polynomial 0xA001 reflected, start 0xFFFF) of count bytes. A block followed by its
 // own CRC, low byte first, gives 0.
 std::int16_t CalculCrc(const std::uint8_t* bytes, int count);

@@ -38,7 +38,14 @@ int connectNode(std::uint32_t id) {
 
 void dropWaitingPackets(int fd) {
     std::uint8_t scrap[64];
-    while (::recv(fd, scrap, sizeof scrap, MSG_DONTWAIT) > 0) {
+    // Asked before each packet, as an empty packet reads like the end of the connection.
+    for (;;) {
+        pollfd watched{fd, POLLIN, 0};
+        if (::poll(&watched, 1, 0) <= 0 || !(watched.revents & POLLIN) ||
+            (watched.revents & POLLHUP))
+            return;
+        if (::recv(fd, scrap, sizeof scrap, MSG_DONTWAIT) < 0)
+            return;
     }
 }
 

@@ -43,6 +43,8 @@ private slots:
         QCOMPARE(config->corruptReplies, 2);
         QCOMPARE(config->shortReply, 4);
         QVERIFY(!emu::parseDeviceArgument("silent=0")->silent);
+        QCOMPARE(emu::parseDeviceArgument("late=3")->lateReplyAfter, 3);
+        QCOMPARE(emu::parseDeviceArgument("unprompted=0")->unpromptedAfter, 0);
     }
 
     // The message names the argument and what is wrong with it.
@@ -79,6 +81,8 @@ private slots:
                                             << "silent";
         QTest::newRow("corrupt negative") << "corrupt=-1"
                                           << "corrupt";
+        QTest::newRow("late and unprompted") << "late=1,unprompted=2"
+                                             << "late and unprompted";
     }
     void refused() {
         QFETCH(QString, text);

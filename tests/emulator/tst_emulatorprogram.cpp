@@ -15,6 +15,17 @@ QString program() {
     return QDir(qEnvironmentVariable("TARVIX_DATA_DIR")).filePath("tarvix-emulator");
 }
 
+// The resident memory of a process in KiB; -1 when it cannot be read.
+qint64 residentKiB(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
 } // namespace
 
 class TestEmulatorProgram : public QObject {
@@ -81,6 +92,42 @@ private slots:
         const QByteArray lines = file.readAll();
         QVERIFY2(lines.startsWith("in 5 FE 40 00") && lines.contains("\nout 5 FE 63 "),
                  lines.constData());
+    }
+
+    // A long session does not make the program grow: it keeps no packet in memory (--log is
+    // its record).
+    void longSessionKeepsNoPackets() {
+        QTemporaryDir dir;
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Freed memory is used again at once, so that only what the program keeps adds up.
+        environment.insert("ASAN_OPTIONS", "detect_leaks=0:quarantine_size_mb=0");
+        process.setProcessEnvironment(environment);
+        process.start(program(), {"--dir", dir.path()});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath("7")), 10000);
+        qputenv("TARVIX_USB_DIR", QFile::encodeName(dir.path()));
+        const usb::Handle h = usb::_USB_OpenDevice(7);
+        QVERIFY(h != usb::InvalidHandle);
+        // Block reads of 255 bytes: 16 bytes in, 258 out.
+        const QByteArray request = wire::request(QByteArray::fromHex("F30000FF"));
+        const auto readBlocks = [&](int count) {
+            std::uint8_t reply[258];
+            for (int i = 0; i < count; ++i)
+                if (!usb::WriteFile(h, reinterpret_cast<const std::uint8_t*>(request.constData()),
+                                    16) ||
+                    usb::ReadFile(h, reply, 258) != 258)
+                    return false;
+            return true;
+        };
+        QVERIFY(readBlocks(2000));
+        const qint64 before = residentKiB(process.processId());
+        QVERIFY(before > 0);
+        QVERIFY(readBlocks(20000));
+        const qint64 grown = residentKiB(process.processId()) - before;
+        usb::CloseHandle(h);
+        process.terminate();
+        QVERIFY(process.waitForFinished(10000));
+        QVERIFY2(grown < 2048, qPrintable(QString("grew by %1 KiB").arg(grown)));
     }
 
     // The help names the chip each type reports, as the loader's parameter file expects it.

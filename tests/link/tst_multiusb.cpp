@@ -27,6 +27,19 @@ QByteArray versionReply() {
     return wire::withCrc(QByteArray::fromHex("F003180B00"));
 }
 
+// Makes the next `times` replies of the bench's device come after a packet that answers no
+// request of theirs: the reply to a byte read sent again late, or a packet sent unprompted.
+// The device's record starts afresh.
+void aimStrayPacket(EmulatedBench& bench, const QString& fault, int times) {
+    if (fault == "late") {
+        TrameReponse reply;
+        QVERIFY(EchangeUsb(bench.id(), {REQ_LIT_EEPROM, 64}, 16, reply, 2, Absent, true, {}));
+    }
+    bench.device().clearRequests();
+    bench.device().faultAfter(
+        0, fault == "late" ? emu::Device::Fault::Late : emu::Device::Fault::Unprompted, times);
+}
+
 } // namespace
 
 class TestMultiUsb : public QObject {
@@ -60,6 +73,9 @@ private slots:
             << "absent" << true << "Tarvix Absent (Time Out)" << true << 0;
         QTest::newRow("bad CRC every attempt")
             << "crc" << true << "Tarvix Absent (CRC error)" << false << 3;
+        // A packet that passes the CRC but does not echo the request answers no attempt.
+        QTest::newRow("unprompted packet before every reply")
+            << "unprompted" << true << "Tarvix Absent (CRC error)" << false << 3;
         QTest::newRow("no box asked") << "silent" << false << QString() << true << 3;
     }
     void failedTransaction() {
@@ -74,6 +90,8 @@ private slots:
             device.setSilent(true);
         else if (fault == "crc")
             device.corruptNextReplies(3);
+        else if (fault == "unprompted")
+            aimStrayPacket(bench, fault, 3);
         if (fault == "absent")
             bench.emulator().removeDevice(bench.id());
 
@@ -101,9 +119,21 @@ private slots:
             QVERIFY(box.title.endsWith(QStringLiteral(" Bench")));
     }
 
+    // One damaged reply is hidden by the retry: a bad CRC, or a packet before the reply that
+    // passes the CRC without echoing the request (a late reply, a packet sent unprompted).
+    void goodOnSecondAttempt_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("bad CRC") << "crc";
+        QTest::newRow("late reply") << "late";
+        QTest::newRow("unprompted packet") << "unprompted";
+    }
     void goodOnSecondAttempt() {
+        QFETCH(QString, fault);
         EmulatedBench bench;
-        bench.device().corruptNextReplies(1);
+        if (fault == "crc")
+            bench.device().corruptNextReplies(1);
+        else
+            aimStrayPacket(bench, fault, 1);
         TrameReponse reply;
         QVERIFY(EchangeUsb(bench.id(), {REQ_VERSION}, 16, reply, 5, Absent, true, QString()));
         QCOMPARE(bytesOf(reply), versionReply());

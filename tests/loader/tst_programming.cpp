@@ -67,6 +67,26 @@ QMap<int, std::uint8_t> firmwareBytes() {
 }
 constexpr int FirmwareLines = 3; // 0x000200, 0x001000, 0x001010
 
+// Another program, as a second loader run in the same folder would convert it.
+QByteArray otherFirmwareHex() {
+    using namespace fixtures;
+    return upper(0) + data(0x0200, resetVector) + data(0x4000, counting(32, 0x80)) + endRecord;
+}
+
+// Where program memory from FirstAddress to LastAddress differs from bytes (0xFF elsewhere,
+// the end marker in the last line); empty when it holds them.
+QString programMemoryMismatch(const QByteArray& memory, const QMap<int, std::uint8_t>& bytes) {
+    for (int a = FirstAddress; a <= LastAddress; ++a) {
+        const std::uint8_t expected = bytes.contains(a) ? bytes[a] : a >= 0x1FFF0 ? 0x55 : 0xFF;
+        if (std::uint8_t(memory[a]) != expected)
+            return QString("program memory at %1 holds %2, not %3")
+                .arg(a, 6, 16, QChar('0'))
+                .arg(std::uint8_t(memory[a]), 2, 16, QChar('0'))
+                .arg(expected, 2, 16, QChar('0'));
+    }
+    return QString();
+}
+
 // The number of bootloader packets of one command number the device received.
 int commandsReceived(const emu::Device& device, int command) {
     int count = 0;
@@ -127,6 +147,8 @@ private slots:
     void refusedFile();
     void regionFileNotWritten_data();
     void regionFileNotWritten();
+    void programsWhatItChecked();
+    void secondRunInTheFolderRefused();
     void optionNumbersIgnoreTheLocale();
     void closingEndsTheRun_data();
     void closingEndsTheRun();
@@ -299,15 +321,7 @@ void tst_programming::normalRun() {
     // erased elsewhere.
     const QByteArray memory = b.boot().programMemory();
     QCOMPARE(memory.left(FirstAddress), before.left(FirstAddress));
-    const auto bytes = firmwareBytes();
-    for (int a = FirstAddress; a <= LastAddress; ++a) {
-        const std::uint8_t expected = bytes.contains(a) ? bytes[a] : a >= 0x1FFF0 ? 0x55 : 0xFF;
-        if (std::uint8_t(memory[a]) != expected)
-            QFAIL(qPrintable(QString("program memory at %1 holds %2, not %3")
-                                 .arg(a, 6, 16, QChar('0'))
-                                 .arg(std::uint8_t(memory[a]), 2, 16, QChar('0'))
-                                 .arg(expected, 2, 16, QChar('0'))));
-    }
+    QCOMPARE(programMemoryMismatch(memory, firmwareBytes()), QString());
     QCOMPARE(b.boot().configBytes().mid(2, 2), config);
     // The run-mode byte at both places (try_both), "run the firmware".
     const QByteArray eeprom = b.boot().eeprom();
@@ -761,6 +775,63 @@ void tst_programming::regionFileNotWritten() {
     }
     // No file of the failed run is left behind.
     QCOMPARE(QDir(b.folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 6);
+}
+
+// The run programs the program it checked, even when the region file in the folder is
+// replaced while it runs (another loader converting its own file there).
+void tst_programming::programsWhatItChecked() {
+    RunBench b(tarvix34());
+    const QString path = b.writeHex(firmwareHex());
+    const QByteArray other = loader::convertHexText(otherFirmwareHex()).regions.progmem;
+    b.desktop.onPause = [&] {
+        if (b.desktop.pauses.size() != 1)
+            return;
+        QFile replaced(b.folder.filePath("progmem.txt"));
+        QVERIFY(replaced.open(QIODevice::WriteOnly));
+        replaced.write(other);
+    };
+    QVERIFY(b.run(mainProgramLine("Tarvix34", path)));
+    QCOMPARE(b.texts(), QStringList{"Programming complete."});
+    QCOMPARE(programMemoryMismatch(b.boot().programMemory(), firmwareBytes()), QString());
+    QCOMPARE(b.form->ProgressBar1->value(), FirmwareLines);
+}
+
+// A second loader started in the program folder while a run goes on there is refused with
+// one box before it writes a file or sends anything; the first run goes on with its own
+// program.
+void tst_programming::secondRunInTheFolderRefused() {
+    RunBench b(tarvix34());
+    const QString path = b.writeHex(firmwareHex());
+    const QString otherPath = b.writeHex(otherFirmwareHex(), "TARVIX_V3.12.hex");
+    QByteArray regionsDuringTheRun;
+    std::unique_ptr<frmMain> second;
+    b.desktop.onPause = [&] {
+        if (second)
+            return;
+        QFile progmem(b.folder.filePath("progmem.txt"));
+        QVERIFY(progmem.open(QIODevice::ReadOnly));
+        regionsDuringTheRun = progmem.readAll();
+        second = std::make_unique<frmMain>();
+        QVERIFY(second->Form_Load(mainProgramLine("Tarvix34", otherPath, "312")));
+        second->Form_Activate();
+    };
+    QVERIFY(b.run(mainProgramLine("Tarvix34", path)));
+    QVERIFY(second && second->runFinished());
+    const QString folder = QDir::toNativeSeparators(b.folder.path());
+    QCOMPARE(b.texts(),
+             (QStringList{"Another programming run is under way in the program folder " + folder +
+                              ": wait until it has ended, then start this one again.",
+                          "Programming complete."}));
+    QCOMPARE(b.desktop.boxes[0].icon, Icon::Critical);
+    QCOMPARE(b.desktop.boxes[0].title, QStringLiteral("Programmer"));
+    QCOMPARE(second->exitCode(), 1);
+    QCOMPARE(rawCommandsReceived(b.device()), 1);
+    QFile progmem(b.folder.filePath("progmem.txt"));
+    QVERIFY(progmem.open(QIODevice::ReadOnly));
+    QCOMPARE(progmem.readAll(), regionsDuringTheRun);
+    QCOMPARE(programMemoryMismatch(b.boot().programMemory(), firmwareBytes()), QString());
+    // The folder is free again once the run has ended.
+    QVERIFY(!QFile::exists(b.folder.filePath(loader::RunLockFileName)));
 }
 
 // Numbers of the option line read the same in every locale: a locale whose "." groups

@@ -185,16 +185,23 @@ void TestMemoryPrimitives::requestFromTheNestedLoop() {
     QCOMPARE(hooked.boxes.size(), 1);
 }
 
+// A block reply that passes its CRC without its echo is a damaged reply: its retry reads
+// the block; three in a row give the CRC-error box and leave the image as it was.
 void TestMemoryPrimitives::replyWithoutEcho() {
     SessionBench b;
-    b.session.LitEEpromFast(0, true, 1);
-    const auto before = b.session.ImageEEprom;
-    // A two-byte reply holding only its own CRC passes the link's check but has no echo.
+    // A two-byte reply holding only its own CRC passes the CRC check but has no echo.
     b.device().shortenNextReply(2, true);
-    QVERIFY(!b.session.LitEEpromFast(32, true, 4));
-    QVERIFY(!b.session.TimeOut && !b.session.CrcError);
-    QCOMPARE(b.session.ImageEEprom, before);
+    QVERIFY(b.session.LitEEpromFast(32, true, 4));
+    QCOMPARE(b.device().requests().size(), 2);
     QVERIFY(b.desktop().boxes.isEmpty());
+    QCOMPARE(b.session.ImageEEprom[32], b.device().peek(32));
+
+    const auto read = b.session.ImageEEprom;
+    b.device().faultAfter(0, emu::Device::Fault::Unprompted, 3);
+    QVERIFY(!b.session.LitEEpromFast(40, true, 4));
+    QVERIFY(b.session.CrcError && !b.session.TimeOut);
+    QCOMPARE(b.session.ImageEEprom, read);
+    QCOMPARE(b.desktop().texts(), QStringList{"Tarvix Absent (CRC error)"});
 }
 
 void TestMemoryPrimitives::refused_data() {
