@@ -29,6 +29,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <cmath>
@@ -97,6 +98,9 @@ void DisplayPage::buildPositionFrame() {
     for (int i = 0; i < 3; ++i)
         ValeurPosition[i] =
             place(make<QLineEdit>(QStringLiteral("ValeurPosition"), Frame4), valueX[i], 40, 60, 22);
+    // They show what the device measured: never typed over.
+    for (QLineEdit* box : ValeurPosition)
+        box->setReadOnly(true);
     // Index 1 of the position arrays has no role.
     LabelPosition[1]->hide();
     ValeurPosition[1]->hide();
@@ -104,6 +108,7 @@ void DisplayPage::buildPositionFrame() {
         const int x = i == 1 ? 200 : 350;
         ValeurSortie[i] =
             place(make<QLineEdit>(QStringLiteral("ValeurSortie"), Frame4), x, 40, 80, 22);
+        ValeurSortie[i]->setReadOnly(true);
         LabelUniteSortie[i] =
             place(make<QLabel>(QStringLiteral("LabelUniteSortie"), Frame4), x + 84, 44, 60, 18);
     }
@@ -413,27 +418,53 @@ std::optional<bool> DisplayPage::sendSetPoint() {
 void DisplayPage::CheckOveride_Click() {
     // The forcing request and its stamp: some thirty exchanges.
     const BusyPointer busy;
-    bool sent = false;
+    bool stamp = false;
     if (CheckOveride->checkState() == Qt::Checked) {
         const std::optional<bool> setPoint = sendSetPoint();
         if (!setPoint) {
-            // As the timer does with such a value: a ticked box with nothing sent would say
-            // an override runs. Unticking runs this handler again, which cancels, stops the
-            // timer, rebuilds the summary and stamps.
-            CheckOveride->setChecked(false);
+            // A ticked box with nothing sent would say an override runs. Unticking runs this
+            // handler again, which rebuilds the summary and stamps.
+            untickOverride(Untick::Refused);
             return;
         }
-        sent = *setPoint;
+        stamp = *setPoint;
         TimerOverRide->start();
+    } else if (untick == Untick::Cancel) {
+        stamp = session().EnvoieForcage(FORCAGE_CONSIGNE, CancelSetPoint);
+        TimerOverRide->stop();
+    } else if (untick == Untick::Refused) {
+        // Nothing was forced, so nothing is cancelled; the timer stays as it was.
+        stamp = true;
     } else {
-        sent = session().EnvoieForcage(FORCAGE_CONSIGNE, CancelSetPoint);
         TimerOverRide->stop();
     }
     host.Donne_Resume(false);
     // A forcing request that failed (no reply, or a damaged one on every attempt) is not
     // stamped: its one box tells the user.
-    if (sent)
+    if (stamp)
         session().EcritTraceEXT(memmap::StampOverride);
+}
+
+void DisplayPage::untickOverride(Untick how) {
+    if (CheckOveride->checkState() == Qt::Unchecked)
+        return;
+    const QScopedValueRollback running(untick, how);
+    CheckOveride->setChecked(false);
+}
+
+void DisplayPage::endOverride() {
+    // Stopped first: no tick may send the set point while the window changes device.
+    TimerOverRide->stop();
+    untickOverride(session().bUsbConnected && !session().noReply() ? Untick::Cancel : Untick::Left);
+}
+
+void DisplayPage::clearValues() {
+    for (QLineEdit* box : ValeurPosition)
+        box->clear();
+    for (QLineEdit* box : ValeurSortie)
+        box->clear();
+    Position = 0;
+    untickOverride(Untick::Left);
 }
 
 void DisplayPage::TimerOverRide_Timer() {

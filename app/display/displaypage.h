@@ -119,6 +119,13 @@ public:
     // Stops every timer of the page that talks to the device (the live reading, the override
     // re-send) without a request: the window has been disconnected.
     void stopDeviceTimers();
+    // Ends the override as the window leaves its device (a new connection, the firmware
+    // update): the re-send stops at once and the box is unticked, which sends the cancel to the
+    // device being left when it is connected and answered last.
+    void endOverride();
+    // Forgets what the page shows of the device read before (the live values, the override),
+    // sending nothing: the window addresses another device already.
+    void clearValues();
 
     void CheckOveride_Click();
     void TimerOverRide_Timer();
@@ -133,9 +140,16 @@ public:
 private:
     template <class T> T* make(const QString& name, QWidget* parent);
     DeviceSession& session();
+    // What the unticked box's handler does with the device: the user's untick (and the
+    // timer's, whose set point stopped being a number) cancels the override there; the
+    // program's untick of a tick refused for its set point has nothing to cancel; an override
+    // left with its device is not sent to the next.
+    enum class Untick { Cancel, Refused, Left };
+    void untickOverride(Untick how);
 
     PageHost& host;
     SetRangeForDisplay* setRangePage = nullptr;
     ConfigurationForDisplay* configurationPage = nullptr;
     std::mt19937 randomSetPoints;
+    Untick untick = Untick::Cancel;
 };

@@ -103,6 +103,8 @@ void MaintenancePage::build() {
         Labelctn[i] = label(QStringLiteral("Labelctn"), FrameCPUCTN,
                             QString::fromLatin1(CounterKeys[std::size_t(i)]), 10, 20 + 24 * i, 180);
         ctn_text[i] = box(QStringLiteral("ctn_text"), FrameCPUCTN, 195, 20 + 24 * i, 120);
+        // What the device counted, which the report quotes: never typed over.
+        ctn_text[i]->setReadOnly(true);
     }
     RazCtn = button(QStringLiteral("RazCtn"), FrameCPUCTN, QStringLiteral("Raz CPU counters"), 10,
                     264, 150);

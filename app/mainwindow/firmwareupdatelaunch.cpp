@@ -22,6 +22,9 @@ void MainScreen::nmuBootLoad_Click() {
 void MainScreen::UpdateFirmware(bool Question, std::optional<std::uint32_t> deviceId,
                                 int deviceType) {
     using namespace firmwareupdate;
+    // The override ends while its device is still the window's, so that the loader does not
+    // take over a device still forced.
+    display().endOverride();
     // Whatever follows, the technician connects again afterwards; until then nothing talks to
     // the device, which the loader is about to take over.
     bUsbConnected = false;

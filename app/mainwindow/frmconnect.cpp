@@ -327,6 +327,9 @@ frmConnect::Window connectionWindow(MainScreen& main) {
 }
 
 void showConnectionDialog(MainScreen& main) {
+    // Whatever is chosen, the window leaves its device: its override must not go on, nor be
+    // re-sent to a device the dialog probes or connects.
+    main.display().endOverride();
     frmConnect dialog(main.session(), connectionWindow(main), &main);
     dialog.UpdateFirmware = [&main](bool Question, std::uint32_t deviceId, int deviceType) {
         main.UpdateFirmware(Question, deviceId, deviceType);

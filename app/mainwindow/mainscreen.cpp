@@ -161,10 +161,16 @@ void MainScreen::Form_Activate() {
     // before: the program keeps the mode, and the static or dynamic calibration chosen, until
     // the calibration is written or cancelled, so that its state stays the device's.
     const bool calibrating = ModeEtalonnage;
-    Donne_ListeUnites();
+    // A window disconnected from the device it shows (the firmware update, a connection
+    // dialog left without a choice) keeps showing it as it was read: the unit pair chosen again
+    // would empty its set range, and the curve's defaults would mix with its other values.
+    const bool showsLastDevice = !bUsbConnected && pagesDevice.has_value();
+    if (!showsLastDevice)
+        Donne_ListeUnites();
     if (!calibrating)
         Donne_ListeCalibration();
-    setRange().selectUnitPair(1);
+    if (!showsLastDevice)
+        setRange().selectUnitPair(1);
 
     // 5-6.
     display().setRandomTest(configBoolean(LitConfig(QStringLiteral("TestRandom")), false));
@@ -188,7 +194,7 @@ void MainScreen::Form_Activate() {
     if (!TimeOut) {
         if (bUsbConnected)
             Lire_Click();
-    } else {
+    } else if (!showsLastDevice) {
         // Nothing is read: the curve shows its defaults. A step the curve refuses (a box that
         // holds no number) changes nothing there.
         const int index = Courbe->IndexUnite();

@@ -114,8 +114,13 @@ void MainScreen::arrangeTabOrder() {
             continue;
         auto* plain = qobject_cast<QPlainTextEdit*>(widget);
         auto* rich = qobject_cast<QTextEdit*>(widget);
-        if ((plain && plain->isReadOnly()) || (rich && rich->isReadOnly())) {
-            plain ? plain->setTabChangesFocus(true) : rich->setTabChangesFocus(true);
+        auto* line = qobject_cast<QLineEdit*>(widget);
+        if ((plain && plain->isReadOnly()) || (rich && rich->isReadOnly()) ||
+            (line && line->isReadOnly())) {
+            if (plain)
+                plain->setTabChangesFocus(true);
+            if (rich)
+                rich->setTabChangesFocus(true);
             widget->setFocusPolicy(Qt::ClickFocus);
             continue;
         }

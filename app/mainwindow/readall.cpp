@@ -97,6 +97,7 @@ void MainScreen::clearDeviceFields() {
     for (QLabel* label : {Version, NumeroSerie, DateModification})
         label->clear();
     display().clearStatistics();
+    display().clearValues();
     maintenancePage->clearValues();
     configurationPage->clearValues();
     alarmsPage->clearValues();

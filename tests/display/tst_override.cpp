@@ -4,15 +4,21 @@
 // the relay tests that share the forcing request, and the end-of-course switch.
 
 #include "app/link/multiusb.h"
+#include "app/mainwindow/frmconnect.h"
+#include "app/mainwindow/productionreport.h"
 #include "app/pagekit/pagecontrols.h"
+#include "tests/support/formbench.h"
 #include "tests/support/screenbench.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -49,6 +55,32 @@ struct OverrideBench : ScreenBench {
     bool red(QWidget* box) const { return entryBackground(*box) == SaisieRefusee; }
 };
 
+// The window shown on a Tarvix-34 at 3.11 (id 7), connected through the connection dialog,
+// with a Quelm at 2.90 (id 8) plugged in beside it.
+struct TwoDevices : FormBench {
+    TwoDevices() : FormBench({EmulatedDevice(), EmulatedDevice().id(8).type(8).firmware(2, 90)}) {
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCoreApplication::processEvents();
+        connectTo(7);
+        main.Tabulations->setCurrentIndex(0);
+    }
+    void connectTo(std::uint32_t id) {
+        onModal([id](QDialog& shown) {
+            auto& dialog = static_cast<frmConnect&>(shown);
+            for (int row = 0; row < dialog.entries().size(); ++row)
+                if (dialog.entries()[row].id == id)
+                    dialog.ListeTarvix->setCurrentRow(row);
+        });
+        main.mnuConnect->trigger();
+    }
+    // The forcing requests the device of id got since the last call.
+    QStringList forcing(std::uint32_t id) {
+        return takeRequests(device(id)).filter(QRegularExpression(QStringLiteral("^fc")));
+    }
+    DisplayPage& display() { return main.display(); }
+};
+
 } // namespace
 
 class TestOverride : public QObject {
@@ -68,6 +100,9 @@ private slots:
     void tickSkippedWhileLinkBusy();
     void positionFollowsOverride_data();
     void positionFollowsOverride();
+    void endsWhenTheWindowLeavesItsDevice_data();
+    void endsWhenTheWindowLeavesItsDevice();
+    void nextDeviceShowsNothingOfTheLast();
     void relayTests();
     void endOfCourse();
 };
@@ -166,9 +201,9 @@ void TestOverride::notNumeric_data() {
     QTest::newRow("emptied while the override runs") << true;
 }
 
-// A set point that is not a number is never sent: the box is unticked by the program, which
-// runs the unchecked click (cancel request, timer off, summary, stamp), so that no ticked box
-// says an override runs while nothing goes to the device.
+// A set point that is not a number is never sent: the box is unticked by the program, so that
+// no ticked box says an override runs while nothing goes to the device. The untick runs the
+// unchecked click (summary, stamp); it cancels only an override that ran.
 void TestOverride::notNumeric() {
     QFETCH(bool, whileRunning);
     OverrideBench b;
@@ -188,7 +223,8 @@ void TestOverride::notNumeric() {
     else
         s.display().CheckOveride->setChecked(true);
     bool stamped = false;
-    QCOMPARE(b.takeForcing(&stamped), QStringList{request("fc02ffff")});
+    QCOMPARE(b.takeForcing(&stamped),
+             whileRunning ? QStringList{request("fc02ffff")} : QStringList());
     QVERIFY(stamped);
     QVERIFY(!s.display().CheckOveride->isChecked());
     QVERIFY(!s.display().TimerOverRide->isActive());
@@ -231,7 +267,8 @@ void TestOverride::clickAfterProgramUntick() {
         b.click(box);
     }
     bool stamped = false;
-    QCOMPARE(b.takeForcing(&stamped), QStringList{request("fc02ffff")});
+    QCOMPARE(b.takeForcing(&stamped),
+             whileRunning ? QStringList{request("fc02ffff")} : QStringList());
     QVERIFY(stamped);
     QVERIFY(!box->isChecked());
     QVERIFY(!s.display().TimerOverRide->isActive());
@@ -352,6 +389,88 @@ void TestOverride::positionFollowsOverride() {
     s.display().CheckOveride->setChecked(false);
     QCOMPARE(liveTick(), following);
     QVERIFY(b.desktop().boxes.isEmpty());
+}
+
+void TestOverride::endsWhenTheWindowLeavesItsDevice_data() {
+    QTest::addColumn<QString>("leaving"); // how the window leaves the 3.11
+    QTest::addColumn<bool>("answering");  // the 3.11 still answers then
+    QTest::newRow("another device connected") << "connect" << true;
+    QTest::newRow("connection dialog cancelled") << "cancel" << true;
+    QTest::newRow("firmware update launched") << "update" << true;
+    QTest::newRow("another device connected, the first silent") << "connect" << false;
+}
+
+// A new connection, the connection dialog's Cancel and the update launch end the override:
+// the device left gets the cancel while it still answers, the box is unticked and the summary
+// says so, and no forcing request ever reaches the device connected next.
+void TestOverride::endsWhenTheWindowLeavesItsDevice() {
+    QFETCH(QString, leaving);
+    QFETCH(bool, answering);
+    TwoDevices b;
+    MainScreen& m = b.main;
+    QTest::keyClicks(b.display().ValeurSetPoint, QStringLiteral("12"));
+    QTest::mouseClick(b.display().CheckOveride, Qt::LeftButton, {}, QPoint(8, 8));
+    QVERIFY(b.display().TimerOverRide->isActive());
+    if (!answering) {
+        // The device stops answering: the next re-send shows its one box and stops the timer.
+        b.device(7).setSilent(true);
+        QMetaObject::invokeMethod(b.display().TimerOverRide, "timeout");
+        QCOMPARE(b.desktop.boxes.size(), 1);
+    }
+    b.forcing(7);
+    b.forcing(8);
+    b.desktop.boxes.clear();
+
+    if (leaving == QLatin1String("connect")) {
+        b.connectTo(8);
+        QVERIFY(m.bUsbConnected);
+        QCOMPARE(m.UsbId, 8u);
+    } else if (leaving == QLatin1String("cancel")) {
+        m.mnuConnect->trigger(); // left as it is: Cancel
+        QVERIFY(!m.bUsbConnected);
+    } else {
+        b.desktop.answers.enqueue(platform::Answer::Yes);
+        m.nmuBootLoad->trigger(); // no file chosen
+        QVERIFY(!m.bUsbConnected);
+    }
+    QCOMPARE(b.forcing(7), answering ? QStringList{request("fc02ffff")} : QStringList());
+    QVERIFY(!b.display().CheckOveride->isChecked());
+    QVERIFY(!b.display().TimerOverRide->isActive());
+    QVERIFY(b.display().LeResume->toPlainText().contains(
+        QStringLiteral("Override Setpoint Activated (mA)-->No")));
+    QCOMPARE(b.desktop.boxes.size(), leaving == QLatin1String("update") ? 1 : 0); // its question
+    QTest::qWait(1200);
+    QCOMPARE(b.forcing(8), QStringList());
+    QCOMPARE(b.forcing(7), QStringList());
+}
+
+// After the update launch and a connection to another device, the "Display" page shows
+// nothing of the first: no live values, no override, and the report quotes none.
+void TestOverride::nextDeviceShowsNothingOfTheLast() {
+    TwoDevices b;
+    MainScreen& m = b.main;
+    DisplayPage& display = b.display();
+    QTest::mouseClick(display.LectureContinu, Qt::LeftButton, {}, QPoint(8, 8));
+    QMetaObject::invokeMethod(display.TimerLecture, "timeout");
+    QTest::keyClicks(display.ValeurSetPoint, QStringLiteral("12"));
+    QTest::mouseClick(display.CheckOveride, Qt::LeftButton, {}, QPoint(8, 8));
+    QMetaObject::invokeMethod(display.TimerLecture, "timeout");
+    QCOMPARE(display.ValeurPosition[2]->text(), QStringLiteral("12.00"));
+    QVERIFY(!display.ValeurSortie[0]->text().isEmpty());
+
+    b.desktop.answers.enqueue(platform::Answer::Yes);
+    m.nmuBootLoad->trigger(); // no file chosen
+    b.connectTo(8);
+    QCOMPARE(m.UsbId, 8u);
+    for (QLineEdit* box : {display.ValeurPosition[0], display.ValeurPosition[2],
+                           display.ValeurSortie[0], display.ValeurSortie[1]})
+        QCOMPARE(box->text(), QString());
+    QVERIFY(!display.CheckOveride->isChecked());
+    const QString summary = reportQuotes(m).identity().last();
+    QVERIFY(summary.contains(QStringLiteral("Override Setpoint Activated (mA)-->No")));
+    QVERIFY(!summary.contains(QStringLiteral("Override Setpoint (mA)")));
+    QCOMPARE(b.forcing(8), QStringList());
+    QCOMPARE(b.desktop.boxes.size(), 1); // the update's question
 }
 
 void TestOverride::relayTests() {

@@ -3,6 +3,7 @@
 // loader itself, up to a device programmed through the real transport. The rules alone are
 // tested in tst_firmwareupdaterules.
 
+#include "app/curve/courbe.h"
 #include "app/maintenance/firmwareupdate.h"
 #include "app/mainwindow/chooseequipement.h"
 #include "loader/frmMain.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -45,6 +47,27 @@ QString launchLine(const FakeDesktop::Started& started) {
     return loader::optionLineFromArguments(started.arguments);
 }
 
+// What the window shows of its device: the header's version, the set range, and the curve's
+// labels shown, with their places.
+QStringList shownOfDevice(MainScreen& m) {
+    QStringList shown{m.Version->text()};
+    for (std::size_t i : {0, 1})
+        shown << m.setRange().ValeurEtalonnageHaut[i]->text()
+              << m.setRange().ValeurEtalonnageBas[i]->text();
+    const Courbe::Elements& e = m.Courbe->elements();
+    QList<const TwipLabel*> labels{&e.LabelXReglageHaut, &e.LabelXReglageBas};
+    for (std::size_t i : {0, 1})
+        labels << &e.PositionVanneOuverte[i] << &e.PositionVanneFermee[i] << &e.LabelYReglageHaut[i]
+               << &e.LabelYReglageBas[i];
+    for (const TwipLabel& unit : e.Unites)
+        labels << &unit;
+    for (const TwipLabel* label : std::as_const(labels))
+        if (label->Visible)
+            shown
+                << QStringLiteral("%1 @%2,%3").arg(label->Caption).arg(label->Left).arg(label->Top);
+    return shown;
+}
+
 } // namespace
 
 class TestFirmwareUpdate : public QObject {
@@ -67,6 +90,7 @@ private slots:
     void fromConnectionDialog();
     void nothingSentAfterTheLaunch_data();
     void nothingSentAfterTheLaunch();
+    void disconnectedWindowShowsTheLastDevice();
     void programsTheDevice_data();
     void programsTheDevice();
 };
@@ -421,6 +445,35 @@ void TestFirmwareUpdate::nothingSentAfterTheLaunch() {
     QCOMPARE(b.screenBench.takeRequests(), QStringList());
     QCOMPARE(b.desktop.boxes.size(), 1); // the question alone
     QVERIFY(disconnected(b));
+}
+
+// A window disconnected by the launch, and again by a connection dialog left with Escape,
+// shows the device it read as it was read: its activations neither empty the set range nor
+// put the curve's defaults beside the device's other values.
+void TestFirmwareUpdate::disconnectedWindowShowsTheLastDevice() {
+    FormBench b;
+    b.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b.main));
+    QCoreApplication::processEvents();
+    b.onModal([](QDialog& dialog) {
+        dialog.findChild<QListWidget*>(QStringLiteral("ListeTarvix"))->setCurrentRow(0);
+    });
+    b.main.mnuConnect->trigger();
+    QVERIFY(b.main.bUsbConnected);
+    b.main.Form_Activate(); // the window takes the activation back from the dialog
+    const QStringList shown = shownOfDevice(b.main);
+    QVERIFY(!b.main.Version->text().isEmpty());
+
+    b.desktop.answers.enqueue(Answer::Yes);
+    b.main.nmuBootLoad->trigger(); // no file chosen
+    b.main.Form_Activate();
+    QCOMPARE(shownOfDevice(b.main), shown);
+
+    b.onModal([](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    b.main.mnuConnect->trigger();
+    QVERIFY(b.main.TimeOut && !b.main.bUsbConnected);
+    b.main.Form_Activate();
+    QCOMPARE(shownOfDevice(b.main), shown);
 }
 
 // From the main window's launch to a programmed device, for every device type the launch

@@ -594,7 +594,8 @@ void TestMainScreen::shutdown() {
 }
 
 // Tab runs through the header, the tabs and the page shown in the order they are built and
-// read; read-only boxes are no stop (the product description, the summary) and pass Tab on.
+// read; read-only boxes are no stop (the product description, the summary, the boxes that show
+// what the device counted or measured) and pass Tab on; typing in them changes nothing.
 void TestMainScreen::tabOrder_data() {
     QTest::addColumn<int>("page");
     for (int page = 0; page < 5; ++page)
@@ -640,6 +641,9 @@ void TestMainScreen::tabOrder() {
         auto* widget = s.findChild<QWidget*>(name);
         QVERIFY2(!qobject_cast<QPlainTextEdit*>(widget) && !qobject_cast<QTextEdit*>(widget),
                  qPrintable(name));
+        QVERIFY2(name != QLatin1String("ctn_text") && name != QLatin1String("ValeurPosition") &&
+                     name != QLatin1String("ValeurSortie"),
+                 qPrintable(name));
     }
     // A read-only box clicked into passes Tab on.
     const QList<QWidget*> readOnly{s.setRange().TextIdProduit, s.display().LeResume};
@@ -647,6 +651,21 @@ void TestMainScreen::tabOrder() {
         if (!box->isVisible())
             continue;
         box->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != box);
+    }
+    // So does a box showing what the device counted or measured, which keeps its text.
+    QList<QLineEdit*> shown{s.display().ValeurPosition[0], s.display().ValeurPosition[2],
+                            s.display().ValeurSortie[0], s.display().ValeurSortie[1]};
+    for (QLineEdit* box : s.maintenance().ctn_text)
+        shown << box;
+    for (QLineEdit* box : shown) {
+        if (!box->isVisible())
+            continue;
+        box->setText(QStringLiteral("42"));
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClicks(box, QStringLiteral("9"));
+        QCOMPARE(box->text(), QStringLiteral("42"));
         QTest::keyClick(box, Qt::Key_Tab);
         QVERIFY(QApplication::focusWidget() != box);
     }
