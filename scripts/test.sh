@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh clang libclang-rt-dev
+# xvfb, openbox, xdotool: the dialogs' test against a real window manager.
+scripts/setup.sh clang libclang-rt-dev xvfb openbox xdotool
 cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVIX_SANITIZE=ON -DTARVIX_BENCH=OFF >/dev/null
 cmake --build build-tests
 export QT_QPA_PLATFORM=offscreen

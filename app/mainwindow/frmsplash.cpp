@@ -1,6 +1,7 @@
 #include "app/mainwindow/frmsplash.h"
 
 #include "app/mainwindow/picture.h"
+#include "platform/ui/desktop.h"
 #include "platform/ui/windowplace.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,8 @@ frmSplash::frmSplash(QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Its timer closes it whatever box is open: the box must belong to a window that stays.
+    platform::markPassingWindow(*this);
     setFocusPolicy(Qt::StrongFocus);
     const QSize size(420, 260);
     setFixedSize(size);

@@ -11,6 +11,7 @@
 #include "platform/ui/desktop.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -141,10 +142,10 @@ void MainScreen::Form_Activate() {
     // meanwhile would overlap its device exchanges.
     if (activationRunning)
         return;
-    // Coming back to the main window while a sequence of exchanges shows its box: the
-    // activation waits for the sequence to end, so that its box and its read-all come after
-    // the sequence's, never over them.
-    if (linkBusy()) {
+    // Coming back to the main window while a sequence of exchanges or a box is under way: the
+    // activation waits for it to end, so that its box and its read-all come after, never
+    // inside the box's event loop.
+    if (linkBusy() || QApplication::activeModalWidget()) {
         activation->postpone();
         return;
     }

@@ -210,6 +210,8 @@ private:
     // ---- Implementation --------------------------------------------------------------------
     void buildForm();
     void arrangeTabOrder();
+    // The window's smallest size: the one that shows every control of the central widget.
+    void keepDesignedSize(QWidget& central);
     void buildMenus();
     void buildHeader(QWidget* central);
     template <class T> T* make(const QString& name, QWidget* parent);

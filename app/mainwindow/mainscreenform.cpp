@@ -89,6 +89,18 @@ void MainScreen::buildForm() {
     Timeur = new QTimer(this);
     registerControl(Timeur, QStringLiteral("Timeur"));
     arrangeTabOrder();
+    keepDesignedSize(*central);
+}
+
+void MainScreen::keepDesignedSize(QWidget& central) {
+    // The controls stand where the design puts them, in no layout: a smaller window would
+    // cut off the header's buttons and the pages' right and bottom parts.
+    QRect used;
+    for (const QWidget* control : central.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!control->isWindow())
+            used |= control->geometry();
+    // The design's margin on the left repeats on the right and below.
+    central.setMinimumSize(used.right() + 1 + used.left(), used.bottom() + 1 + used.left());
 }
 
 void MainScreen::arrangeTabOrder() {

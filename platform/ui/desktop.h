@@ -76,6 +76,13 @@ Desktop& desktop();
 // Installs a desktop (not owned) and returns the previous one; nullptr restores QtDesktop.
 Desktop* setDesktop(Desktop* replacement);
 
+// A window that closes by itself (the splash): no box or file dialog takes it as its owner,
+// since its closing would take the box with it while the box waits for the user.
+void markPassingWindow(QWidget& window);
+// The window a box or file dialog opens over: the active window, or the nearest window
+// under it that does not close by itself.
+QWidget* boxOwner();
+
 // Shorthand for the common box.
 Answer messageBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
                   const QString& title = QString(), int defaultButton = 0);

@@ -114,7 +114,20 @@ public:
 private:
     bool busy;
 };
+
+const char* const PassingProperty = "tarvixPassingWindow";
 } // namespace
+
+void markPassingWindow(QWidget& window) {
+    window.setProperty(PassingProperty, true);
+}
+
+QWidget* boxOwner() {
+    QWidget* owner = QApplication::activeWindow();
+    while (owner && owner->property(PassingProperty).toBool())
+        owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
+    return owner;
+}
 
 int titleBarRoom(const QString& title) {
     // Window managers draw titles in a bold face, often larger than the window's, beside the
@@ -184,7 +197,7 @@ std::unique_ptr<QMessageBox> standardBox(const MessageBox& box, QWidget* parent)
 Answer QtDesktop::message(const MessageBox& box) {
     const OrdinaryPointer pointer;
     if (box.tabColumns > 0) {
-        const auto dialog = fixedPitchBox(box, QApplication::activeWindow());
+        const auto dialog = fixedPitchBox(box, boxOwner());
         const int chosen = dialog->exec();
         if (chosen != 0)
             return answerOf(chosen);
@@ -192,19 +205,18 @@ Answer QtDesktop::message(const MessageBox& box) {
         const auto list = buttonsOf(box.buttons);
         return answerOf(list.contains(QMessageBox::Cancel) ? QMessageBox::Cancel : list.last());
     }
-    return answerOf(standardBox(box, QApplication::activeWindow())->exec());
+    return answerOf(standardBox(box, boxOwner())->exec());
 }
 
 QString QtDesktop::openFile(const FileDialog& d) {
     const OrdinaryPointer pointer;
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), d.title, fileDialogStart(d),
-                                        d.filter);
+    return QFileDialog::getOpenFileName(boxOwner(), d.title, fileDialogStart(d), d.filter);
 }
 
 QString QtDesktop::saveFile(const FileDialog& d) {
     const OrdinaryPointer pointer;
     return QFileDialog::getSaveFileName(
-        QApplication::activeWindow(), d.title, fileDialogStart(d), d.filter, nullptr,
+        boxOwner(), d.title, fileDialogStart(d), d.filter, nullptr,
         d.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
 }
 

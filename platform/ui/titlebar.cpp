@@ -1,6 +1,8 @@
 #include "platform/ui/titlebar.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <qguiapplication_platform.h>
@@ -29,6 +31,37 @@ enum : std::uint32_t {
     DecorMaximise = 1u << 6,
 };
 const char* const RequestProperty = "tarvixTitleBar";
+const char* const ComesBackProperty = "tarvixComesBack";
+
+// Puts a window that has no minimise button back on screen when the window manager minimises
+// it all the same (some offer minimise to every window whatever the hints say): a modal
+// dialog minimised away leaves nothing on screen to bring it back by.
+class ComesBack : public QObject {
+public:
+    explicit ComesBack(QWidget& window) : QObject(&window), window(window) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        TitleBar bar;
+        if (watched == &window && event->type() == QEvent::WindowStateChange &&
+            window.windowState().testFlag(Qt::WindowMinimized) && titleBarRequested(window, bar) &&
+            !bar.minimise)
+            // From the event loop: the window system is still delivering the minimise.
+            QTimer::singleShot(0, this, [this] {
+                if (!window.isVisible() || !window.windowState().testFlag(Qt::WindowMinimized))
+                    return;
+                window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+                window.raise();
+                window.activateWindow();
+            });
+        return false;
+    }
+
+private:
+    QWidget& window;
+};
 } // namespace
 
 std::array<std::uint32_t, 5> motifHints(const TitleBar& bar) {
@@ -52,6 +85,10 @@ std::array<std::uint32_t, 5> motifHints(const TitleBar& bar) {
 void requestTitleBar(QWidget& window, const TitleBar& bar) {
     window.setProperty(RequestProperty,
                        int(bar.close) | int(bar.minimise) << 1 | int(bar.maximise) << 2);
+    if (!window.property(ComesBackProperty).toBool()) {
+        new ComesBack(window);
+        window.setProperty(ComesBackProperty, true);
+    }
 #if QT_CONFIG(xcb)
     // Other platforms (the offscreen one of the tests among them) may answer for X11 too.
     if (QGuiApplication::platformName() != QLatin1String("xcb"))

@@ -24,7 +24,8 @@ std::array<std::uint32_t, 5> motifHints(const TitleBar& bar);
 
 // Asks the window system for that title bar on window, whose native window must exist
 // (call it from showEvent, before the window is mapped). The request is also kept on the
-// widget, where titleBarRequested finds it, on every platform.
+// widget, where titleBarRequested finds it, on every platform. A window without a minimise
+// button that the window manager minimises all the same comes back on screen at once.
 void requestTitleBar(QWidget& window, const TitleBar& bar);
 // What requestTitleBar last asked for window; nothing when it never did.
 bool titleBarRequested(const QWidget& window, TitleBar& bar);

@@ -86,6 +86,32 @@ void inspect(QWidget* window, const QString& language, const QString& what, QStr
     QVERIFY(!savedAs(window->grab(), fileName(language, what)).isEmpty());
 }
 
+// The main window made as small as the user can make it: every visible control of the
+// header and of the page shown still lies wholly inside it.
+void shrunk(MainScreen& main, const QString& language, const QString& what, QStringList& findings) {
+    const QSize before = main.size();
+    main.resize(800, 600);
+    QCoreApplication::processEvents();
+    for (QObject* control : main.controls()) {
+        auto* widget = qobject_cast<QWidget*>(control);
+        if (!widget || widget->isWindow() || !widget->isVisible())
+            continue;
+        const QRect at(widget->mapTo(&main, QPoint(0, 0)), widget->size());
+        if (!main.rect().contains(at))
+            findings << QStringLiteral("%1 %2 at %3x%4: %5 at %6,%7 %8x%9 is cut off")
+                            .arg(language, what)
+                            .arg(main.width())
+                            .arg(main.height())
+                            .arg(widget->objectName())
+                            .arg(at.x())
+                            .arg(at.y())
+                            .arg(at.width())
+                            .arg(at.height());
+    }
+    main.resize(before);
+    QCoreApplication::processEvents();
+}
+
 // One line of the log per finding (a failure message would be cut short).
 void report(const QStringList& findings) {
     for (const QString& f : findings)
@@ -179,7 +205,9 @@ void TestLayout::mainWindow() {
     const char* pageNames[5] = {"display", "setrange", "configuration", "alarms", "maintenance"};
     for (int page : {0, 2, 3, 4}) {
         m.Tabulations->setCurrentIndex(page);
-        inspect(&m, language, QStringLiteral("page%1-%2").arg(page).arg(pageNames[page]), findings);
+        const QString what = QStringLiteral("page%1-%2").arg(page).arg(pageNames[page]);
+        inspect(&m, language, what, findings);
+        shrunk(m, language, what, findings);
     }
     // A product chosen from the list fills its description.
     m.Tabulations->setCurrentIndex(2);
@@ -189,6 +217,7 @@ void TestLayout::mainWindow() {
     m.Tabulations->setCurrentIndex(1);
     QVERIFY(b.screenBench.probe.modeEtalonnage());
     inspect(&m, language, QStringLiteral("page1-setrange"), findings);
+    shrunk(m, language, QStringLiteral("page1-setrange"), findings);
     m.ExitEtalonnage_Click();
     m.Tabulations->setCurrentIndex(0);
 

@@ -224,6 +224,7 @@ private slots:
     void activationPolicy_data();
     void activationPolicy();
     void activationFromProgramWindows();
+    void activationWaitsForOpenBox();
     void shutdown();
     void tabOrder_data();
     void tabOrder();
@@ -540,6 +541,44 @@ void TestMainScreen::activationFromProgramWindows() {
     QTRY_COMPARE(b.desktop().boxes.size(), 3);
     QCoreApplication::processEvents();
     QCOMPARE(b.desktop().boxes.size(), 3);
+}
+
+// An activation that comes while a box of the program waits for the user (one it did not
+// open itself) runs once the box is answered, never inside the box's event loop.
+void TestMainScreen::activationWaitsForOpenBox() {
+    ScreenBench b({emu::DeviceConfig{}}, {{QStringLiteral("Maintenance"), QStringLiteral("True")},
+                                          {QStringLiteral("Splash"), QStringLiteral("False")}});
+    ActivationTracker* tracker = b.screen.activationTracker();
+    b.screen.bUsbConnected = true;
+    b.screen.TimeOut = false;
+    b.showWindow();
+    tracker->focusWindowChanged(b.screen.windowHandle()); // the first activation
+    QTRY_COMPARE(b.desktop().boxes.size(), 1);
+    b.takeRequests();
+
+    QDialog form;
+    form.show();
+    tracker->focusWindowChanged(form.windowHandle());
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Tarvix"), QStringLiteral("open"),
+                    QMessageBox::Ok, &b.screen);
+    int boxesWhileOpen = -1;
+    QStringList requestsWhileOpen;
+    QTimer::singleShot(0, &box, [&] {
+        // The user comes back to the main window while the box is open.
+        tracker->focusWindowChanged(b.screen.windowHandle());
+        QTest::qWait(600);
+        boxesWhileOpen = int(b.desktop().boxes.size());
+        requestsWhileOpen = b.takeRequests();
+        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    box.exec();
+    QCOMPARE(boxesWhileOpen, 1);
+    QVERIFY2(requestsWhileOpen.isEmpty(), qPrintable(requestsWhileOpen.join(QLatin1Char(' '))));
+    // Then it runs, once: its "maintenance" box and its read-all.
+    QTRY_COMPARE(b.desktop().boxes.size(), 2);
+    QTest::qWait(400);
+    QCOMPARE(b.desktop().boxes.size(), 2);
+    QVERIFY(!b.takeRequests().isEmpty());
 }
 
 void TestMainScreen::shutdown() {

@@ -2,11 +2,16 @@
 // click) and the about box of the menu entry mnuApropos.
 
 #include "app/mainwindow/frmabout.h"
+#include "app/mainwindow/frmconnect.h"
 #include "app/mainwindow/frmsplash.h"
+#include "platform/ui/qtdesktop.h"
 #include "tests/support/formbench.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +27,8 @@ private slots:
     void splashCloses();
     void splashPaintedBeforeTheRead_data();
     void splashPaintedBeforeTheRead();
+    void boxOpenWhenTheSplashCloses_data();
+    void boxOpenWhenTheSplashCloses();
     void aboutBox_data();
     void aboutBox();
     void aboutSystemInfoUnavailable();
@@ -156,6 +163,92 @@ void TestSplashAbout::splashPaintedBeforeTheRead() {
     // a little of them between the two.
     QVERIFY2(remainingThen > 1000, qPrintable(QString::number(remainingThen)));
     QVERIFY(!b.screenBench.takeRequests().isEmpty()); // the device was read
+}
+
+void TestSplashAbout::boxOpenWhenTheSplashCloses_data() {
+    QTest::addColumn<QString>("maintenance");
+    QTest::addColumn<int>("answered"); // requests the device answers before it falls silent
+    QTest::addColumn<QString>("box");
+    QTest::newRow("maintenance box") << "True" << -1 << "maintenance";
+    QTest::newRow("device silent in the first read") << "False" << 2 << "Tarvix Absent";
+}
+
+namespace {
+// Real modal boxes, recorded; everything else (pauses, the clock) stays the fake's.
+struct RealBoxes : FakeDesktop {
+    platform::Answer message(const platform::MessageBox& box) override {
+        boxes.append(box);
+        return platform::QtDesktop().message(box);
+    }
+};
+} // namespace
+
+// The splash closes itself while the first activation's box waits for the technician: the
+// box stays open until answered, and the activation goes on from there.
+void TestSplashAbout::boxOpenWhenTheSplashCloses() {
+    QFETCH(QString, maintenance);
+    QFETCH(int, answered);
+    QFETCH(QString, box);
+    FormBench b({emu::DeviceConfig{}}, {{QStringLiteral("Splash"), QStringLiteral("True")},
+                                        {QStringLiteral("Maintenance"), maintenance}});
+    MainScreen& m = b.main;
+    b.onModal(
+        [](QDialog& shown) { static_cast<frmConnect&>(shown).ListeTarvix->setCurrentRow(0); });
+    m.Form_Load();
+    QVERIFY(m.bUsbConnected);
+    b.screenBench.takeRequests();
+    if (answered >= 0)
+        b.screenBench.device().silentAfter(answered);
+    RealBoxes desktop;
+    FakeDesktop::Installed real(desktop);
+
+    // The technician leaves each box open until the splash has gone, then answers it.
+    QPointer<frmSplash> splash;
+    bool splashShown = false;
+    int openUnderSplash = 0;
+    QList<QStringList> requestsAtAnswer;
+    QTimer technician;
+    technician.setInterval(50);
+    connect(&technician, &QTimer::timeout, [&] {
+        if (!splashShown && (splash = m.findChild<frmSplash*>()))
+            splashShown = true;
+        auto* open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!open || !splashShown)
+            return;
+        if (splash) {
+            if (!open->property("underSplash").isValid())
+                ++openUnderSplash;
+            open->setProperty("underSplash", true);
+            return;
+        }
+        requestsAtAnswer << b.screenBench.takeRequests();
+        QTest::mouseClick(open->defaultButton(), Qt::LeftButton);
+    });
+    technician.start();
+    m.show();
+    m.activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(splashShown && !splash && !requestsAtAnswer.isEmpty(), 15000);
+    // An activation the splash's closing brought runs once the box is answered.
+    QTest::qWait(1000);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    technician.stop();
+
+    QCOMPARE(openUnderSplash, 1);
+    QVERIFY(!desktop.boxes.isEmpty());
+    for (const platform::MessageBox& shown : std::as_const(desktop.boxes))
+        QVERIFY2(shown.text.startsWith(box), qPrintable(shown.text));
+    const QStringList after = b.screenBench.takeRequests();
+    if (answered < 0) {
+        // Nothing was read while the box was open; the read-all followed its answer.
+        QVERIFY(requestsAtAnswer.first().isEmpty());
+        QVERIFY(!after.isEmpty());
+    } else {
+        // One failure, one box: nothing was sent once the device had failed.
+        QCOMPARE(desktop.boxes.size(), 1);
+        QVERIFY(!requestsAtAnswer.first().isEmpty());
+        QVERIFY2(after.isEmpty(), qPrintable(after.join(QLatin1Char(' '))));
+    }
+    QVERIFY(m.isVisible());
 }
 
 void TestSplashAbout::aboutBox_data() {
