@@ -89,9 +89,9 @@ public:
     // back).
     bool Programmer_Click();
     void ProgrammerCourantMax_Click();
-    // Writes the action and rest times in the encoding of the firmware, after correcting the
-    // boxes; false when a time cannot be encoded (nothing written) or a write failed.
-    bool EcritTempsActionRepos();
+    // Writes the action and rest times as planned by timesToWrite, after correcting the boxes
+    // to them; false when a write failed.
+    bool EcritTempsActionRepos(const TimesToWrite& times);
     // The raw dead band of a text in mA, with the device's gain and the minimum of the motor;
     // a replaced value is told unless the quick set runs. nullopt when an exchange failed or
     // the gain is not a number (told).
@@ -100,8 +100,9 @@ public:
     std::optional<QString> BrutVersBandeMorte(double Brut, bool ModeOffset) override;
     // A raw dead band to bytes 0-1; false when an exchange failed.
     bool writeDeadBandBytes(std::int16_t raw);
-    // A time that the firmware's encoding cannot hold is told; false then.
-    bool timesCanBeWritten() override;
+    // The times of the boxes in the encoding of the firmware; a time that the encoding cannot
+    // hold is told, and nothing is returned then.
+    std::optional<TimesToWrite> timesToWrite() override;
     void ValeurAction_Change();
     void ValeurRepos_Change();
     void BandeMorte_Validate(bool& Cancel);
@@ -128,7 +129,7 @@ public:
     std::optional<std::int16_t> deadBandToWrite() override;
     // Writes the times, then the dead band (the set-range write's end); false when a write
     // failed.
-    bool writeTimesAndDeadBand(std::int16_t deadBand) override;
+    bool writeTimesAndDeadBand(const TimesToWrite& times, std::int16_t deadBand) override;
     void showMaxCurrent(double milliamps);
     // The allowed ranges of the two times, of the encoding from firmware 3.01 or before it.
     void showTimeCaptions(bool newEncoding);

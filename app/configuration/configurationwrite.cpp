@@ -34,19 +34,12 @@ namespace {
 constexpr double LeastActionTime = 0.3;
 constexpr double LeastRestTime = 0.7;
 
-// The time boxes as they are written, and the raw values of their times.
-struct TimePlan {
-    QString action;
-    QString repos;
-    long actionRaw = 0;
-    long reposRaw = 0;
-};
-
 // The corrections the write makes to the time boxes: not both numbers gives two zeros, then
 // each box within its range (0-300 s from firmware 3.01, 0-3600 s before); from 3.01 a time
 // of a second or more keeps its whole seconds only.
-TimePlan plannedTimes(const QString& action, const QString& repos, bool newEncoding) {
-    TimePlan plan{action, repos};
+TimesToWrite plannedTimes(const QString& action, const QString& repos, bool newEncoding) {
+    TimesToWrite plan{action, repos};
+    plan.newEncoding = newEncoding;
     const std::optional<double> a = textToNumber(action);
     const std::optional<double> r = textToNumber(repos);
     if (!a || !r) {
@@ -133,7 +126,10 @@ bool ConfigurationPage::Programmer_Click() {
         ++option;
     // A time its own box refuses, or one the device cannot hold, stops the write before
     // anything changes: a box says why.
-    if (!timeBoxesAccepted() || !timesCanBeWritten())
+    if (!timeBoxesAccepted())
+        return false;
+    const std::optional<TimesToWrite> times = timesToWrite();
+    if (!times)
         return false;
     // The dead band needs the device's gain: a gain that cannot convert it stops the write
     // before anything changes, too.
@@ -152,7 +148,7 @@ bool ConfigurationPage::Programmer_Click() {
 
     // A device that stops answering ends the write at the first failed exchange: one box,
     // no stamp and no confirmation for settings it did not take.
-    if (!EcritTempsActionRepos() || !writeDeadBandBytes(*deadBand))
+    if (!EcritTempsActionRepos(*times) || !writeDeadBandBytes(*deadBand))
         return false;
     if (!session().EcritTraceEXT(memmap::StampConfiguration))
         return false;
@@ -169,15 +165,15 @@ bool ConfigurationPage::writeDeadBandBytes(std::int16_t raw) {
     return session().writeBytes(memmap::DeadBand, deadBand);
 }
 
-bool ConfigurationPage::writeTimesAndDeadBand(std::int16_t deadBand) {
-    return EcritTempsActionRepos() && writeDeadBandBytes(deadBand);
+bool ConfigurationPage::writeTimesAndDeadBand(const TimesToWrite& times, std::int16_t deadBand) {
+    return EcritTempsActionRepos(times) && writeDeadBandBytes(deadBand);
 }
 
-bool ConfigurationPage::timesCanBeWritten() {
-    const TimePlan plan = plannedTimes(ValeurAction->text(), ValeurRepos->text(),
-                                       firmware::newTimeEncoding(session().version_numerique));
+std::optional<TimesToWrite> ConfigurationPage::timesToWrite() {
+    const TimesToWrite plan = plannedTimes(ValeurAction->text(), ValeurRepos->text(),
+                                           firmware::newTimeEncoding(session().version_numerique));
     if (config::timeRawFits(plan.actionRaw) && config::timeRawFits(plan.reposRaw))
-        return true;
+        return plan;
     // From 3.01 a rest time just above 0 encodes below 0, which the device cannot hold.
     platform::messageBox(
         host.translated(
@@ -185,14 +181,10 @@ bool ConfigurationPage::timesCanBeWritten() {
                                "a rest time of at least 0.6 s. Nothing was written."))
             .arg(plan.repos),
         platform::Buttons::Ok, platform::Icon::Exclamation);
-    return false;
+    return std::nullopt;
 }
 
-bool ConfigurationPage::EcritTempsActionRepos() {
-    if (!timesCanBeWritten())
-        return false;
-    const bool newEncoding = firmware::newTimeEncoding(session().version_numerique);
-    const TimePlan plan = plannedTimes(ValeurAction->text(), ValeurRepos->text(), newEncoding);
+bool ConfigurationPage::EcritTempsActionRepos(const TimesToWrite& plan) {
     ValeurAction->setText(plan.action);
     ValeurRepos->setText(plan.repos);
 
@@ -204,7 +196,7 @@ bool ConfigurationPage::EcritTempsActionRepos() {
                                        {ActionTime, plan.actionRaw & 0xFF},
                                        {RestTime + 1, plan.reposRaw >> 8},
                                        {RestTime, plan.reposRaw & 0xFF}};
-    if (newEncoding)
+    if (plan.newEncoding)
         writes.append({TimeEncodingMarker, TimeEncodingNew});
     for (const auto& [address, value] : std::as_const(writes))
         if (!session().EcritEEprom(address, int(value)))

@@ -8,6 +8,17 @@
 #include <cstdint>
 #include <optional>
 
+// The action and rest times as a write sends them: the texts their boxes show once written
+// and the raw values of the firmware's encoding.
+struct TimesToWrite {
+    QString action;
+    QString repos;
+    long actionRaw = 0;
+    long reposRaw = 0;
+    // The encoding from firmware 3.01, whose marker byte follows the times.
+    bool newEncoding = false;
+};
+
 // What the "Set Range" page's calibration and set-range write take of the "Configuration"
 // page (ConfigurationPage): the motor type, the loss-of-signal action chosen, the times and
 // the dead band that go with the set range.
@@ -17,13 +28,14 @@ public:
     virtual void showBrushlessChoice() = 0;
     // The first loss-of-signal option chosen, 3 when none is.
     virtual int lossOfSignalAction() const = 0;
-    // Every time can go to the device (a box says why not).
-    virtual bool timesCanBeWritten() = 0;
+    // The times of their boxes as the device takes them; nothing when one cannot go to the
+    // device (a box says why).
+    virtual std::optional<TimesToWrite> timesToWrite() = 0;
     // The dead band of its box as the device takes it; nothing (told) when it cannot be
     // converted or an exchange failed.
     virtual std::optional<std::int16_t> deadBandToWrite() = 0;
     // Writes the times, then the dead band; false when a write failed.
-    virtual bool writeTimesAndDeadBand(std::int16_t deadBand) = 0;
+    virtual bool writeTimesAndDeadBand(const TimesToWrite& times, std::int16_t deadBand) = 0;
     // The dead band read with the set range, in its box; false when the coefficients that
     // convert it did not arrive (their box shown).
     virtual bool showDeadBand(std::int16_t raw) = 0;

@@ -81,10 +81,10 @@ bool SetRangePage::VerifiePointsEtalonnage() {
 }
 
 bool SetRangePage::Etalonnage_Click() {
-    return calibrationStep(false);
+    return calibrationStep(false, std::nullopt);
 }
 
-bool SetRangePage::calibrationStep(bool stampSetRange) {
+bool SetRangePage::calibrationStep(bool stampSetRange, const std::optional<LeavePlan>& planned) {
     // A box of this sequence runs a nested event loop; a second click from there would
     // interleave its exchanges with these.
     if (calibrationRunning)
@@ -137,14 +137,16 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
         return !stampSetRange || session().EcritTraceEXT(memmap::StampCalibration);
     }
 
-    // Leave. An entry the device cannot take is refused before anything is sent: the device
-    // and the page stay in calibration mode, and the user corrects it or cancels.
-    if (!leaveCanBeWritten()) {
+    // Leave. What it sends is planned whole before anything is sent, by the click that asked
+    // for it or here: an entry the device cannot take leaves the device and the page in
+    // calibration mode, and the user corrects it or cancels.
+    const std::optional<LeavePlan> plan = planned ? planned : planLeave();
+    if (!plan) {
         shared().ModeEtalonnage = true;
         return false;
     }
-    if (ModeCalibration->currentIndex() == StaticCalibration && !EtalonnageAnnule) {
-        if (!EcritToursPoints()) {
+    if (plan->turns) {
+        if (!EcritToursPoints(*plan->turns)) {
             // The new turns did not reach the device: it must not leave with its old points
             // as if calibrated. It stays in calibration mode, and so does the page.
             shared().ModeEtalonnage = true;
@@ -165,7 +167,8 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
     if (!took)
         return false;
 
-    const bool cancelled = EtalonnageAnnule;
+    // A cancel plans no set range.
+    const bool cancelled = !plan->setRange;
     const bool accepted = *took;
     if (!accepted) {
         PointHaut = false;
@@ -185,7 +188,7 @@ bool SetRangePage::calibrationStep(bool stampSetRange) {
             platform::Buttons::Ok, platform::Icon::Critical);
     } else if (cancelled) {
         EtalonnageAnnule = false;
-    } else if (!EcritPlageReglage() ||
+    } else if (!EcritPlageReglage(*plan->setRange) ||
                (stampSetRange && !session().EcritTraceEXT(memmap::StampCalibration))) {
         // A set range that did not reach the device is no calibration done; its write has
         // shown the box, and the device is not asked or read any more. The calibration stamp
@@ -217,7 +220,7 @@ void SetRangePage::ExitEtalonnage_Click() {
     Etalonnage_Click();
 }
 
-std::optional<std::pair<double, double>> SetRangePage::turnsToSend() {
+std::optional<TurnsToSend> SetRangePage::turnsToSend() {
     const auto refuse = [](const QString& text) {
         platform::messageBox(text, platform::Buttons::Ok, platform::Icon::Critical);
         return std::nullopt;
@@ -239,8 +242,6 @@ std::optional<std::pair<double, double>> SetRangePage::turnsToSend() {
 
     const int ratio = reading::gearRatio(configurationPage->isBrushless(),
                                          firmware::usesBlockReads(session().version_numerique));
-    EcritConfig(QStringLiteral("Rapport"), QString::number(ratio));
-
     // One limit for the test and the message: what the device reads.
     const QString most = formatNumber(MostTurnUnits / ratio, QStringLiteral("0.0"));
     const auto fits = [](double units) {
@@ -253,23 +254,31 @@ std::optional<std::pair<double, double>> SetRangePage::turnsToSend() {
     const double th = *turnsHigh * ratio;
     if (!fits(th))
         return refuse(host.translated(QStringLiteral("Turns to high Points > ")) + most);
-    return std::pair(tb, th);
+    return TurnsToSend{tb, th, ratio};
 }
 
-bool SetRangePage::leaveCanBeWritten() {
+std::optional<LeavePlan> SetRangePage::planLeave() {
+    LeavePlan plan;
     // A cancel writes neither the turns nor the set range.
     if (EtalonnageAnnule)
-        return true;
+        return plan;
     // In the order the leave writes them: the turns, then the set range and the times.
-    return (ModeCalibration->currentIndex() != StaticCalibration || turnsToSend()) &&
-           setRangeCanBeWritten();
+    if (ModeCalibration->currentIndex() == StaticCalibration) {
+        plan.turns = turnsToSend();
+        if (!plan.turns)
+            return std::nullopt;
+    }
+    plan.setRange = setRangeToWrite();
+    if (!plan.setRange)
+        return std::nullopt;
+    return plan;
 }
 
-bool SetRangePage::EcritToursPoints() {
-    // The turns were checked before calibration mode was left: a refusal here sends nothing
-    // and fails nothing.
-    const auto turns = turnsToSend();
-    return !turns || session().sendTurns(turns->first, turns->second);
+bool SetRangePage::EcritToursPoints(const TurnsToSend& turns) {
+    // The gear ratio in use is kept for the next start when the turns go, not each time they
+    // are checked.
+    EcritConfig(QStringLiteral("Rapport"), QString::number(turns.ratio));
+    return session().sendTurns(turns.low, turns.high);
 }
 
 void SetRangePage::fillCalibrationList() {

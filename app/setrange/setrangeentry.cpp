@@ -351,32 +351,40 @@ std::optional<QList<std::pair<int, int>>> SetRangePage::setRangeWrites() {
     return writes;
 }
 
-bool SetRangePage::setRangeCanBeWritten() {
-    return setRangeWrites() && configurationPage->timesCanBeWritten();
+std::optional<SetRangeToWrite> SetRangePage::setRangeToWrite() {
+    std::optional<QList<std::pair<int, int>>> bytes = setRangeWrites();
+    if (!bytes)
+        return std::nullopt;
+    std::optional<TimesToWrite> times = configurationPage->timesToWrite();
+    if (!times)
+        return std::nullopt;
+    return SetRangeToWrite{std::move(*bytes), std::move(*times)};
 }
 
-bool SetRangePage::EcritPlageReglage() {
-    // Every value is checked before the first byte goes: the device gets the whole block or
-    // none of it.
-    const auto writes = setRangeWrites();
-    if (!writes)
-        return false;
+bool SetRangePage::EcritPlageReglage(const SetRangeToWrite& setRange) {
     // The dead band needs the device's gain: a gain that cannot convert it stops the write
-    // before the block goes, too.
+    // before the block goes, so that the device gets the whole block or none of it.
     const std::optional<std::int16_t> deadBand = configurationPage->deadBandToWrite();
     if (!deadBand)
         return false;
     // A device that stops answering gets nothing more; its first failure showed its box.
-    for (const auto& [address, value] : *writes)
+    for (const auto& [address, value] : setRange.bytes)
         if (!session().EcritEEprom(address, value))
             return false;
-    return configurationPage->writeTimesAndDeadBand(*deadBand);
+    return configurationPage->writeTimesAndDeadBand(setRange.times, *deadBand);
 }
 
 void SetRangePage::SetRange_Click() {
-    // Every entry the write needs is checked before the device is touched.
-    if (!VerifiePointsEtalonnage() || (shared().ModeEtalonnage && !leaveCanBeWritten()))
+    // Every entry the write needs is checked before the device is touched; the leave sends
+    // what is planned here.
+    if (!VerifiePointsEtalonnage())
         return;
+    std::optional<LeavePlan> plan;
+    if (shared().ModeEtalonnage) {
+        plan = planLeave();
+        if (!plan)
+            return;
+    }
     const LinkSequence sequence;
     const BusyPointer busy;
 
@@ -405,7 +413,7 @@ void SetRangePage::SetRange_Click() {
 
     // Enters calibration mode, or leaves it and writes the set range with the calibration
     // stamp.
-    calibrationStep(true);
+    calibrationStep(true, plan);
 }
 
 std::optional<SetRangeShown> SetRangePage::shownInUnit(int index) {

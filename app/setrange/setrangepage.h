@@ -27,6 +27,28 @@ class QPushButton;
 class TableTextBox;
 struct SharedState;
 
+// The numbers of turns of the static calibration as the turns request sends them, each
+// multiplied by the gear ratio of the motor, which config.xml keeps once they are sent.
+struct TurnsToSend {
+    double low = 0;
+    double high = 0;
+    int ratio = 0;
+};
+
+// The set-range block's byte writes (address, value) and the times that follow it.
+struct SetRangeToWrite {
+    QList<std::pair<int, int>> bytes;
+    TimesToWrite times;
+};
+
+// What leaving calibration mode sends, planned and checked whole before its first byte goes.
+struct LeavePlan {
+    // The turns of the static calibration.
+    std::optional<TurnsToSend> turns;
+    // None for a cancel, which sends neither the turns nor the set range.
+    std::optional<SetRangeToWrite> setRange;
+};
+
 class SetRangePage : public QWidget, public SetRangeForDisplay, public SetRangeForConfiguration {
 public:
     explicit SetRangePage(PageHost& host);
@@ -158,9 +180,13 @@ public:
     // first through Donne_ListeCalibration.
     void refillCalibrationList();
     void ModeCalibration_Click();
-    // Sends the numbers of turns to the low and high points (static calibration); nothing
-    // when turnsToSend refuses them. False when the request failed.
-    bool EcritToursPoints();
+    // The numbers of turns x gear ratio of the static calibration, low then high; nothing,
+    // with one box saying why, when a turns box holds no number the device takes or the set
+    // range is not in order.
+    std::optional<TurnsToSend> turnsToSend();
+    // Keeps the gear ratio in config.xml and sends the numbers of turns to the low and high
+    // points (static calibration). False when the request failed.
+    bool EcritToursPoints(const TurnsToSend& turns);
     // True when both set-range boxes of the second unit hold numbers.
     bool VerifiePointsEtalonnage();
 
@@ -192,9 +218,12 @@ public:
     void ValeurEtalonnageTopHaut_Change();
     void ValeurEtalonnageTopHaut_KeyPress(int KeyAscii);
     void ValeurEtalonnageTopHaut_Validate(bool& Cancel);
-    // Writes the set-range block, the times and the dead band; nothing when a value is
-    // refused. False when refused or an exchange failed (after its one box).
-    bool EcritPlageReglage();
+    // The set-range block and the times from the page; nothing, with one box saying why, when
+    // an entry cannot go to the device.
+    std::optional<SetRangeToWrite> setRangeToWrite();
+    // Writes the set-range block, the times and the dead band. False when the dead band cannot
+    // be converted or an exchange failed (after its one box).
+    bool EcritPlageReglage(const SetRangeToWrite& setRange);
 
     // ---- Units and product table -------------------------------------------------------------
     // Fills ListeUnites and TableUnites; the caller selects an item afterwards.
@@ -243,8 +272,9 @@ private:
     // their frames.
     void placeCalibrationSteps(bool dynamic);
     // Etalonnage_Click; stampSetRange: the set-range write's calibration stamp goes with it
-    // (after an entry, or after the set range and before the read-back of a leave).
-    bool calibrationStep(bool stampSetRange);
+    // (after an entry, or after the set range and before the read-back of a leave); planned:
+    // what a leave sends, when the caller has planned it (otherwise the leave plans it).
+    bool calibrationStep(bool stampSetRange, const std::optional<LeavePlan>& planned);
     bool calibrationRunning = false; // Etalonnage_Click is under way
 
     // PenteEchelle and OrdonneeEchelle of the set range low..high (4..20 mA).
@@ -261,16 +291,9 @@ private:
     // The byte writes of the set-range block (bytes 72-81) from the page; nullopt, with a box
     // saying why, when a value is not a number, does not fit or no unit pair is selected.
     std::optional<QList<std::pair<int, int>>> setRangeWrites();
-    // Every entry of the set-range write can go to the device (a box says why not).
-    bool setRangeCanBeWritten();
-    // The numbers of turns x gear ratio of the static calibration, low then high, once the
-    // gear ratio is kept in config.xml; nothing, with one box saying why, when a turns box
-    // holds no number the device takes or the set range is not in order.
-    std::optional<std::pair<double, double>> turnsToSend();
-    // Every entry that leaving calibration mode writes can go to the device: the turns of the
-    // static calibration, the set range and the times (one box says why not). A cancel
-    // writes none of them.
-    bool leaveCanBeWritten();
+    // What leaving calibration mode sends: the turns of the static calibration, the set range
+    // and the times; nothing when one of them cannot go to the device (one box says why).
+    std::optional<LeavePlan> planLeave();
     bool turnsBoxAccepts(QLineEdit* box);
     void turnsBoxChange(QLineEdit* box);
     void markRefused(QLineEdit* box, const QString& why);

@@ -502,7 +502,7 @@ void TestCalibrationMode::turnsRequest_data() {
     QTest::addColumn<QString>("turnsHigh");
     QTest::addColumn<QString>("sent"); // empty: nothing
     QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("ratio");
+    QTest::addColumn<QString>("ratio"); // config.xml's, which turns not sent leave as it was
 
     QTest::newRow("brushless, 1.97 and later") << 311.0 << 1 << true << "1"
                                                << "1"
@@ -534,17 +534,17 @@ void TestCalibrationMode::turnsRequest_data() {
                                            << "1"
                                            << ""
                                            << "Turns to Low Points > 218.4"
-                                           << "150";
+                                           << "864";
     QTest::newRow("high beyond the device") << 311.0 << 1 << false << "0"
                                             << "121"
                                             << ""
                                             << "Turns to high Points > 120.5"
-                                            << "272";
+                                            << "864";
     QTest::newRow("far below zero") << 311.0 << 1 << true << "-300"
                                     << "1"
                                     << ""
                                     << "Turns to Low Points > 218.4"
-                                    << "150";
+                                    << "864";
     QTest::newRow("high turns not a number") << 311.0 << 1 << false << "1"
                                              << ""
                                              << ""

@@ -2,7 +2,8 @@
 // device cannot take: the product code, the calibration leave with its turns and date, the
 // set-range block and the calibration stamp stop at their first failed exchange after its one
 // box, with nothing sent after it and no "Calibration done"; values refused before sending
-// leave the device and the page in calibration mode with nothing sent.
+// leave the device and the page in calibration mode with nothing sent and config.xml as it
+// was.
 
 #include "app/setrange/producttable.h"
 #include "tests/support/devicepokes.h"
@@ -22,8 +23,11 @@ namespace {
 
 // A 3.11 device in static calibration mode, the page holding a set range, a product chosen,
 // the turns and the configuration entered: one click on "Write Set Range" away from done.
+// config.xml keeps the gear ratio of turns last sent to a device before 3.00, which this
+// one's differs from.
 struct SetRangeBench : ScreenBench {
-    SetRangeBench() {
+    SetRangeBench()
+        : ScreenBench({emu::DeviceConfig{}}, {{QStringLiteral("Rapport"), QStringLiteral("864")}}) {
         screen.version_numerique = 311;
         probe.versionSup160() = 1;
         probe.controleSaisie() = true;
@@ -59,6 +63,11 @@ struct SetRangeBench : ScreenBench {
         probe.indexFocus() = 2;
         box->setText(QString::fromLatin1(text));
         probe.indexFocus() = focus;
+    }
+    // config.xml beside the program, as it stands.
+    QByteArray configXml() {
+        QFile file(QDir(dataDir.path()).filePath(QStringLiteral("config.xml")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     bool calibrating() {
         return probe.modeEtalonnage() && !screen.setRange().ExitEtalonnage->isHidden() &&
@@ -113,8 +122,7 @@ void TestSetRangeFaults::deviceFails_data() {
     };
     for (const auto& e : exchanges) {
         QVERIFY2(e.k > 0, e.exchange);
-        addFaultRows(QString::fromLatin1(e.exchange), e.k,
-                     [&e](QTestData& row) { row << e.left; });
+        addFaultRows(QString::fromLatin1(e.exchange), e.k, [&e](QTestData& row) { row << e.left; });
     }
 }
 
@@ -124,10 +132,12 @@ void TestSetRangeFaults::deviceFails() {
     QFETCH(FaultKind, kind);
     SetRangeBench clean;
     clean.screen.setRange().SetRange->click();
-    const int cleanCount = int(clean.takeRequests().size());
+    const QStringList cleanSent = clean.takeRequests();
+    const int cleanCount = int(cleanSent.size());
 
     SetRangeBench b;
     const QByteArray before = b.device().memory();
+    const QByteArray configBefore = b.configXml();
     aimFault(b.device(), k, kind);
     b.screen.setRange().SetRange->click();
 
@@ -147,6 +157,8 @@ void TestSetRangeFaults::deviceFails() {
     }
     // One box, no confirmation, nothing sent after the failed exchange.
     QCOMPARE(b.desktop().texts(), QStringList{faultBox(kind)});
+    // The gear ratio is kept in config.xml only once the turns go.
+    QCOMPARE(b.configXml() != configBefore, k >= exchangeOf(cleanSent, "05"));
     QCOMPARE(sent.size(), k - 1 + FailedAttempts);
     // No stamp for a set range the device did not take in full.
     const int stamp = exchangeOf(sent, "fb0140");
@@ -160,8 +172,8 @@ void TestSetRangeFaults::deviceFails() {
 }
 
 void TestSetRangeFaults::refusedBeforeSending_data() {
-    QTest::addColumn<bool>("button"); // "Write Set Range", or the calibration button's leave
-    QTest::addColumn<QString>("box"); // "<pair>:<entry>=<text>"
+    QTest::addColumn<bool>("button");     // "Write Set Range", or the calibration button's leave
+    QTest::addColumn<QString>("box");     // "<pair>:<entry>=<text>"
     QTest::addColumn<QString>("message"); // the refusal, or how it begins
     const QString notNumber = QStringLiteral(
         "The set range was not written to the device: a value of the set range is not a number.");
@@ -173,10 +185,15 @@ void TestSetRangeFaults::refusedBeforeSending_data() {
         const char* through = button ? "button" : "leave";
         QTest::addRow("%s, low value not a number", through)
             << button << QStringLiteral("low1=abc") << notNumber;
-        QTest::addRow("%s, high value too large", through) << button << QStringLiteral("high1=5000") << tooLarge;
+        QTest::addRow("%s, high value too large", through)
+            << button << QStringLiteral("high1=5000") << tooLarge;
         QTest::addRow("%s, no unit pair", through) << button << QStringLiteral("pair=-1") << noPair;
         QTest::addRow("%s, rest time too short", through)
             << button << QStringLiteral("repos=0.1") << QStringLiteral("A rest time of ");
+        // 200 turns x 272 is beyond the device's 16-bit value.
+        QTest::addRow("%s, too many turns", through)
+            << button << QStringLiteral("turnsHigh=200")
+            << QStringLiteral("Turns to high Points > 120.5");
     }
 }
 
@@ -193,6 +210,8 @@ void TestSetRangeFaults::refusedBeforeSending() {
         b.fill(b.screen.setRange().ValeurEtalonnageHaut[1], text.constData());
     else if (what == QLatin1String("repos"))
         b.screen.configuration().ValeurRepos->setText(QString::fromLatin1(text));
+    else if (what == QLatin1String("turnsHigh"))
+        b.screen.setRange().ValeurEtalonnageTopHaut->setText(QString::fromLatin1(text));
     else {
         // No pair selected: the boxes hold their values still.
         const QStringList shown{b.screen.setRange().ValeurEtalonnageHaut[0]->text(),
@@ -203,6 +222,7 @@ void TestSetRangeFaults::refusedBeforeSending() {
     }
     b.takeRequests();
     b.desktop().boxes.clear();
+    const QByteArray configBefore = b.configXml();
 
     if (button)
         b.screen.setRange().SetRange->click();
@@ -216,6 +236,8 @@ void TestSetRangeFaults::refusedBeforeSending() {
              qPrintable(b.desktop().texts().first()));
     QVERIFY(b.takeRequests().isEmpty());
     QVERIFY(b.calibrating());
+    // Nor is the gear ratio of turns that were not sent kept.
+    QCOMPARE(b.configXml(), configBefore);
 
     // Cancelling still leaves, without the turns or the set range.
     b.screen.setRange().ExitEtalonnage->click();

@@ -57,15 +57,24 @@ void TestSetRangePageAlone::calibration() {
     host.calls.clear();
     host.takeRequests();
 
+    // What the page asked of the others when the first byte went out.
+    std::optional<QStringList> beforeFirstByte;
+    host.bench.desktop.onPause = [&] {
+        if (!beforeFirstByte)
+            beforeFirstByte = host.calls;
+    };
     QTest::mouseClick(page.SetRange, Qt::LeftButton);
+    host.bench.desktop.onPause = nullptr;
 
     QVERIFY(!host.state.ModeEtalonnage);
-    // Everything the leave writes is checked before the product code (none here) and again
-    // before the turns: the turns by the gear ratio, the set range with the times.
-    const QStringList checks{"isBrushless", "timesCanBeWritten"};
-    QCOMPARE(host.calls, (checks + checks +
-                          QStringList{"isBrushless", "lossOfSignalAction", "deadBandToWrite",
-                                      "writeTimesAndDeadBand(300)", "Lire_Click"}));
+    // Everything the leave writes is checked before its first byte: the turns by the gear
+    // ratio, the set range with the times. Only the leave and the writes follow.
+    QVERIFY(beforeFirstByte);
+    QVERIFY(beforeFirstByte->contains(QStringLiteral("isBrushless")));
+    QVERIFY(beforeFirstByte->contains(QStringLiteral("timesToWrite")));
+    QCOMPARE(host.calls.mid(beforeFirstByte->size()),
+             (QStringList{"lossOfSignalAction", "deadBandToWrite", "writeTimesAndDeadBand(300)",
+                          "Lire_Click"}));
     const QStringList requests = host.takeRequests();
     QVERIFY(requests.contains(turns));
     QVERIFY(requests.contains(requestOf(QByteArray::fromHex("0100") + char(lossOfSignal))));

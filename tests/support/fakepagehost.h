@@ -124,15 +124,15 @@ public:
         calls << QStringLiteral("lossOfSignalAction");
         return lossOfSignal;
     }
-    bool timesCanBeWritten() override {
-        calls << QStringLiteral("timesCanBeWritten");
-        return true;
+    std::optional<TimesToWrite> timesToWrite() override {
+        calls << QStringLiteral("timesToWrite");
+        return TimesToWrite{};
     }
     std::optional<std::int16_t> deadBandToWrite() override {
         calls << QStringLiteral("deadBandToWrite");
         return deadBand;
     }
-    bool writeTimesAndDeadBand(std::int16_t raw) override {
+    bool writeTimesAndDeadBand(const TimesToWrite&, std::int16_t raw) override {
         calls << QStringLiteral("writeTimesAndDeadBand(%1)").arg(raw);
         return true;
     }

@@ -16,7 +16,11 @@ public:
     bool& modeEtalonnage() { return s.ModeEtalonnage; }
     bool& etalonnageAnnule() { return s.setRange().EtalonnageAnnule; }
     bool& reglageRapideEnCours() { return s.ReglageRapideEnCours; }
-    void ecritToursPoints() { s.setRange().EcritToursPoints(); }
+    // The turns as the leave plans and sends them.
+    void ecritToursPoints() {
+        if (const auto turns = s.setRange().turnsToSend())
+            s.setRange().EcritToursPoints(*turns);
+    }
     bool verifiePointsEtalonnage() { return s.setRange().VerifiePointsEtalonnage(); }
     bool& messagesMasques() { return s.MessagesMasques; }
     bool& controleSaisie() { return s.ControleSaisie; }
@@ -59,7 +63,11 @@ public:
     }
 
     // Configuration write and Alarms page.
-    bool ecritTempsActionRepos() { return s.configuration().EcritTempsActionRepos(); }
+    // The times as a write plans and writes them.
+    bool ecritTempsActionRepos() {
+        const auto times = s.configuration().timesToWrite();
+        return times && s.configuration().EcritTempsActionRepos(*times);
+    }
     std::optional<std::int16_t> bandeMorteVersBrut(const QString& text) {
         return s.configuration().BandeMorteVersBrut(text);
     }
@@ -83,7 +91,11 @@ public:
     }
 
     // Set range page and product table.
-    void ecritPlageReglage() { s.setRange().EcritPlageReglage(); }
+    // The set range as the leave plans and writes it.
+    void ecritPlageReglage() {
+        if (const auto setRange = s.setRange().setRangeToWrite())
+            s.setRange().EcritPlageReglage(*setRange);
+    }
     void chargeTableIdProduits() { s.ChargeTableIdProduits(); }
     std::optional<int> indexIdProduit(int code) const { return s.setRange().IndexIdProduit(code); }
     const QVector<QStringList>& tableIdProduits() const { return s.setRange().TableIdProduits; }
