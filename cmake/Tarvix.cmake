@@ -65,6 +65,11 @@ function(tarvix_layer_check)
     add_test(NAME layers
         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DTABLE=${file}
                 -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake)
+    # The check itself, on a small tree of its own: a climbing include is refused however written.
+    add_test(NAME layers_cases
+        COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+                -DWORK_DIR=${CMAKE_BINARY_DIR}/layers_cases
+                -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayersCases.cmake)
 endfunction()
 
 # tarvix_test(source [WITHOUT_SUPPORT] LIBS lib...)
