@@ -1,10 +1,11 @@
 # The layer check, run by CTest as
 #   cmake -DSOURCE_DIR=<source tree> -DTABLE=<build tree>/layers.cmake -P CheckLayers.cmake
 # Every .cpp/.h of a library's folders (main.cpp aside: it is a program's, not the library's)
-# may include a project header only from its own library or from a library it reaches through
-# its links, as the table written by tarvix_layer_check lists them. A page that includes the
-# window's header, or the decoders one of the session's, fails here although the build, whose
-# include root is the repository's, would accept it.
+# may include a project header only from its own library or from a library it names in its
+# links, as the table written by tarvix_layer_check lists them: a header reached only through
+# another library's links fails, so that every library says what it uses. A page that includes
+# the window's header, or the decoders one of the session's, fails here although the build,
+# whose include root is the repository's, would accept it.
 #
 # - An include is checked by the file it names, looked for beside the including file first,
 #   then from the repository root, whether quoted or in angle brackets: "../mainwindow/x.h",
@@ -73,7 +74,7 @@ foreach(library IN LISTS TARVIX_LIBRARIES)
                 endif()
                 get_filename_component(header_dir ${header} DIRECTORY)
                 set(owner "${owner_${header_dir}}")
-                if(owner STREQUAL library OR owner IN_LIST TARVIX_REACHES_${library})
+                if(owner STREQUAL library OR owner IN_LIST TARVIX_LINKS_${library})
                     continue()
                 endif()
                 # The line number, for the message only.
@@ -85,7 +86,7 @@ foreach(library IN LISTS TARVIX_LIBRARIES)
                 math(EXPR line "${line} + 1")
                 file(RELATIVE_PATH where ${SOURCE_DIR} ${file})
                 if(owner)
-                    set(why "of ${owner}, which ${library} does not link")
+                    set(why "of ${owner}, which ${library} does not name in its links")
                 else()
                     set(why "in a folder that no library owns")
                 endif()

@@ -36,11 +36,11 @@ file(WRITE ${tree}/app/display/displaypage.h "#pragma once\n")
 set(table ${WORK_DIR}/layers.cmake)
 file(WRITE ${table} "set(TARVIX_LIBRARIES tarvix_pagekit tarvix_display tarvix_app)\n"
     "set(TARVIX_DIRS_tarvix_pagekit app/pagekit)\n"
-    "set(TARVIX_REACHES_tarvix_pagekit )\n"
+    "set(TARVIX_LINKS_tarvix_pagekit )\n"
     "set(TARVIX_DIRS_tarvix_display app/display)\n"
-    "set(TARVIX_REACHES_tarvix_display tarvix_pagekit)\n"
+    "set(TARVIX_LINKS_tarvix_display tarvix_pagekit)\n"
     "set(TARVIX_DIRS_tarvix_app app/mainwindow)\n"
-    "set(TARVIX_REACHES_tarvix_app tarvix_display tarvix_pagekit)\n")
+    "set(TARVIX_LINKS_tarvix_app tarvix_display tarvix_pagekit)\n")
 
 set(wrong "")
 foreach(case IN LISTS cases)
