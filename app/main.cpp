@@ -1,6 +1,7 @@
 #include "app/mainwindow/mainscreen.h"
-#include "platform/ui/firstshowstamp.h"
-#include "platform/ui/windowplace.h"
+#include "platform/widgets/firstshowstamp.h"
+#include "platform/widgets/qtdesktop.h"
+#include "platform/widgets/windowplace.h"
 
 #include <QApplication>
 
@@ -8,6 +9,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvix"));
     QApplication::setApplicationVersion(QStringLiteral(TARVIX_VERSION));
+    platform::QtDesktop desktop;
+    platform::setDesktop(&desktop);
     platform::stampFirstShowWhenAsked();
 
     // The main window is the program: its load step runs first (it ends when the

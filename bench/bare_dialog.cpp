@@ -1,7 +1,7 @@
 // The yardstick of the start-up benchmark: a bare Qt Widgets program that shows one dialog
 // with a list of one entry, a check box and a button, laid out as the connection dialog.
 
-#include "platform/ui/firstshowstamp.h"
+#include "platform/widgets/firstshowstamp.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,6 +5,7 @@
 
 #include "app/configxml/configxml.h"
 #include "platform/ui/desktop.h"
+#include "platform/widgets/qtdesktop.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -53,6 +54,8 @@ double languageChangeMs() {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    platform::QtDesktop desktop;
+    platform::setDesktop(&desktop);
     QTemporaryDir folder;
     platform::setProgramFolder(folder.path());
     const QString path = folder.filePath(QStringLiteral("config.xml"));

@@ -6,6 +6,7 @@
 
 #include "app/link/multiusb.h"
 #include "platform/ui/desktop.h"
+#include "platform/widgets/qtdesktop.h"
 #include "tests/support/emulatedbench.h"
 
 #include <QCoreApplication>
@@ -58,7 +59,8 @@ int main(int argc, char* argv[]) {
     report("beyond the pauses (pauses instant)", instant, 0);
 
     // The same with the real 10 ms pauses, which are then taken off.
-    platform::Desktop* fake = platform::setDesktop(nullptr);
+    platform::QtDesktop qtDesktop;
+    platform::Desktop* fake = platform::setDesktop(&qtDesktop);
     const auto real = run(bench.id(), 100);
     platform::setDesktop(fake);
     report("beyond the pauses (real pauses)", real, 20000);

@@ -1,7 +1,8 @@
 #include "loader/frmMain.h"
 #include "loader/optionline.h"
 #include "loader/parameters/parameterfile.h"
-#include "platform/ui/windowplace.h"
+#include "platform/widgets/qtdesktop.h"
+#include "platform/widgets/windowplace.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -14,6 +15,8 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(loader::ApplicationTitle);
+    platform::QtDesktop desktop;
+    platform::setDesktop(&desktop);
 
     frmMain form;
     if (!form.Form_Load(loader::optionLineFromArguments(arguments)))

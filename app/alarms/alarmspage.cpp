@@ -14,8 +14,8 @@
 #include "app/pagekit/validateevent.h"
 #include "app/protocol/protocol.h"
 #include "app/session/devicesession.h"
-#include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
+#include "platform/widgets/busypointer.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -15,8 +15,8 @@
 #include "app/pagekit/sharedstate.h"
 #include "app/pagekit/validateevent.h"
 #include "app/session/devicesession.h"
-#include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
+#include "platform/widgets/busypointer.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -6,9 +6,9 @@
 #include "app/numbers/numbers.h"
 #include "app/session/devicesession.h"
 #include "platform/files/wholefile.h"
-#include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
-#include "platform/ui/windowplace.h"
+#include "platform/widgets/busypointer.h"
+#include "platform/widgets/windowplace.h"
 
 #include <QDir>
 #include <QHeaderView>

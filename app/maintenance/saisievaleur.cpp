@@ -5,7 +5,7 @@
 #include "app/decoders/memorymap.h"
 #include "app/session/devicesession.h"
 #include "platform/ui/desktop.h"
-#include "platform/ui/windowplace.h"
+#include "platform/widgets/windowplace.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -8,8 +8,8 @@
 #include "app/numbers/numbers.h"
 #include "app/pagekit/pagehost.h"
 #include "app/session/devicesession.h"
-#include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
+#include "platform/widgets/busypointer.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -7,7 +7,7 @@
 #include "app/maintenancepage/maintenancepage.h"
 #include "app/pagekit/pagehost.h"
 #include "app/session/devicesession.h"
-#include "platform/ui/busypointer.h"
+#include "platform/widgets/busypointer.h"
 
 #include <QGroupBox>
 #include <QLabel>

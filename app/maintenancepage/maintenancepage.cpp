@@ -11,8 +11,8 @@
 #include "app/pagekit/pagecontrols.h"
 #include "app/pagekit/pagehost.h"
 #include "app/session/devicesession.h"
-#include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
+#include "platform/widgets/busypointer.h"
 
 #include <QEvent>
 #include <QGroupBox>

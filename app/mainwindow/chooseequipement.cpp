@@ -2,7 +2,7 @@
 
 #include "app/mainwindow/modal.h"
 #include "app/session/devicesession.h"
-#include "platform/ui/titlebar.h"
+#include "platform/widgets/titlebar.h"
 
 #include <QCloseEvent>
 #include <QPointer>

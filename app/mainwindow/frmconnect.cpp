@@ -8,10 +8,10 @@
 #include "app/mainwindow/mainscreen.h"
 #include "app/mainwindow/modal.h"
 #include "app/session/devicesession.h"
-#include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
-#include "platform/ui/titlebar.h"
 #include "platform/usb/usbintfc.h"
+#include "platform/widgets/busypointer.h"
+#include "platform/widgets/titlebar.h"
 
 #include <QAction>
 #include <QApplication>

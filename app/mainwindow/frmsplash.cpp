@@ -1,8 +1,8 @@
 #include "app/mainwindow/frmsplash.h"
 
 #include "app/mainwindow/picture.h"
-#include "platform/ui/desktop.h"
-#include "platform/ui/windowplace.h"
+#include "platform/widgets/qtdesktop.h"
+#include "platform/widgets/windowplace.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 #include "app/mainwindow/modal.h"
 
-#include "platform/ui/windowplace.h"
+#include "platform/widgets/windowplace.h"
 
 #include <QDialog>
 

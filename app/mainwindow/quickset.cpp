@@ -4,8 +4,8 @@
 // confirmations and intermediate read-backs.
 
 #include "app/mainwindow/mainscreen.h"
-#include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
+#include "platform/widgets/busypointer.h"
 
 #include <QPushButton>
 #include <QScopedValueRollback>

@@ -8,8 +8,8 @@
 #include "app/mainwindow/mainscreen.h"
 #include "app/numbers/numbers.h"
 #include "app/pagekit/pagehost.h"
-#include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
+#include "platform/widgets/busypointer.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

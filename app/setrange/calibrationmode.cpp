@@ -16,8 +16,8 @@
 #include "app/pagekit/tabletextbox.h"
 #include "app/session/devicesession.h"
 #include "app/setrange/units.h"
-#include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
+#include "platform/widgets/busypointer.h"
 
 #include <QCheckBox>
 #include <QComboBox>

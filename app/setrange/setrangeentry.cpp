@@ -14,8 +14,8 @@
 #include "app/pagekit/sharedstate.h"
 #include "app/session/devicesession.h"
 #include "app/setrange/producttable.h"
-#include "platform/ui/busypointer.h"
 #include "platform/ui/desktop.h"
+#include "platform/widgets/busypointer.h"
 
 #include <QComboBox>
 #include <QEvent>

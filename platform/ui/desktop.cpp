@@ -1,19 +1,18 @@
 #include "platform/ui/desktop.h"
-#include "platform/ui/qtdesktop.h"
 
 #include <QDir>
 
 namespace platform {
 
 namespace {
-QtDesktop& realDesktop() {
-    static QtDesktop instance;
-    return instance;
-}
 Desktop* current = nullptr;
 } // namespace
 
-Desktop& desktop() { return current ? *current : realDesktop(); }
+Desktop& desktop() {
+    if (!current)
+        qFatal("No desktop installed: the program's main installs QtDesktop before any box");
+    return *current;
+}
 
 Desktop* setDesktop(Desktop* replacement) {
     Desktop* previous = current;

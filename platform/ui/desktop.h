@@ -1,15 +1,14 @@
 #pragma once
 // What the program asks of the desktop: message boxes, file dialogs, pauses, the clock,
-// the computer and user names and process start. The program runs on QtDesktop; tests
-// install a fake (tests/support) that records every box and answers it from a script.
+// the computer and user names and process start. Qt Core only, so that the layers under the
+// windows use it without linking a widget: each program's main installs QtDesktop
+// (platform/widgets), tests a fake (tests/support) that records every box and answers it.
 
 #include "platform/program/programfolder.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
-class QWidget;
 
 namespace platform {
 
@@ -71,17 +70,10 @@ public:
                               const QString& workingFolder) = 0;
 };
 
-// The desktop in use. Never null: QtDesktop until a test installs another.
+// The desktop in use; a program that asks before one is installed stops with a message.
 Desktop& desktop();
-// Installs a desktop (not owned) and returns the previous one; nullptr restores QtDesktop.
+// Installs a desktop (not owned) and returns the previous one, nullptr for none.
 Desktop* setDesktop(Desktop* replacement);
-
-// A window that closes by itself (the splash): no box or file dialog takes it as its owner,
-// since its closing would take the box with it while the box waits for the user.
-void markPassingWindow(QWidget& window);
-// The window a box or file dialog opens over: the active window, or the nearest window
-// under it that does not close by itself.
-QWidget* boxOwner();
 
 // Shorthand for the common box.
 Answer messageBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,

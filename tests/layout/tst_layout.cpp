@@ -18,7 +18,7 @@
 #include "app/mainwindow/productionreport.h"
 #include "loader/frmMain.h"
 #include "loader/optionline.h"
-#include "platform/ui/qtdesktop.h"
+#include "platform/widgets/qtdesktop.h"
 #include "tests/layout/textroom.h"
 #include "tests/support/formbench.h"
 #include "tests/support/loaderfixtures.h"

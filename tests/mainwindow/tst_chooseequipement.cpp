@@ -2,7 +2,7 @@
 // and OK and Cancel hiding the dialog while its close button unloads it.
 
 #include "app/mainwindow/chooseequipement.h"
-#include "platform/ui/titlebar.h"
+#include "platform/widgets/titlebar.h"
 #include "tests/support/formbench.h"
 
 #include <QPushButton>

@@ -4,7 +4,7 @@
 
 #include "app/link/multiusb.h"
 #include "app/mainwindow/frmconnect.h"
-#include "platform/ui/titlebar.h"
+#include "platform/widgets/titlebar.h"
 #include "tests/support/formbench.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 #include "app/curve/courbe.h"
 #include "app/mainwindow/language.h"
 #include "app/pagekit/pagecontrols.h"
-#include "platform/ui/qtdesktop.h"
+#include "platform/widgets/qtdesktop.h"
 #include "tests/support/catalogue.h"
 #include "tests/support/screenbench.h"
 

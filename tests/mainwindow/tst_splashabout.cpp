@@ -4,7 +4,7 @@
 #include "app/mainwindow/frmabout.h"
 #include "app/mainwindow/frmconnect.h"
 #include "app/mainwindow/frmsplash.h"
-#include "platform/ui/qtdesktop.h"
+#include "platform/widgets/qtdesktop.h"
 #include "tests/support/formbench.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 
 #include "app/mainwindow/chooseequipement.h"
 #include "app/mainwindow/frmconnect.h"
-#include "platform/ui/titlebar.h"
+#include "platform/widgets/titlebar.h"
 #include "tests/support/formbench.h"
 
 #include <QApplication>

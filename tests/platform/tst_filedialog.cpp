@@ -2,7 +2,7 @@
 // asks before an existing file is chosen.
 
 #include "platform/ui/desktop.h"
-#include "platform/ui/qtdesktop.h"
+#include "platform/widgets/qtdesktop.h"
 
 #include <QAbstractButton>
 #include <QApplication>

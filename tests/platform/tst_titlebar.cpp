@@ -2,7 +2,7 @@
 // decorations, both marked as given, so that window managers that go by either draw the
 // same buttons.
 
-#include "platform/ui/titlebar.h"
+#include "platform/widgets/titlebar.h"
 
 #include <QTest>
 

@@ -5,6 +5,7 @@
 
 class QDialog;
 class QMessageBox;
+class QWidget;
 
 namespace platform {
 
@@ -21,7 +22,14 @@ std::unique_ptr<QMessageBox> standardBox(const MessageBox& box, QWidget* parent 
 // its result is the QMessageBox::StandardButton chosen, 0 for a close request.
 std::unique_ptr<QDialog> fixedPitchBox(const MessageBox& box, QWidget* parent = nullptr);
 
-// The real desktop: Qt dialogs and POSIX calls.
+// A window that closes by itself (the splash): no box or file dialog takes it as its owner,
+// since its closing would take the box with it while the box waits for the user.
+void markPassingWindow(QWidget& window);
+// The window a box or file dialog opens over: the active window, or the nearest window
+// under it that does not close by itself.
+QWidget* boxOwner();
+
+// The real desktop: Qt dialogs and POSIX calls. Each program's main installs one.
 class QtDesktop : public Desktop {
 public:
     Answer message(const MessageBox& box) override;

@@ -1,4 +1,4 @@
-#include "platform/ui/qtdesktop.h"
+#include "platform/widgets/qtdesktop.h"
 
 #include <QApplication>
 #include <QCursor>

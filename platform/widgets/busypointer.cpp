@@ -1,4 +1,4 @@
-#include "platform/ui/busypointer.h"
+#include "platform/widgets/busypointer.h"
 
 #include <QCursor>
 #include <QGuiApplication>

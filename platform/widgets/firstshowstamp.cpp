@@ -1,4 +1,4 @@
-#include "platform/ui/firstshowstamp.h"
+#include "platform/widgets/firstshowstamp.h"
 
 #include <QCoreApplication>
 #include <QEvent>

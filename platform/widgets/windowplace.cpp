@@ -1,4 +1,4 @@
-#include "platform/ui/windowplace.h"
+#include "platform/widgets/windowplace.h"
 
 #include <QGuiApplication>
 #include <QScreen>
