@@ -4,7 +4,7 @@
 
 #include "loader/bootloadcommand.h"
 #include "loader/configbitstable.h"
-#include "loader/frmMain.h"
+#include "loader/window/frmMain.h"
 #include "loader/hexfile.h"
 #include "loader/programmingrun.h"
 #include "platform/bootlink/bootframe.h"
@@ -382,7 +382,7 @@ void tst_programming::fileDialog() {
     QCOMPARE(b.desktop.fileDialogs.size(), 1);
     QCOMPARE(b.desktop.fileDialogs[0].title, QStringLiteral("Open HEX File"));
     QVERIFY(b.desktop.fileDialogs[0].filter.startsWith("INHEX32 Files (*.HEX"));
-    QCOMPARE(b.form->options.HexFileName, b.folder.filePath("chosen.hex"));
+    QCOMPARE(b.form->programmingRun()->options.HexFileName, b.folder.filePath("chosen.hex"));
     QCOMPARE(b.texts(), QStringList{"Programming complete."});
     QCOMPARE(std::uint8_t(b.boot().programMemory()[0x201]), std::uint8_t(0xEF));
 }
