@@ -5,8 +5,9 @@
 // the window's events); the HEX conversion is timed apart. The pauses of the run are instant.
 // Usage: bench_programming [runs]   (scripts/bench.sh builds it in release mode and runs it)
 
-#include "loader/frmMain.h"
 #include "loader/hexfile.h"
+#include "loader/window/frmMain.h"
+#include "loader/window/hextoregionfiles.h"
 #include "platform/bootlink/bootlink.h"
 #include "platform/ui/desktop.h"
 #include "tests/support/emulatedbench.h"

@@ -3,7 +3,7 @@
 #include "loader/parameters/parameterfile.h"
 #include "platform/files/regularfile.h"
 #include "platform/files/wholefile.h"
-#include "platform/ui/desktop.h"
+#include "platform/program/programfolder.h"
 
 #include <QDir>
 #include <array>
@@ -336,22 +336,6 @@ bool isPlainFileName(const QString& name) {
     return !name.trimmed().isEmpty() && !name.contains('/') && !name.contains('\\') &&
            !name.contains(QLatin1String("..")) && name != QLatin1String(".") &&
            !name.contains(QChar(0));
-}
-
-std::int32_t HexToRegionFiles(const QString& path, const RegionFileNames& names) {
-    // The file is read once: the check and the conversion see the same bytes.
-    const std::optional<QByteArray> content = readHexFile(path, -1, nullptr);
-    if (!content)
-        return HexUnreadable;
-    const HexConversion conversion = convertHexText(*content);
-    if (conversion.check != HexValid)
-        return conversion.check;
-    QString failure;
-    const std::int32_t lines = writeRegionFiles(conversion, names, &failure);
-    if (lines < 0)
-        platform::messageBox(failure, platform::Buttons::Ok, platform::Icon::Exclamation,
-                             ApplicationTitle);
-    return lines;
 }
 
 std::int32_t writeRegionFiles(const HexConversion& conversion, const RegionFileNames& names,

@@ -96,9 +96,4 @@ struct RegionLine {
 };
 std::optional<RegionLine> parseRegionLine(const QByteArray& line);
 
-// Checks the HEX file at path and writes the four region files in the program folder,
-// each whole or not at all. Returns the number of program-memory lines, the negative check
-// result (no region file touched), or -1 after the "ERR n/step (description)" box.
-std::int32_t HexToRegionFiles(const QString& path, const RegionFileNames& names);
-
 } // namespace loader

@@ -3,9 +3,9 @@
 // regard to case, later tokens overriding earlier ones, and the load step that turns it and
 // the parameter file into the run options or into the messages that end the program.
 
+#include "loader/boxicon.h"
 #include "loader/parameters/parameterfile.h"
 #include "loader/runoptions.h"
-#include "platform/ui/desktop.h"
 
 #include <QList>
 #include <QString>
@@ -31,8 +31,8 @@ QString optionLineFromArguments(const QStringList& arguments);
 
 struct LoaderMessage {
     QString text;
-    platform::Icon icon = platform::Icon::None;
-    int tabColumns = 0; // > 0: a text in TAB columns (platform::MessageBox::tabColumns)
+    BoxIcon icon = BoxIcon::None;
+    int tabColumns = 0; // > 0: a text in TAB columns, shown in the fixed-pitch font
     bool operator==(const LoaderMessage&) const = default;
 };
 

@@ -2,23 +2,20 @@
 
 #include "loader/bootloadcommand.h"
 #include "loader/configbitstable.h"
-#include "loader/frmMain.h"
 #include "loader/hexfile.h"
 #include "platform/bootlink/bootlink.h"
+#include "platform/program/programfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLabel>
-#include <QProgressBar>
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <utility>
 
 namespace loader {
 
 namespace {
-
-using platform::Icon;
 
 // Command numbers of the bootloader.
 constexpr std::uint8_t ReadMemory = 1;
@@ -62,16 +59,17 @@ QString hex(std::int64_t value) {
 
 } // namespace
 
-ProgrammingRun::ProgrammingRun(frmMain& window) : form(window) {}
+ProgrammingRun::ProgrammingRun(RunOptions options, ProfileFile parameterFile, RunView& view)
+    : options(std::move(options)), parameterFile(std::move(parameterFile)), view(view) {}
 
 ProgrammingRun::~ProgrammingRun() {
     CloseLink();
 }
 
-// --- window --------------------------------------------------------------------------------
+// --- view ----------------------------------------------------------------------------------
 
 void ProgrammingRun::status(const QString& text) {
-    form.txtOpStatus->setText(text);
+    view.showStatus(text);
     letEventsRun();
 }
 
@@ -80,29 +78,28 @@ void ProgrammingRun::letEventsRun() {
 }
 
 bool ProgrammingRun::closing() const {
-    return form.closeRequested();
+    return view.closing();
 }
 
 bool ProgrammingRun::wait(int ms) {
-    platform::Desktop& desktop = platform::desktop();
-    const qint64 end = desktop.monotonicMs() + ms;
+    const qint64 end = view.monotonicMs() + ms;
     for (;;) {
         if (closing())
             return false;
-        const qint64 left = end - desktop.monotonicMs();
+        const qint64 left = end - view.monotonicMs();
         if (left <= 0)
             return true;
-        desktop.pauseResponsive(int(std::min<qint64>(left, 50)));
+        view.pause(int(std::min<qint64>(left, 50)));
     }
 }
 
-void ProgrammingRun::message(const QString& text, Icon icon) {
-    // Once the window is closed the run only winds down: no more boxes.
+void ProgrammingRun::message(const QString& text, BoxIcon icon) {
+    // Once the view is closing the run only winds down: no more boxes.
     if (!closing())
-        platform::messageBox(text, platform::Buttons::Ok, icon, ApplicationTitle);
+        view.showMessage(text, icon);
 }
 
-bool ProgrammingRun::fail(const QString& text, Icon icon) {
+bool ProgrammingRun::fail(const QString& text, BoxIcon icon) {
     message(text, icon);
     return false;
 }
@@ -110,7 +107,7 @@ bool ProgrammingRun::fail(const QString& text, Icon icon) {
 // --- the run -------------------------------------------------------------------------------
 
 bool ProgrammingRun::Run() {
-    RunOptions& o = form.options;
+    RunOptions& o = options;
     if (o.SpyMode) {
         spy();
         return false;
@@ -122,10 +119,9 @@ bool ProgrammingRun::Run() {
             return false;
         status(QStringLiteral("Chargement du fichier en cours ..."));
         if (o.HexFileName.isEmpty()) {
-            platform::FileDialog dialog;
-            dialog.title = QStringLiteral("Open HEX File");
-            dialog.filter = QStringLiteral("INHEX32 Files (*.HEX *.hex);;All Files (*)");
-            const QString chosen = platform::desktop().openFile(dialog);
+            const QString chosen =
+                view.chooseFile(QStringLiteral("Open HEX File"),
+                                QStringLiteral("INHEX32 Files (*.HEX *.hex);;All Files (*)"));
             if (chosen.isEmpty() || closing())
                 return false;
             o.HexFileName = chosen;
@@ -154,7 +150,6 @@ bool ProgrammingRun::Run() {
         return false;
 
     if (!o.NoProgram) {
-        form.ProgressBar1->show();
         status(QStringLiteral("Erasing FLASH ..."));
         if (EraseFlash(chip.pmrangelow, chip.pmrangehigh) != 1)
             return fail(QStringLiteral("Erreur effacement"));
@@ -162,8 +157,7 @@ bool ProgrammingRun::Run() {
         const std::int16_t written =
             ProgramRegionFile(chip.writeblock, chip.bytesperaddr, WriteProgram, programText, lines);
         if (written != 1)
-            return fail(written == RegionLineUnreadable ? regionError
-                                                        : QStringLiteral("Write error!"));
+            return fail(QStringLiteral("Write error!"));
     }
 
     // Firmware check: the application's reset vector holds a GOTO when firmware is present.
@@ -204,21 +198,21 @@ bool ProgrammingRun::Run() {
         message(QStringLiteral("Device = ") + ChipName + QStringLiteral(" (Code = ") +
                     hex(DeviceCode.toLongLong()) + QStringLiteral(") REV ") + DeviceRevision +
                     QStringLiteral("\r") + *configText,
-                Icon::None);
+                BoxIcon::None);
     CloseLink();
     return finish(failure);
 }
 
 std::int32_t ProgrammingRun::loadHexFile() {
-    const RunOptions& o = form.options;
+    const RunOptions& o = options;
     const auto refuse = [&](const QString& cause) {
         fail(QStringLiteral("Error loading file: ") + o.HexFileName +
              (cause.isEmpty() ? QString() : QStringLiteral("\r\n") + cause));
         return -1;
     };
     QString cause;
-    const std::optional<QByteArray> content = readHexFile(
-        o.HexFileName, hexFileSizeLimit(largestProgramMemory(form.parameterFile)), &cause);
+    const std::optional<QByteArray> content =
+        readHexFile(o.HexFileName, hexFileSizeLimit(largestProgramMemory(parameterFile)), &cause);
     if (!content)
         return refuse(cause);
     const HexConversion conversion = convertHexText(*content);
@@ -229,7 +223,7 @@ std::int32_t ProgrammingRun::loadHexFile() {
     // The chip is known only once the device is asked; the file must fit every chip the device
     // may carry.
     QString error;
-    const auto chips = targetChips(form.parameterFile, o.TargetList, &error);
+    const auto chips = targetChips(parameterFile, o.TargetList, &error);
     if (!chips)
         return refuse(error);
     for (const NamedChip& chip : *chips) {
@@ -247,6 +241,12 @@ std::int32_t ProgrammingRun::loadHexFile() {
     const std::int32_t lines = writeRegionFiles(conversion, o.RegionFiles, &failure);
     if (lines < 1)
         return refuse(failure);
+    // The lines are checked here too, so that programming meets none it cannot send.
+    const QList<QByteArray> written = conversion.regions.progmem.split('\n');
+    for (qsizetype i = 0; i < written.size(); ++i)
+        if (!written[i].trimmed().isEmpty() && !parseRegionLine(written[i]))
+            return refuse(
+                QStringLiteral("Line %1 of the program-memory region cannot be read").arg(i + 1));
     programText = conversion.regions.progmem;
     return lines;
 }
@@ -272,16 +272,16 @@ bool ProgrammingRun::lockProgramFolder() {
 bool ProgrammingRun::finish(const QString& failure) {
     if (!failure.isEmpty())
         return fail(failure);
-    if (!form.options.IdOnly)
-        message(QStringLiteral("Programming complete."), Icon::Information);
+    if (!options.IdOnly)
+        message(QStringLiteral("Programming complete."), BoxIcon::Information);
     return !closing();
 }
 
 void ProgrammingRun::spy() {
-    const RunOptions& o = form.options;
+    const RunOptions& o = options;
     int handle = bootlink::OpenPIC(o.UsbID, 0, BootloadLinkTimeout);
     std::array<std::uint8_t, RawReplyBufferSize> buffer{};
-    // Runs until the window closes. What arrives is read and dropped.
+    // Runs until the view closes. What arrives is read and dropped.
     while (!closing()) {
         letEventsRun();
         if (handle < 1) {
@@ -298,9 +298,9 @@ void ProgrammingRun::spy() {
 }
 
 void ProgrammingRun::bootLoop() {
-    const RunOptions& o = form.options;
+    const RunOptions& o = options;
     const auto command = BootloadCommand(o);
-    // Runs until a connection fails or the window closes.
+    // Runs until a connection fails or the view closes.
     for (;;) {
         const int handle = bootlink::OpenPIC(o.UsbID, 0, BootloadLinkTimeout);
         if (handle < 1) {
@@ -315,11 +315,11 @@ void ProgrammingRun::bootLoop() {
 }
 
 bool ProgrammingRun::startBootloader() {
-    const RunOptions& o = form.options;
+    const RunOptions& o = options;
     status(QStringLiteral("Starting boot loader ..."));
     const int handle = bootlink::OpenPIC(o.UsbID, 0, BootloadLinkTimeout);
     if (handle < 1)
-        return fail(QStringLiteral("Cannot connect. Please check the USB cable"), Icon::None);
+        return fail(QStringLiteral("Cannot connect. Please check the USB cable"), BoxIcon::None);
     bootlink::SendRawData(handle, BootloadCommand(o), o.CommandLength);
     std::array<std::uint8_t, RawReplyBufferSize> reply{};
     std::uint8_t length = RawReplyWanted;
@@ -349,7 +349,7 @@ std::optional<QString> ProgrammingRun::configReport() {
 
 bool ProgrammingRun::writeConfigBits() {
     status(QStringLiteral("Programming CONFIG bits ..."));
-    const ConfigBitsRow row = ConfigBitsTable(form.options.DeviceKey, ChipName);
+    const ConfigBitsRow row = ConfigBitsTable(options.DeviceKey, ChipName);
     for (int i = 0; i < row.writes.size(); ++i) {
         const std::int16_t result = WriteConfigByte(row.writes[i].address, row.writes[i].value);
         if (closing())
@@ -364,7 +364,7 @@ bool ProgrammingRun::writeConfigBits() {
 // --- the steps -----------------------------------------------------------------------------
 
 bool ProgrammingRun::ConnectAndIdentify() {
-    const RunOptions& o = form.options;
+    const RunOptions& o = options;
     if (LinkHandle <= 0) {
         const int handle = bootlink::OpenPIC(o.UsbID, 0, BootloaderLinkTimeout);
         if (handle < 1)
@@ -376,7 +376,7 @@ bool ProgrammingRun::ConnectAndIdentify() {
         return fail(QStringLiteral("Communication error"));
     DeviceCode = QString::number(id / 32);
     DeviceRevision = QString::number(id % 32);
-    ChipName = form.parameterFile.ReadIniValue(QStringLiteral("DEVICELIST"), DeviceCode);
+    ChipName = parameterFile.ReadIniValue(QStringLiteral("DEVICELIST"), DeviceCode);
     if (ChipName.isEmpty())
         ChipName = QStringLiteral("UNKNOWN");
     if (o.IdOnly)
@@ -384,13 +384,13 @@ bool ProgrammingRun::ConnectAndIdentify() {
     if (ChipName == QLatin1String("UNKNOWN"))
         return fail(QStringLiteral("Device code ") + hex(id / 32) + QStringLiteral(" Rev ") +
                         DeviceRevision + QStringLiteral(" not defined"),
-                    Icon::Exclamation);
+                    BoxIcon::Exclamation);
     if (!o.TargetList.contains(ChipName, Qt::CaseSensitive))
         return fail(o.TargetList + QStringLiteral(":") + ChipName +
                         QStringLiteral(" not defined for this hardware"),
-                    Icon::None);
+                    BoxIcon::None);
     QString error;
-    const auto parameters = readChipSection(form.parameterFile, ChipName, &error);
+    const auto parameters = readChipSection(parameterFile, ChipName, &error);
     if (!parameters)
         return fail(error);
     chip = *parameters;
@@ -398,9 +398,8 @@ bool ProgrammingRun::ConnectAndIdentify() {
 }
 
 std::int16_t ProgrammingRun::EraseFlash(std::int32_t first, std::int32_t last) {
-    form.ProgressBar1->setRange(0, int(last - first));
     for (std::int64_t address = first; address <= last; address += chip.eraseblock) {
-        form.ProgressBar1->setValue(int(address - first));
+        view.showProgress(int(address - first), int(last - first));
         letEventsRun();
         if (closing())
             return bootlink::NoLink;
@@ -416,7 +415,6 @@ std::int16_t ProgrammingRun::EraseFlash(std::int32_t first, std::int32_t last) {
 std::int16_t ProgrammingRun::ProgramRegionFile(std::uint8_t blockSize, std::uint8_t bytesPerAddress,
                                                std::uint8_t command, const QByteArray& regionText,
                                                std::int32_t lineCount) {
-    form.ProgressBar1->setRange(0, std::max(0, lineCount));
     const std::uint8_t perAddress = std::max<std::uint8_t>(1, bytesPerAddress);
     int number = 0;
     for (qsizetype at = 0; at < regionText.size();) {
@@ -425,18 +423,15 @@ std::int16_t ProgrammingRun::ProgramRegionFile(std::uint8_t blockSize, std::uint
         const QByteArray line = regionText.mid(at, end - at);
         at = end;
         ++number;
-        form.ProgressBar1->setValue(std::min(number, lineCount));
+        view.showProgress(std::min(number, lineCount), std::max(0, lineCount));
         letEventsRun();
         if (closing())
             return bootlink::NoLink;
         if (line.trimmed().isEmpty())
             continue;
         const std::optional<RegionLine> parsed = parseRegionLine(line);
-        if (!parsed) {
-            regionError =
-                QStringLiteral("Line %1 of the program-memory region cannot be read").arg(number);
+        if (!parsed)
             return RegionLineUnreadable;
-        }
         const bootlink::CommandRecord record{command, LineBytes, parsed->address / perAddress,
                                              blockSize, bytesPerAddress};
         const std::int16_t result = bootlink::WritePIC(LinkHandle, record, parsed->bytes);
@@ -447,7 +442,7 @@ std::int16_t ProgrammingRun::ProgramRegionFile(std::uint8_t blockSize, std::uint
 }
 
 std::int16_t ProgrammingRun::WriteConfigByte(std::int32_t address, std::uint8_t value) {
-    const RunOptions& o = form.options;
+    const RunOptions& o = options;
     int retries = ConfigWriteRetries;
     for (;;) {
         // An attempt whose reconnection failed counts as a failed attempt.
@@ -501,7 +496,7 @@ std::int16_t ProgrammingRun::WriteMarkerLine(std::uint8_t blockSize, std::uint8_
 }
 
 std::int16_t ProgrammingRun::WriteRunModeByte(std::uint8_t value) {
-    const RunOptions& o = form.options;
+    const RunOptions& o = options;
     const auto write = [&](std::int32_t address) {
         const bootlink::CommandRecord record{WriteEeprom, 1, std::uint32_t(address), 1, 1};
         const std::array<std::uint8_t, 1> data{value};

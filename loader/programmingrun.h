@@ -1,12 +1,16 @@
 #pragma once
-// The programming run of the loader window: the bootload command to the running firmware,
-// then, through the bootloader, identification, configuration bytes, erase, programming
-// from the program-memory region file, the firmware check, the end marker and the run-mode
-// byte. Everything runs on the window's thread; waits and long loops let the window's
-// events run, and a closed window ends the run at the next of them.
+// A programming run: the bootload command to the running firmware, then, through the
+// bootloader, identification, configuration bytes, erase, programming of the program-memory
+// lines the HEX check passed, the firmware check, the end marker and the run-mode byte. It
+// takes the run options and the parameter file as values and shows itself through a RunView,
+// so that it runs with the loader's window or without one. Everything runs on the calling
+// thread; waits and long loops let the events run, and a view that is closing ends the run at
+// the next of them.
 
+#include "loader/boxicon.h"
 #include "loader/parameters/parameterfile.h"
-#include "platform/ui/desktop.h"
+#include "loader/runoptions.h"
+#include "loader/runview.h"
 
 #include <QByteArray>
 #include <QLockFile>
@@ -15,12 +19,10 @@
 #include <memory>
 #include <optional>
 
-class frmMain;
-
 namespace loader {
 
 // Result of ProgramRegionFile besides 1 and the link's own (negative) results: a line that
-// is no region-file line.
+// is no region-file line (the HEX check has ruled it out before the device was asked).
 enum : std::int16_t { RegionLineUnreadable = -101 };
 
 // The lock file a run holds in the program folder while it runs, so that a second loader
@@ -29,14 +31,14 @@ inline constexpr char RunLockFileName[] = "flashwick.lock";
 
 class ProgrammingRun {
 public:
-    explicit ProgrammingRun(frmMain& window);
+    ProgrammingRun(RunOptions options, ProfileFile parameterFile, RunView& view);
     ~ProgrammingRun();
     ProgrammingRun(const ProgrammingRun&) = delete;
     ProgrammingRun& operator=(const ProgrammingRun&) = delete;
 
-    // The whole run, as the window's options ask. True when it ended as asked; false after a
-    // failure (its box shown), a refusal, a cancelled file choice, a closed window, and at
-    // the end of the endless modes.
+    // The whole run, as the options ask. True when it ended as asked; false after a failure
+    // (its one box shown), a refusal, a cancelled file choice, a closed view, and at the end
+    // of the endless modes.
     bool Run();
 
     // The steps.
@@ -55,7 +57,8 @@ public:
     std::int16_t WriteRunModeByte(std::uint8_t value);
     void CloseLink();
 
-    // Run state.
+    // Run state. HexFileName is the file chosen when the options named none.
+    RunOptions options;
     int LinkHandle = 0; // the link to the bootloader; 0 while closed
     QString ChipName;
     QString DeviceCode;
@@ -77,8 +80,8 @@ private:
     // The identification's configuration text; nullopt after a failed read (its box shown).
     std::optional<QString> configReport();
     // Reads, checks and splits the HEX file, keeping the program-memory region text in
-    // programText; its program-memory line count, or -1 after the box that says why the file
-    // is refused.
+    // programText, and checks its lines; their count, or -1 after the box that says why the
+    // file is refused.
     std::int32_t loadHexFile();
     // Takes the program folder for this run; false after the box that says another run holds
     // it.
@@ -89,14 +92,15 @@ private:
     void status(const QString& text);
     void letEventsRun();
     bool closing() const;
-    // Waits ms on the monotonic clock with the window's events running; false when the window
-    // closed meanwhile.
+    // Waits ms on the monotonic clock with the events running; false when the view closed
+    // meanwhile.
     bool wait(int ms);
-    void message(const QString& text, platform::Icon icon);
-    bool fail(const QString& text, platform::Icon icon = platform::Icon::Critical);
+    void message(const QString& text, BoxIcon icon);
+    // The one way a failure is reported: its box; false, for the step to return.
+    bool fail(const QString& text, BoxIcon icon = BoxIcon::Critical);
 
-    frmMain& form;
-    QString regionError;    // what ProgramRegionFile found wrong with its lines
+    const ProfileFile parameterFile;
+    RunView& view;
     QByteArray programText; // the program-memory region as this run checked and wrote it
     std::unique_ptr<QLockFile> folderLock;
 };

@@ -1,6 +1,6 @@
 // The loader window's load step: its boxes, and a good line opening the window.
 
-#include "loader/frmMain.h"
+#include "loader/window/frmMain.h"
 #include "platform/ui/desktop.h"
 #include "tests/support/fakedesktop.h"
 #include "tests/support/loaderfixtures.h"

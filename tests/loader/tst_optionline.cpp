@@ -2,7 +2,6 @@
 // their order, and the values that do not fit their fields.
 
 #include "loader/optionline.h"
-#include "platform/ui/desktop.h"
 #include "tests/support/loaderfixtures.h"
 
 #include <QtTest>
@@ -10,7 +9,7 @@
 using loader::LoaderMessage;
 using loader::LoadResult;
 using loader::ProfileFile;
-using platform::Icon;
+using Icon = loader::BoxIcon;
 
 namespace {
 

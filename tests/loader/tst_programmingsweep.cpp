@@ -4,7 +4,7 @@
 // box that names the step, no success, nothing sent after the failed exchange but its own
 // attempts, and a non-zero exit status; a failure that an attempt hides leaves no trace.
 
-#include "loader/frmMain.h"
+#include "loader/window/frmMain.h"
 #include "platform/bootlink/bootframe.h"
 #include "platform/bootlink/bootlink.h"
 #include "tests/loader/runbench.h"

@@ -6,8 +6,8 @@
 #include "app/curve/courbe.h"
 #include "app/maintenance/firmwareupdate.h"
 #include "app/mainwindow/chooseequipement.h"
-#include "loader/frmMain.h"
 #include "loader/optionline.h"
+#include "loader/window/frmMain.h"
 #include "tests/support/formbench.h"
 #include "tests/support/loaderfixtures.h"
 

@@ -1,10 +1,12 @@
 #pragma once
 // The loader's one window: a status line and a progress bar. Its load step reads the option
-// line and the parameter file; showing it starts the programming run, once.
+// line and the parameter file; showing it starts the programming run, once, which the window
+// follows as its view.
 
 #include "loader/optionline.h"
 #include "loader/parameters/parameterfile.h"
 #include "loader/runoptions.h"
+#include "loader/runview.h"
 
 #include <QWidget>
 
@@ -17,7 +19,7 @@ namespace loader {
 class ProgrammingRun;
 }
 
-class frmMain : public QWidget {
+class frmMain : public QWidget, public loader::RunView {
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);
@@ -32,14 +34,15 @@ public:
     void Form_Activate();
     bool runStarted() const { return started; }
     bool runFinished() const { return finished; }
+    // The run under way or ended; null before it starts.
+    const loader::ProgrammingRun* programmingRun() const { return run.get(); }
     // The window closes: the link to the bootloader is closed, and a run still going ends at
     // its next wait or step.
     void Form_Unload();
-    bool closeRequested() const { return closing; }
     // The program's exit status: 0 after a run that ended as asked, 1 otherwise.
     int exitCode() const { return exitStatus; }
 
-    // The run options the load step prepared.
+    // The run options the load step prepared; the run takes its own copy.
     loader::RunOptions options;
     // The parameter file as the load step read it.
     loader::ProfileFile parameterFile;
@@ -52,9 +55,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The run's view: the status line, the progress bar, the window's closing, and the
+    // desktop's boxes, file dialog and waits.
+    void showStatus(const QString& text) override;
+    void showProgress(int value, int maximum) override;
+    bool closing() const override { return closeAsked; }
+    void showMessage(const QString& text, loader::BoxIcon icon) override;
+    QString chooseFile(const QString& title, const QString& filter) override;
+    void pause(int milliseconds) override;
+    qint64 monotonicMs() override;
+
     bool started = false;
     bool finished = false;
-    bool closing = false;
+    bool closeAsked = false;
     int exitStatus = 1;
     std::unique_ptr<loader::ProgrammingRun> run;
 };

@@ -1,6 +1,6 @@
-#include "loader/frmMain.h"
 #include "loader/optionline.h"
 #include "loader/parameters/parameterfile.h"
+#include "loader/window/frmMain.h"
 #include "platform/widgets/qtdesktop.h"
 #include "platform/widgets/windowplace.h"
 

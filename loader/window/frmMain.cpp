@@ -1,4 +1,4 @@
-#include "loader/frmMain.h"
+#include "loader/window/frmMain.h"
 
 #include "loader/programmingrun.h"
 #include "platform/ui/desktop.h"
@@ -12,6 +12,20 @@ namespace {
 // The window's layout is kept in twips, at 15 twips to a pixel.
 int px(int twips) {
     return twips / 15;
+}
+
+platform::Icon iconOf(loader::BoxIcon icon) {
+    switch (icon) {
+    case loader::BoxIcon::None:
+        return platform::Icon::None;
+    case loader::BoxIcon::Critical:
+        return platform::Icon::Critical;
+    case loader::BoxIcon::Exclamation:
+        return platform::Icon::Exclamation;
+    case loader::BoxIcon::Information:
+        return platform::Icon::Information;
+    }
+    return platform::Icon::None;
 }
 } // namespace
 
@@ -42,7 +56,7 @@ bool frmMain::Form_Load(const QString& commandLine) {
         platform::MessageBox box;
         box.title = loader::ApplicationTitle;
         box.text = message.text;
-        box.icon = message.icon;
+        box.icon = iconOf(message.icon);
         box.tabColumns = message.tabColumns;
         platform::desktop().message(box);
     }
@@ -62,14 +76,14 @@ void frmMain::Form_Activate() {
     if (started)
         return;
     started = true;
-    run = std::make_unique<loader::ProgrammingRun>(*this);
+    run = std::make_unique<loader::ProgrammingRun>(options, parameterFile, *this);
     exitStatus = run->Run() ? 0 : 1;
     finished = true;
     close();
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    closing = true;
+    closeAsked = true;
     Form_Unload();
     QWidget::closeEvent(event);
 }
@@ -77,4 +91,33 @@ void frmMain::closeEvent(QCloseEvent* event) {
 void frmMain::Form_Unload() {
     if (run)
         run->CloseLink();
+}
+
+void frmMain::showStatus(const QString& text) {
+    txtOpStatus->setText(text);
+}
+
+void frmMain::showProgress(int value, int maximum) {
+    ProgressBar1->setRange(0, maximum);
+    ProgressBar1->setValue(value);
+    ProgressBar1->show();
+}
+
+void frmMain::showMessage(const QString& text, loader::BoxIcon icon) {
+    platform::messageBox(text, platform::Buttons::Ok, iconOf(icon), loader::ApplicationTitle);
+}
+
+QString frmMain::chooseFile(const QString& title, const QString& filter) {
+    platform::FileDialog dialog;
+    dialog.title = title;
+    dialog.filter = filter;
+    return platform::desktop().openFile(dialog);
+}
+
+void frmMain::pause(int milliseconds) {
+    platform::desktop().pauseResponsive(milliseconds);
+}
+
+qint64 frmMain::monotonicMs() {
+    return platform::desktop().monotonicMs();
 }
