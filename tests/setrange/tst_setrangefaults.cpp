@@ -24,9 +24,8 @@ namespace {
 // the turns and the configuration entered: one click on "Write Set Range" away from done.
 struct SetRangeBench : ScreenBench {
     SetRangeBench() {
-        screen.version_numerique = 311;
-        probe.versionSup160() = 1;
-        probe.controleSaisie() = true;
+        connectedToFirmware(311);
+        screen.ControleSaisie = true;
         screen.Donne_ListeUnites();
         screen.setRange().ListeUnites->setCurrentIndex(1);
         QFile file(QDir(dataDir.path()).filePath(products::FileName));
@@ -55,13 +54,13 @@ struct SetRangeBench : ScreenBench {
     }
     // The program fills a box without any conversion or check.
     void fill(QLineEdit* box, const char* text) {
-        const int focus = probe.indexFocus();
-        probe.indexFocus() = 2;
+        const int focus = screen.setRange().IndexFocus;
+        screen.setRange().IndexFocus = 2;
         box->setText(QString::fromLatin1(text));
-        probe.indexFocus() = focus;
+        screen.setRange().IndexFocus = focus;
     }
     bool calibrating() {
-        return probe.modeEtalonnage() && !screen.setRange().ExitEtalonnage->isHidden() &&
+        return screen.ModeEtalonnage && !screen.setRange().ExitEtalonnage->isHidden() &&
                !screen.setRange().SetRange->isHidden();
     }
 };
@@ -113,8 +112,7 @@ void TestSetRangeFaults::deviceFails_data() {
     };
     for (const auto& e : exchanges) {
         QVERIFY2(e.k > 0, e.exchange);
-        addFaultRows(QString::fromLatin1(e.exchange), e.k,
-                     [&e](QTestData& row) { row << e.left; });
+        addFaultRows(QString::fromLatin1(e.exchange), e.k, [&e](QTestData& row) { row << e.left; });
     }
 }
 
@@ -160,8 +158,8 @@ void TestSetRangeFaults::deviceFails() {
 }
 
 void TestSetRangeFaults::refusedBeforeSending_data() {
-    QTest::addColumn<bool>("button"); // "Write Set Range", or the calibration button's leave
-    QTest::addColumn<QString>("box"); // "<pair>:<entry>=<text>"
+    QTest::addColumn<bool>("button");     // "Write Set Range", or the calibration button's leave
+    QTest::addColumn<QString>("box");     // "<pair>:<entry>=<text>"
     QTest::addColumn<QString>("message"); // the refusal, or how it begins
     const QString notNumber = QStringLiteral(
         "The set range was not written to the device: a value of the set range is not a number.");
@@ -173,7 +171,8 @@ void TestSetRangeFaults::refusedBeforeSending_data() {
         const char* through = button ? "button" : "leave";
         QTest::addRow("%s, low value not a number", through)
             << button << QStringLiteral("low1=abc") << notNumber;
-        QTest::addRow("%s, high value too large", through) << button << QStringLiteral("high1=5000") << tooLarge;
+        QTest::addRow("%s, high value too large", through)
+            << button << QStringLiteral("high1=5000") << tooLarge;
         QTest::addRow("%s, no unit pair", through) << button << QStringLiteral("pair=-1") << noPair;
         QTest::addRow("%s, rest time too short", through)
             << button << QStringLiteral("repos=0.1") << QStringLiteral("A rest time of ");
@@ -219,7 +218,7 @@ void TestSetRangeFaults::refusedBeforeSending() {
 
     // Cancelling still leaves, without the turns or the set range.
     b.screen.setRange().ExitEtalonnage->click();
-    QVERIFY(!b.probe.modeEtalonnage());
+    QVERIFY(!b.screen.ModeEtalonnage);
     const QStringList sent = b.takeRequests();
     QVERIFY(exchangeOf(sent, "0100") > 0);
     QCOMPARE(exchangeOf(sent, "05"), 0);
