@@ -25,6 +25,7 @@
 #include "tests/support/screenshot.h"
 
 #include <QFontInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTreeWidget>
 #include <QtTest>
