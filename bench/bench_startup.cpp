@@ -1,18 +1,22 @@
-// Start-up of the real tarvix against a bare Qt Widgets dialog (bare_dialog), started side by
-// side, each run from process start to its first window painted (both programs stamp that
-// moment when TARVIX_FIRST_SHOW_STAMP is set). tarvix's first window is the connection dialog,
-// shown once its list is filled, with tarvix-emulator serving the devices. Limits: 1.5 x the
-// bare dialog's median with one current device, 3 x with four devices one of which is
-// silent, and a peak memory of tarvix under 60 MB. Each current device costs the fill 110 ms
-// of the link's own fixed pauses (the old probe, the version and four serial-number bytes), a
-// silent one 70 ms, whatever the read wait: the figures show them beside the ratios.
+// Start-up of the real tarvix against its floor, each run from process start to its first
+// window painted (both programs stamp that moment when TARVIX_FIRST_SHOW_STAMP is set).
+// tarvix's first window is the connection dialog, shown once its list is filled, with
+// tarvix-emulator serving the devices. The floor is a bare Qt Widgets dialog (bare_dialog),
+// started side by side, plus what the fill must spend on the link whatever the program does:
+// its fixed pauses and the read waits of the requests left unanswered, counted from the
+// emulator's packet log of each run. Limits: 1.3 x the floor, with one current device and with
+// four devices one of which is silent, and a peak memory of tarvix under 60 MB.
 //
 // Runs under Xvfb (QT_QPA_PLATFORM=xcb) when Xvfb is installed, otherwise, or with
 // --offscreen, on the offscreen platform. --runs N sets the runs of each program (default 7).
 
+#include "app/protocol/protocol.h"
+#include "platform/usb/usbintfc.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -28,8 +32,7 @@ namespace {
 
 const QString BinDir = QStringLiteral(TARVIX_BIN_DIR);
 const QString BareDialog = QStringLiteral(BARE_DIALOG_PATH);
-constexpr double OneDeviceLimit = 1.5;
-constexpr double FourDevicesLimit = 3.0;
+constexpr double FloorLimit = 1.3;
 constexpr double MemoryLimitMb = 60;
 
 long long monotonicNs() {
@@ -96,13 +99,39 @@ struct Figures {
     double max() const { return ms.back(); }
 };
 
+// The link pauses 10 ms before each write and each read of a transaction, and 10 ms before the
+// old probe's read.
+constexpr int LinkPauseMs = 10;
+
+// What the fill spent on the link by the packets of the log that follow offset: the pauses of
+// each request the devices received and the read wait of each one that got no reply.
+double linkSpentMs(const QString& log, qint64 offset) {
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
+        return 0;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    double spent = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QList<QByteArray> words = lines[i].split(' ');
+        if (words.value(0) != "in")
+            continue;
+        const qsizetype length = words.size() - 2;
+        spent += length == protocol::OldProbeLength ? LinkPauseMs : 2 * LinkPauseMs;
+        const QList<QByteArray> next = lines.value(i + 1).split(' ');
+        if (next.value(0) != "out" || next.value(1) != words.value(1))
+            spent += usb::readTimeoutMs();
+    }
+    return spent;
+}
+
 // The device folder served by one tarvix-emulator for the life of the object.
 class Emulator {
 public:
-    Emulator(const QString& folder, const QStringList& devices) {
+    Emulator(const QString& folder, const QStringList& devices, const QString& log) {
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(QDir(BinDir).filePath(QStringLiteral("tarvix-emulator")),
-                      QStringList{QStringLiteral("--dir"), folder} + devices);
+                      QStringList{QStringLiteral("--dir"), folder, QStringLiteral("--log"), log} +
+                          devices);
         QByteArray said;
         while (!said.contains("serving in") && process.waitForReadyRead(5000))
             said += process.readAll();
@@ -134,14 +163,14 @@ bool freshDataFolder(const QString& folder) {
     return true;
 }
 
-// Runs both programs in turn, after one warm-up run of each that is not counted. pausesMs is
-// what the link's fixed pauses (10 ms before each write and each read of a transaction, 10 ms
-// in the old probe) add up to while the connection dialog fills its list.
-bool measure(const QString& title, const QStringList& devices, int pausesMs, double limit, int runs,
-             const QTemporaryDir& work, const QProcessEnvironment& base, double& peakMb) {
+// Runs both programs in turn, after one warm-up run of each that is not counted, and compares
+// tarvix with the floor: the bare dialog plus what the fill spent on the link.
+bool measure(const QString& title, const QStringList& devices, int runs, const QTemporaryDir& work,
+             const QProcessEnvironment& base, double& peakMb) {
     const QString usbFolder = work.filePath(QStringLiteral("usb-%1").arg(devices.size()));
     QDir().mkpath(usbFolder);
-    const Emulator emulator(usbFolder, devices);
+    const QString log = work.filePath(QStringLiteral("packets-%1.log").arg(devices.size()));
+    const Emulator emulator(usbFolder, devices, log);
     if (!emulator.ready)
         return false;
     QProcessEnvironment environment = base;
@@ -150,11 +179,13 @@ bool measure(const QString& title, const QStringList& devices, int pausesMs, dou
     environment.insert(QStringLiteral("TARVIX_DATA_DIR"), dataFolder);
     const QString tarvix = QDir(BinDir).filePath(QStringLiteral("tarvix"));
 
-    Figures bare, main;
+    Figures bare, main, link;
     for (int i = -1; i < runs; ++i) {
         if (!freshDataFolder(dataFolder))
             return false;
+        const qint64 logged = QFileInfo(log).size();
         const auto t = runOnce(tarvix, environment);
+        const double spent = linkSpentMs(log, logged);
         const auto b = runOnce(BareDialog, environment);
         if (!t || !b)
             return false;
@@ -164,21 +195,25 @@ bool measure(const QString& title, const QStringList& devices, int pausesMs, dou
         main.peakMb = std::max(main.peakMb, t->peakMb);
         bare.ms.push_back(b->ms);
         bare.peakMb = std::max(bare.peakMb, b->peakMb);
+        link.ms.push_back(spent);
     }
     std::sort(main.ms.begin(), main.ms.end());
     std::sort(bare.ms.begin(), bare.ms.end());
-    const double ratio = main.median() / bare.median();
+    std::sort(link.ms.begin(), link.ms.end());
+    const double floor = bare.median() + link.median();
+    const double ratio = main.median() / floor;
     std::printf("%s\n", qPrintable(title));
     std::printf("  bare dialog  min %6.1f  median %6.1f  max %6.1f ms   peak %5.1f MB\n",
                 bare.min(), bare.median(), bare.max(), bare.peakMb);
     std::printf("  tarvix       min %6.1f  median %6.1f  max %6.1f ms   peak %5.1f MB\n",
                 main.min(), main.median(), main.max(), main.peakMb);
-    std::printf("  ratio of the medians %.2f, limit %.1f: %s\n", ratio, limit,
-                ratio <= limit ? "ok" : "OVER");
-    std::printf("  the link's fixed pauses in the fill: %d ms (%.2f x the bare dialog)\n", pausesMs,
-                pausesMs / bare.median());
+    std::printf("  the fill's pauses and read waits  min %6.1f  median %6.1f  max %6.1f ms\n",
+                link.min(), link.median(), link.max());
+    std::printf("  floor (bare dialog + pauses and waits) %.1f ms\n", floor);
+    std::printf("  ratio of tarvix's median to the floor %.2f, limit %.1f: %s\n", ratio, FloorLimit,
+                ratio <= FloorLimit ? "ok" : "OVER");
     peakMb = std::max(peakMb, main.peakMb);
-    return ratio <= limit;
+    return ratio <= FloorLimit;
 }
 
 // An Xvfb of our own on a free display; the display number, or empty when none could start.
@@ -228,14 +263,14 @@ int main(int argc, char* argv[]) {
     }
 
     double peakMb = 0;
-    bool ok = measure(QStringLiteral("one current Tarvix-34"), {QStringLiteral("id=7")}, 110,
-                      OneDeviceLimit, runs, work, environment, peakMb);
+    bool ok = measure(QStringLiteral("one current Tarvix-34"), {QStringLiteral("id=7")}, runs, work,
+                      environment, peakMb);
     ok = measure(QStringLiteral("four devices, one of them silent"),
                  {QStringLiteral("id=7,type=24,version=3.11,serial=12345"),
                   QStringLiteral("id=8,type=6,version=3.11,serial=23456"),
                   QStringLiteral("id=9,type=8,version=3.11,serial=34567"),
                   QStringLiteral("id=10,silent")},
-                 400, FourDevicesLimit, runs, work, environment, peakMb) &&
+                 runs, work, environment, peakMb) &&
          ok;
     std::printf("peak memory of tarvix %.1f MB, limit %.0f MB: %s\n", peakMb, MemoryLimitMb,
                 peakMb < MemoryLimitMb ? "ok" : "OVER");

@@ -2,10 +2,10 @@
 // temperatures, current, end-of-course counts) on the "Display" page, and the readers that
 // fill it and the "Configuration", "Alarms" and "Maintenance" pages through their methods.
 
+#include "app/configuration/configurationencoding.h"
 #include "app/decoders/firmwareversion.h"
 #include "app/decoders/memorymap.h"
 #include "app/decoders/readingfields.h"
-#include "app/configuration/configurationencoding.h"
 #include "app/mainwindow/mainscreen.h"
 #include "app/numbers/numbers.h"
 #include "platform/ui/desktop.h"
@@ -20,7 +20,7 @@
 
 void MainScreen::showTemperatures(int rawMax, int rawMin, int rawCurrent, bool tenths) {
     display().showTemperatures(rawMax, rawMin, tenths);
-    configurationPage->showMaxCurrent(reading::maxCurrentMilliamps(rawCurrent, tenths));
+    configuration().showMaxCurrent(reading::maxCurrentMilliamps(rawCurrent, tenths));
 }
 
 void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
@@ -33,13 +33,13 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
     const auto& image = ImageEEprom;
 
     if (AvecMaintenance) {
-        maintenancePage->showMaintenanceCounters();
+        maintenance().showMaintenanceCounters();
         return;
     }
 
     if (!block(TopsErrors, 8))
         return;
-    maintenancePage->showErrorCounters(i32(image, TopsErrors), i32(image, CmaxErrors));
+    maintenance().showErrorCounters(i32(image, TopsErrors), i32(image, CmaxErrors));
 
     // Bytes 32-53 and 55-76; byte 54 is not read.
     if (!block(32, 22) || !block(55, 22))
@@ -50,7 +50,7 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
 
     const std::optional<std::uint8_t> marker = session().LitEEprom(TimeEncodingMarker);
     if (!marker ||
-        !configurationPage->showTimes(i16(image, ActionTime), i16(image, RestTime), *marker))
+        !configuration().showTimes(i16(image, ActionTime), i16(image, RestTime), *marker))
         return;
 
     display().showEndOfCourseCounts(VersionSup160 == 1);
@@ -63,10 +63,9 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
     deadBandDevice = UsbId;
     if (!block(21, 10))
         return;
-    configurationPage->showLossOfSignal(image[LossOfSignal]);
-    alarmsPage->showAlarms({image[HighAlarmThreshold], image[LowAlarmThreshold],
-                            image[AlarmDirectionBits], image[HighHysteresis],
-                            image[LowHysteresis]});
+    configuration().showLossOfSignal(image[LossOfSignal]);
+    alarms().showAlarms({image[HighAlarmThreshold], image[LowAlarmThreshold],
+                         image[AlarmDirectionBits], image[HighHysteresis], image[LowHysteresis]});
     if (!block(EndOfCourseLow, 6))
         return;
     display().showEndOfCourse(i16(image, EndOfCourseLow), i16(image, EndOfCourseHigh),
@@ -75,12 +74,12 @@ void MainScreen::AfficheCompteursV3(bool AvecMaintenance) {
 
 void MainScreen::AfficheCompteursV2() {
     using namespace memmap;
-    if (!maintenancePage->showStampsAndCpuCounters())
+    if (!maintenance().showStampsAndCpuCounters())
         return;
     std::array<std::uint8_t, 4> bootloader{};
     if (!session().readBytes(BootloaderVersion, 2, true, bootloader))
         return;
-    maintenancePage->showBootloaderVersion(bootloader[0], bootloader[1]);
+    maintenance().showBootloaderVersion(bootloader[0], bootloader[1]);
 
     std::int32_t count = 0, total = 0;
     if (!session().readInt(MotorCommands, 4, false, count) ||
@@ -98,25 +97,25 @@ void MainScreen::AfficheCompteursV2() {
     if (!session().readInt(ActionTime, 2, false, action) ||
         !session().readInt(RestTime, 2, false, repos))
         return;
-    configurationPage->showPlainTimes(action, repos);
+    configuration().showPlainTimes(action, repos);
 
     std::array<std::uint8_t, 4> byte23{};
     if (!session().readBytes(LossOfSignal, 1, false, byte23))
         return;
-    configurationPage->showLossOfSignal(byte23[0]);
+    configuration().showLossOfSignal(byte23[0]);
 
     display().showEndOfCourseCounts(VersionSup160 == 1);
     if (VersionSup160 != 1)
         return;
-    std::array<std::uint8_t, 5> alarms{};
+    std::array<std::uint8_t, 5> thresholds{};
     for (int address : {HighAlarmThreshold, LowAlarmThreshold, HighHysteresis, LowHysteresis,
                         AlarmDirectionBits}) {
         const std::optional<std::uint8_t> byte = session().LitEEprom(address);
         if (!byte)
             return;
-        alarms[std::size_t(address - HighAlarmThreshold)] = *byte;
+        thresholds[std::size_t(address - HighAlarmThreshold)] = *byte;
     }
-    alarmsPage->showAlarms(alarms);
+    alarms().showAlarms(thresholds);
     std::int32_t low = 0, high = 0, extra = 0;
     if (!session().readInt(EndOfCourseLow, 2, false, low) ||
         !session().readInt(EndOfCourseHigh, 2, false, high) ||

@@ -101,12 +101,12 @@ void MainScreen::AppliqueLangue(const QString& langue, bool remplit) {
         setCaptionOf(control, Traduit(langue, name, captionOf(control)));
     }
 
-    configurationPage->applyLanguage();
+    configuration().applyLanguage();
 
     display().captionSignals(Traduit(langue, QStringLiteral("Entrée"), QString()),
                              Traduit(langue, QStringLiteral("Sortie"), QString()));
 
-    maintenancePage->applyLanguage();
+    maintenance().applyLanguage();
 }
 
 void MainScreen::ListeLangues_Click() {
@@ -119,7 +119,7 @@ void MainScreen::ListeLangues_Click() {
     // first language) takes pair 1 with its handler.
     setRange().refillLists();
 
-    configurationPage->captionLossOfSignal();
+    configuration().captionLossOfSignal();
     captionPages();
 
     AppliqueInfoBulles(currentLanguage(), ModeAide);

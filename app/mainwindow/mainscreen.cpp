@@ -38,9 +38,9 @@ MainScreen::MainScreen(QWidget* parent) : QMainWindow(parent) {
     connect(mnuConnect, &QAction::triggered, this, &MainScreen::mnuConnect_Click);
     connect(mnuApropos, &QAction::triggered, this, &MainScreen::mnuApropos_Click);
     connectReadingHandlers();
-    configurationPage->connectHandlers();
-    setRangePage->connectHandlers();
-    displayPage->connectHandlers();
+    configuration().connectHandlers();
+    setRange().connectHandlers();
+    display().connectHandlers();
     connectReportHandlers();
     connectFirmwareUpdateHandlers();
     connectQuickSetHandlers();
@@ -49,7 +49,7 @@ MainScreen::MainScreen(QWidget* parent) : QMainWindow(parent) {
 MainScreen::~MainScreen() = default;
 
 void MainScreen::PositionneSeuil() {
-    alarmsPage->PositionneSeuil();
+    alarms().PositionneSeuil();
 }
 
 int MainScreen::CalculEquations() {
@@ -92,7 +92,7 @@ void MainScreen::Form_Load() {
     AppliqueLangue(QStringLiteral("English"), true);
 
     // 4. Valve sizes show with the brushless motor only.
-    configurationPage->showValveSizes(configurationPage->isBrushless());
+    configuration().showValveSizes(configuration().isBrushless());
 
     // 5-6. First page and fixed captions.
     Tabulations->setCurrentIndex(0);
@@ -101,8 +101,8 @@ void MainScreen::Form_Load() {
 
     // 7. Frames of the calibration steps.
     setRange().placeFrameShapes();
-    alarmsPage->placeFrameShapes();
-    configurationPage->placeFrameShapes();
+    alarms().placeFrameShapes();
+    configuration().placeFrameShapes();
 
     // 8. Help mode off, tooltips cleared.
     ModeAide = false;
@@ -110,14 +110,14 @@ void MainScreen::Form_Load() {
     AppliqueInfoBulles(currentLanguage(), ModeAide);
 
     // 9-10. Loss-of-signal options, action and rest times.
-    configurationPage->captionLossOfSignal();
-    configurationPage->showStartValues();
+    configuration().captionLossOfSignal();
+    configuration().showStartValues();
 
     // 11. The second-unit set-range boxes show 0 in the format of the selected unit pair.
     setRange().showZeroInSecondUnit();
 
     // 12-13.
-    alarmsPage->resetRelayTests();
+    alarms().resetRelayTests();
     Tabulations->setCurrentIndex(0);
 
     // 14. The curve on the first page.
@@ -126,7 +126,7 @@ void MainScreen::Form_Load() {
     Courbe->moveTwips(270, 1100);
 
     // 15. First valve size.
-    configurationPage->selectValveSize(0);
+    configuration().selectValveSize(0);
 
     // 16. The product table.
     ChargeTableIdProduits();
@@ -176,16 +176,16 @@ void MainScreen::Form_Activate() {
     display().setRandomTest(configBoolean(LitConfig(QStringLiteral("TestRandom")), false));
 
     // 7. Maintenance mode: the factory frame and the "Maintenance" page.
-    const bool maintenance = LitMaintenance();
-    maintenancePage->showFactorySettings(maintenance);
-    Tabulations->setTabVisible(4, maintenance);
+    const bool maintenanceMode = LitMaintenance();
+    maintenance().showFactorySettings(maintenanceMode);
+    Tabulations->setTabVisible(4, maintenanceMode);
 
     // 8-10.
     etype = 0;
     if (ComboSeriesLabel->count() > 0)
         ComboSeriesLabel->setCurrentIndex(0);
     // A fixed text, not a catalogue key: a lookup would find the page caption "Maintenance".
-    if (maintenancePage->factorySettingsShown())
+    if (maintenance().factorySettingsShown())
         platform::messageBox(QStringLiteral("maintenance"));
 
     // 11-12. A window that is not connected (the firmware update has been launched, the

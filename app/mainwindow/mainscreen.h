@@ -95,7 +95,7 @@ public:
     // first exchange that fails, after its one box.
     bool Lire_Click() override;
     // Fills ListeUnites and TableUnites; the caller selects an item afterwards (SetRangePage).
-    void Donne_ListeUnites() { setRangePage->Donne_ListeUnites(); }
+    void Donne_ListeUnites() { setRange().Donne_ListeUnites(); }
 
     // ---- Steps of the window -------------------------------------------------------------
     // Runs once at start; returns after the connection dialog has closed.
@@ -186,7 +186,7 @@ private:
     void LitNumeroSerieFast();
     void showSerialNumber(std::int32_t serial) override;
     // The motor variant (ConfigurationPage).
-    void Brushless_Click() { configurationPage->Brushless_Click(); }
+    void Brushless_Click() { configuration().Brushless_Click(); }
 
     void connectReadingHandlers();
     void clearDeviceFields();
@@ -220,7 +220,7 @@ private:
     // Shows a version record that has just been read.
     void showVersion(const VersionEquipement& v);
     void applyConfigurationLayout(bool fromVersionRequest);
-    void setBrushless(bool checked) { configurationPage->setBrushless(checked); }
+    void setBrushless(bool checked) { configuration().setBrushless(checked); }
 
     QList<QObject*> controlOrder;
     DisplayPage* displayPage = nullptr;             // pages[0]
@@ -268,11 +268,11 @@ private:
     // ---- Calibration mode, calibration points and motor jog (SetRangePage) ----------------------
 public:
     // Enters calibration mode, or leaves it when it is on (SetRangePage::Etalonnage_Click).
-    bool Etalonnage_Click() { return setRangePage->Etalonnage_Click(); }
+    bool Etalonnage_Click() { return setRange().Etalonnage_Click(); }
     // Cancels the calibration.
-    void ExitEtalonnage_Click() { setRangePage->ExitEtalonnage_Click(); }
+    void ExitEtalonnage_Click() { setRange().ExitEtalonnage_Click(); }
     // Fills the calibration-mode list and selects the first.
-    void Donne_ListeCalibration() { setRangePage->Donne_ListeCalibration(); }
+    void Donne_ListeCalibration() { setRange().Donne_ListeCalibration(); }
     // ---- end of calibration mode
 
     // ---- Set Range page and product table (SetRangePage) ----------------------------------------
@@ -283,7 +283,7 @@ public:
     void choice_Click(int Index);
 
 private:
-    void ChargeTableIdProduits() { setRangePage->ChargeTableIdProduits(); }
+    void ChargeTableIdProduits() { setRange().ChargeTableIdProduits(); }
     // ---- end of set range page and product table
 
     // ---- Configuration write and Alarms page ---------------------------------------------------
@@ -296,7 +296,7 @@ public:
 
 private:
     // The configuration write (ConfigurationPage), which the quick set calls.
-    bool Programmer_Click() { return configurationPage->Programmer_Click(); }
+    bool Programmer_Click() { return configuration().Programmer_Click(); }
     // ---- end of configuration write and alarms page
 
     // ---- Production report ----------------------------------------------------------------------

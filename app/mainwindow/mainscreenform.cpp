@@ -66,26 +66,25 @@ void MainScreen::buildForm() {
         Tabulations->addTab(pages[i], QString::fromLatin1(PageKeys[std::size_t(i)]));
     }
     // What one page takes of another goes straight to that page.
-    setRangePage->setConfiguration(*configurationPage);
-    setRangePage->setDisplay(*displayPage);
-    setRangePage->setAlarms(*alarmsPage);
-    displayPage->setSetRange(*setRangePage);
-    displayPage->setConfiguration(*configurationPage);
-    configurationPage->setSetRange(*setRangePage);
-    displayPage->buildPositionFrame();
+    setRange().setConfiguration(configuration());
+    setRange().setDisplay(display());
+    setRange().setAlarms(alarms());
+    display().setSetRange(setRange());
+    display().setConfiguration(configuration());
+    configuration().setSetRange(setRange());
+    display().buildPositionFrame();
     // The curve lies on the "Display" page first, between its position frame and its legend.
-    Courbe = make<::Courbe>(QStringLiteral("Courbe"), displayPage);
+    Courbe = make<::Courbe>(QStringLiteral("Courbe"), &display());
     Courbe->moveTwips(270, 1100);
-    displayPage->build();
-    setRangePage->build();
-    configurationPage->build();
-    configurationPage->showDesignedTexts(units::springGuidanceText(),
-                                         units::configurationNotesTqv33(),
-                                         units::configurationNotesBrushless());
-    alarmsPage->build();
-    maintenancePage->build();
+    display().build();
+    setRange().build();
+    configuration().build();
+    configuration().showDesignedTexts(units::springGuidanceText(), units::configurationNotesTqv33(),
+                                      units::configurationNotesBrushless());
+    alarms().build();
+    maintenance().build();
 
-    displayPage->buildTimers();
+    display().buildTimers();
     Timeur = new QTimer(this);
     registerControl(Timeur, QStringLiteral("Timeur"));
     arrangeTabOrder();

@@ -12,18 +12,18 @@ void MainScreen::AdapteChoixProduit() {
     setRange().showProductList(tarvix34);
     // Brushless_Click runs here when the box changes; what follows overrides its layout.
     setBrushless(quelm);
-    configurationPage->showProductLayout(quelm, tarvix34);
+    configuration().showProductLayout(quelm, tarvix34);
     if (!tarvix34)
         return;
 
     setRange().showGuidance(false);
     const std::optional<int> block = setRange().chosenGuidanceBlock();
-    configurationPage->showGuidanceTable(block ? std::optional(TablesGuidage[std::size_t(*block)])
-                                               : std::nullopt);
+    configuration().showGuidanceTable(block ? std::optional(TablesGuidage[std::size_t(*block)])
+                                            : std::nullopt);
     setRange().showGuidance(false);
 }
 
 void MainScreen::choice_Click(int Index) {
-    configurationPage->showGuidanceChoice(Index);
+    configuration().showGuidanceChoice(Index);
     setRange().showGuidance(Index != 1);
 }

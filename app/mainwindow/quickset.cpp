@@ -17,7 +17,7 @@ constexpr int SettleAfterCalibrationMs = 3000;
 } // namespace
 
 void MainScreen::connectQuickSetHandlers() {
-    connect(maintenancePage->QuelmQuickSet, &QPushButton::clicked, this,
+    connect(maintenance().QuelmQuickSet, &QPushButton::clicked, this,
             &MainScreen::QuelmQuickSet_Click);
 }
 
@@ -51,7 +51,7 @@ void MainScreen::AppliqueReglageRapide() {
         return;
 
     // Only shown on the page: the device's alarm settings are not written.
-    alarmsPage->showQuickSetAlarms();
+    alarms().showQuickSetAlarms();
 
     Brushless_Click();
     if (!EcritDateModification())

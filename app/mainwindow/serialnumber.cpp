@@ -8,7 +8,7 @@
 
 void MainScreen::showSerialNumber(std::int32_t serial) {
     NumeroSerie->setText(QString::number(serial));
-    maintenancePage->showSerialNumber(NumeroSerie->text());
+    maintenance().showSerialNumber(NumeroSerie->text());
 }
 
 void MainScreen::LitNumeroSerie() {
@@ -26,5 +26,5 @@ void MainScreen::LitNumeroSerieFast() {
     // Only an address that has just arrived is shown.
     if (!session().LitEEpromFast(memmap::ModbusAddress, true, 1))
         return;
-    maintenancePage->showModbusAddress(ImageEEprom[memmap::ModbusAddress]);
+    maintenance().showModbusAddress(ImageEEprom[memmap::ModbusAddress]);
 }

@@ -37,16 +37,16 @@ void MainScreen::Donne_Resume(bool ValeurTarvix) {
     pageLines(display().summaryLines());
 
     section(1);
-    line(T(configurationPage->brushlessCaption()), yesNo(configurationPage->isBrushless()));
+    line(T(configuration().brushlessCaption()), yesNo(configuration().isBrushless()));
     for (const auto& [caption, value] : setRange().summaryLines(ValeurTarvix))
         line(T(caption), value);
 
     section(2);
-    for (const auto& [caption, value] : configurationPage->summaryLines())
+    for (const auto& [caption, value] : configuration().summaryLines())
         line(caption, value);
 
     section(3);
-    pageLines(alarmsPage->summaryLines());
+    pageLines(alarms().summaryLines());
 
     display().showSummary(text, ValeurTarvix);
 }

@@ -97,7 +97,7 @@ void MainScreen::Tabulations_Click(int PreviousTab) {
         const bool v3 = firmware::usesBlockReads(version_numerique);
         if (v3)
             AfficheCompteursV3(true);
-        maintenancePage->showOutputCalibrationEntries(v3);
+        maintenance().showOutputCalibrationEntries(v3);
         break;
     }
     default:

@@ -18,7 +18,7 @@ void MainScreen::showVersion(const VersionEquipement& v) {
 }
 
 void MainScreen::applyConfigurationLayout(bool fromVersionRequest) {
-    configurationPage->applyLayout(configurationLayout(etype, fromVersionRequest));
+    configuration().applyLayout(configurationLayout(etype, fromVersionRequest));
 }
 
 bool MainScreen::LitVersion() {

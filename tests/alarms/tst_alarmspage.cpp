@@ -24,9 +24,8 @@ namespace {
 // 0-100 scale.
 struct AlarmBench : ScreenBench {
     AlarmBench() {
-        screen.version_numerique = 311;
-        probe.versionSup160() = 1;
-        probe.messagesMasques() = false;
+        connectedToFirmware(311);
+        screen.MessagesMasques = false;
         screen.Courbe->Min = 0;
         screen.Courbe->Max = 100;
         screen.CalculEquations();
@@ -112,7 +111,7 @@ void TestAlarmsPage::write() {
 void TestAlarmsPage::quickSetStampsWithoutReading() {
     AlarmBench b;
     b.enter({"80", "20", "5", "3"}, true, true);
-    b.probe.reglageRapideEnCours() = true;
+    b.screen.ReglageRapideEnCours = true;
     b.takeRequests();
     const std::uint32_t clicked = b.deviceNow();
     b.screen.alarms().Calibration->click();
@@ -128,7 +127,7 @@ void TestAlarmsPage::quickSetStampsWithoutReading() {
 
 void TestAlarmsPage::outOfRangeIsRefused_data() {
     QTest::addColumn<QStringList>("values");
-    QTest::addColumn<int>("refused"); // index of the box that says why
+    QTest::addColumn<int>("refused");     // index of the box that says why
     QTest::addColumn<QString>("caption"); // the entry the refusal names
     QTest::newRow("threshold 150")
         << QStringList{"150", "20", "5", "3"} << 0 << "High threshold (%)";
@@ -293,7 +292,17 @@ void TestAlarmsPage::entryHandlers() {
     auto* edit = b.screen.findChild<QLineEdit*>(box);
     edit->setText(value);
     QCOMPARE(entryBackground(*edit), accepted ? SaisieAcceptee : SaisieRefusee);
-    QCOMPARE(b.probe.alarmValidate(edit), !accepted);
+    bool cancel = false;
+    AlarmsPage& a = b.screen.alarms();
+    if (edit == a.ValeurSeuilHaut)
+        a.ValeurSeuilHaut_Validate(cancel);
+    else if (edit == a.ValeurSeuilBas)
+        a.ValeurSeuilBas_Validate(cancel);
+    else if (edit == a.ValeurHysHaut)
+        a.ValeurHysHaut_Validate(cancel);
+    else
+        a.ValeurHysBas_Validate(cancel);
+    QCOMPARE(cancel, !accepted);
     QCOMPARE(b.screen.Courbe->mAHaut, mAHaut);
     QVERIFY(b.takeRequests().isEmpty());
 }
@@ -340,7 +349,7 @@ void TestAlarmsPage::calculEquations() {
     b.screen.Tabulations->setCurrentIndex(3);
     b.desktop().boxes.clear();
     b.probe.versionSup160() = sup160;
-    b.probe.messagesMasques() = masked;
+    b.screen.MessagesMasques = masked;
     b.screen.Courbe->Min = min;
     QCOMPARE(b.screen.CalculEquations(), 0);
     QCOMPARE(b.screen.Courbe->A_mA, aMilliamp);
@@ -350,13 +359,13 @@ void TestAlarmsPage::calculEquations() {
     if (told)
         QCOMPARE(b.desktop().boxes[0].icon, platform::Icon::Critical);
     QCOMPARE(b.screen.Tabulations->currentIndex(), told ? 0 : 3);
-    QCOMPARE(b.probe.messagesMasques(), masked);
+    QCOMPARE(b.screen.MessagesMasques, masked);
 }
 
 void TestAlarmsPage::readAllAndDisplayPageShowTheThresholds() {
     // The factory device: high alarm above 90 %, low alarm below 10 %, 2 % each.
     ScreenBench b;
-    b.screen.version_numerique = 311;
+    b.connectedToFirmware(311);
     b.screen.Lire_Click();
     QVERIFY(b.desktop().boxes.isEmpty());
     QCOMPARE(b.screen.Courbe->mAHaut, 18.4);

@@ -26,8 +26,7 @@ namespace {
 struct WriteBench : ScreenBench {
     explicit WriteBench(int firmware, const QMap<QString, QString>& keys = {})
         : ScreenBench({deviceAtFirmware(firmware)}, keys) {
-        screen.version_numerique = firmware;
-        probe.versionSup160() = 1;
+        connectedToFirmware(firmware);
     }
     // The writes the device received since the last call: code, address and value in hex.
     QByteArray bytes(int address, int count) { return device().memory().mid(address, count); }
@@ -89,7 +88,7 @@ void TestConfigurationWrite::lossOfSignal() {
     b.screen.configuration().ValeurRepos->setText(QStringLiteral("0"));
     b.screen.configuration().BandeMorte->setText(QStringLiteral("0.2"));
     b.selectLossOfSignal(option);
-    b.probe.reglageRapideEnCours() = true;
+    b.screen.ReglageRapideEnCours = true;
     b.screen.configuration().Programmer->click();
     QCOMPARE(int(b.device().peek(memmap::LossOfSignal)), after);
     QVERIFY(b.desktop().boxes.isEmpty());
@@ -149,7 +148,8 @@ void TestConfigurationWrite::times() {
     b.screen.configuration().ValeurAction->setText(action);
     b.screen.configuration().ValeurRepos->setText(rest);
     b.takeRequests();
-    QVERIFY(b.probe.ecritTempsActionRepos());
+    const auto times = b.screen.configuration().timesToWrite();
+    QVERIFY(times && b.screen.configuration().EcritTempsActionRepos(*times));
     QCOMPARE((QStringList{b.screen.configuration().ValeurAction->text(),
                           b.screen.configuration().ValeurRepos->text()}),
              shown);
@@ -301,13 +301,13 @@ void TestConfigurationWrite::deadBand() {
     WriteBench b(firmware, keys);
     b.setGain(gain);
     b.screen.configuration().Brushless->setChecked(brushless);
-    QCOMPARE(int(b.probe.bandeMorteVersBrut(text).value_or(-1)), raw);
+    QCOMPARE(int(b.screen.configuration().BandeMorteVersBrut(text).value_or(-1)), raw);
     QCOMPARE(b.desktop().texts(), message.isEmpty() ? QStringList() : QStringList{message});
 
     // The quick set takes the same value without a word.
     b.desktop().boxes.clear();
-    b.probe.reglageRapideEnCours() = true;
-    QCOMPARE(int(b.probe.bandeMorteVersBrut(text).value_or(-1)), raw);
+    b.screen.ReglageRapideEnCours = true;
+    QCOMPARE(int(b.screen.configuration().BandeMorteVersBrut(text).value_or(-1)), raw);
     QVERIFY(b.desktop().boxes.isEmpty());
 }
 
@@ -332,7 +332,7 @@ void TestConfigurationWrite::writeStampsAndReadsBack() {
     b.screen.configuration().ValeurAction->setText(QStringLiteral("20"));
     b.screen.configuration().ValeurRepos->setText(QStringLiteral("30"));
     b.screen.configuration().BandeMorte->setText(QStringLiteral("0.5"));
-    b.probe.reglageRapideEnCours() = quickSet;
+    b.screen.ReglageRapideEnCours = quickSet;
     b.takeRequests();
     const std::uint32_t clicked = b.deviceNow();
     b.screen.configuration().Programmer->click();
@@ -489,8 +489,11 @@ void TestConfigurationWrite::entryChecks() {
         b.screen.configuration().ValeurAction->setText(action);
     b.screen.display().LeResume->clear();
     edit->setText(value);
-    if (box == QLatin1String("BandeMorte"))
-        QCOMPARE(b.probe.bandeMorteValidate(), !accepted);
+    if (box == QLatin1String("BandeMorte")) {
+        bool cancel = false;
+        b.screen.configuration().BandeMorte_Validate(cancel);
+        QCOMPARE(cancel, !accepted);
+    }
     QCOMPARE(entryBackground(*edit), accepted ? SaisieAcceptee : SaisieRefusee);
     QCOMPARE(b.screen.Message->text().isEmpty(), accepted);
     // Only an accepted value rebuilds the summary.

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -43,7 +44,7 @@ struct LiveBench : ScreenBench {
         : ScreenBench({firmwareDevice(firmware / 100, firmware % 100)}) {
         screen.Donne_ListeUnites();
         screen.setRange().ListeUnites->setCurrentIndex(1);
-        screen.version_numerique = firmware;
+        connectedToFirmware(firmware);
     }
     // Ticks the box (which reads the device and starts the polling), then forgets what the
     // device received and the boxes shown so far.
@@ -214,10 +215,11 @@ void TestLiveReading::liveRead() {
     // The device's set range 0-10 bar / 0-145 PSI: the position in both units, each in the
     // format of its unit, and the curve marker at the position in bar as shown.
     const double bar = live::PositionVersPression(10, 0, s.display().Position);
-    QCOMPARE(s.display().ValeurSortie[0]->text(), formatNumber(bar, b.probe.unitFormat(1, 1)));
+    QCOMPARE(s.display().ValeurSortie[0]->text(),
+             formatNumber(bar, b.screen.TableUnites.format[1][1]));
     QCOMPARE(s.display().ValeurSortie[1]->text(),
              formatNumber(live::PositionVersPression(145, 0, s.display().Position),
-                          b.probe.unitFormat(1, 0)));
+                          b.screen.TableUnites.format[1][0]));
     const double shown = s.display().ValeurSortie[0]->text().toDouble();
     const bool onScale = shown >= 0 && shown <= 10;
     QCOMPARE(s.Courbe->elements().ValeurPosition.Visible, onScale);
@@ -248,15 +250,15 @@ void TestLiveReading::randomTest() {
     LiveBench b;
     MainScreen& s = b.screen;
     b.start();
-    b.probe.modeTestRandom() = true;
-    b.probe.compteurTestRandom() = 0;
+    b.screen.display().ModeTestRandom = true;
+    b.screen.display().CompteurTestRandom = 0;
     s.display().LectureContinu->setChecked(false);
     s.display().LectureContinu->setChecked(true); // seeds the generator
 
     // Without the override box the counter stays.
     for (int k = 0; k < 12; ++k)
         b.tick();
-    QCOMPARE(b.probe.compteurTestRandom(), 0);
+    QCOMPARE(b.screen.display().CompteurTestRandom, 0);
 
     s.display().CheckOveride->setCheckState(Qt::PartiallyChecked); // grayed counts as ticked
     for (int round = 0; round < 3; ++round) {
@@ -264,9 +266,9 @@ void TestLiveReading::randomTest() {
         for (int k = 0; k < 10; ++k)
             b.tick();
         QCOMPARE(s.display().ValeurSetPoint->text(), QString());
-        QCOMPARE(b.probe.compteurTestRandom(), 10);
+        QCOMPARE(b.screen.display().CompteurTestRandom, 10);
         b.tick(); // the 11th
-        QCOMPARE(b.probe.compteurTestRandom(), 0);
+        QCOMPARE(b.screen.display().CompteurTestRandom, 0);
         bool numeric = false;
         const int setPoint = s.display().ValeurSetPoint->text().toInt(&numeric);
         QVERIFY(numeric);
@@ -279,7 +281,7 @@ void TestLiveReading::randomTest() {
     s.display().CheckOveride->setCheckState(Qt::Unchecked);
     for (int k = 0; k < 20; ++k)
         b.tick();
-    QCOMPARE(b.probe.compteurTestRandom(), 4);
+    QCOMPARE(b.screen.display().CompteurTestRandom, 4);
 }
 
 void TestLiveReading::tickSkippedWhileLinkBusy() {
@@ -476,8 +478,9 @@ void TestLiveReading::damagedFirstReply() {
     } else {
         QVERIFY(b.desktop().boxes.isEmpty());
         // The device's set range 0-10 bar / 0-145 PSI.
-        QCOMPARE(shown(), (QStringList{"12.00", "12.00", formatNumber(5, b.probe.unitFormat(1, 1)),
-                                       formatNumber(72.5, b.probe.unitFormat(1, 0))}));
+        QCOMPARE(shown(),
+                 (QStringList{"12.00", "12.00", formatNumber(5, b.screen.TableUnites.format[1][1]),
+                              formatNumber(72.5, b.screen.TableUnites.format[1][0])}));
     }
     QCOMPARE(b.takeRequests(), QStringList(faultFails(kind) ? FailedAttempts : 2, request("f2")));
 }

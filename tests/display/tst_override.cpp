@@ -33,7 +33,7 @@ struct OverrideBench : ScreenBench {
     explicit OverrideBench(int firmware = 311) : ScreenBench({firmwareDevice(firmware)}) {
         screen.Donne_ListeUnites();
         screen.setRange().ListeUnites->setCurrentIndex(1);
-        screen.version_numerique = firmware;
+        connectedToFirmware(firmware);
     }
     // The forcing requests the device received since the last call (the stamp writes and
     // other requests left out); stamped: whether the override stamp was written meanwhile.

@@ -25,6 +25,7 @@
 #include "tests/support/screenshot.h"
 
 #include <QFontInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTreeWidget>
 #include <QtTest>
@@ -215,7 +216,7 @@ void TestLayout::mainWindow() {
     inspect(&m, language, QStringLiteral("page2-configuration-product"), findings);
     // The "Set Range" page puts the device in calibration mode until it is cancelled.
     m.Tabulations->setCurrentIndex(1);
-    QVERIFY(b.screenBench.probe.modeEtalonnage());
+    QVERIFY(b.screenBench.screen.ModeEtalonnage);
     inspect(&m, language, QStringLiteral("page1-setrange"), findings);
     shrunk(m, language, QStringLiteral("page1-setrange"), findings);
     m.ExitEtalonnage_Click();
@@ -286,7 +287,7 @@ void TestLayout::dynamicCalibration() {
         chooseLanguage(m, language);
 
     m.Tabulations->setCurrentIndex(1);
-    QVERIFY(b.screenBench.probe.modeEtalonnage());
+    QVERIFY(b.screenBench.screen.ModeEtalonnage);
     m.setRange().ModeCalibration->setCurrentIndex(1);
     QTest::mouseClick(m.setRange().EtalonnagePointBas, Qt::LeftButton);
     QTest::mouseClick(m.setRange().EtalonnagepointHaut, Qt::LeftButton);

@@ -17,8 +17,7 @@ const QString Before = QStringLiteral("shown before");
 
 struct CounterBench : ScreenBench {
     explicit CounterBench(int firmware) : ScreenBench({deviceAtFirmware(firmware)}) {
-        screen.version_numerique = firmware;
-        probe.versionSup160() = 1;
+        connectedToFirmware(firmware);
         for (QLineEdit* box : screen.maintenance().ctn_text)
             box->setText(Before);
         for (QLabel* label : screen.maintenance().Labelvaldatemod)

@@ -17,8 +17,7 @@ namespace {
 
 struct MaintenanceBench : ScreenBench {
     explicit MaintenanceBench(int firmware = 311) : ScreenBench({deviceAtFirmware(firmware)}) {
-        screen.version_numerique = firmware;
-        probe.versionSup160() = 1;
+        connectedToFirmware(firmware);
     }
     QByteArray bytes(int address, int count) { return device().memory().mid(address, count); }
 };

@@ -45,8 +45,9 @@ bool isMaintenanceBox(const QString& text) {
 // dump window standing for the other window of the program the user comes back from.
 struct ActivationBench : ScreenBench {
     ActivationBench()
-        : ScreenBench({emu::DeviceConfig{}}, {{QStringLiteral("Maintenance"), QStringLiteral("True")},
-                                              {QStringLiteral("Splash"), QStringLiteral("False")}}) {
+        : ScreenBench({emu::DeviceConfig{}},
+                      {{QStringLiteral("Maintenance"), QStringLiteral("True")},
+                       {QStringLiteral("Splash"), QStringLiteral("False")}}) {
         screen.Form_Load();
         // As if the connection dialog had chosen the bench's device.
         screen.UsbId = bench.id();
@@ -73,7 +74,7 @@ struct ActivationBench : ScreenBench {
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
     }
     bool calibrating() {
-        return probe.modeEtalonnage() && !screen.setRange().ExitEtalonnage->isHidden() &&
+        return screen.ModeEtalonnage && !screen.setRange().ExitEtalonnage->isHidden() &&
                !screen.setRange().SetRange->isHidden() && screen.setRange().Etalonnage->isHidden();
     }
     QDialog other;

@@ -17,7 +17,8 @@ namespace {
 struct CounterBench : ScreenBench {
     explicit CounterBench(int firmware, int sup160 = 1)
         : ScreenBench({deviceAtFirmware(firmware)}) {
-        screen.version_numerique = firmware;
+        connectedToFirmware(firmware);
+        // A row may give the flag another firmware would have set.
         probe.versionSup160() = sup160;
     }
     // The reader of the firmware's generation, counters part.

@@ -208,7 +208,7 @@ void TestLanguage::languageChangeKeepsTheSetRange() {
         b.device().poke(address + 1, 0);
     }
     s.UsbId = b.bench.id();
-    s.version_numerique = 311;
+    b.connectedToFirmware(311);
     s.TimeOut = false;
     s.Lire_Click();
     const auto shown = [&s] {

@@ -341,7 +341,7 @@ void TestMainScreen::loadStep() {
     QVERIFY(!b.screen.bUsbConnected);
     QCOMPARE(b.probe.versionSup160(), -1);
     QCOMPARE(b.probe.versionSup197(), -1);
-    QVERIFY(b.probe.messagesMasques());
+    QVERIFY(b.screen.MessagesMasques);
     QVERIFY(!b.probe.modeAide() && !b.screen.MnuModeAide->isChecked());
     QCOMPARE(b.screen.Tabulations->currentIndex(), 0);
     QCOMPARE(b.screen.configuration().PerteSignal[0]->text(),
@@ -394,17 +394,17 @@ void TestMainScreen::activationStep() {
     b.screen.UsbId = b.bench.id();
     for (int activation = 1; activation <= 2; ++activation) {
         b.screen.etype = 24;
-        b.probe.modeEtalonnage() = true;
-        b.probe.messagesMasques() = true;
-        b.probe.compteurTestRandom() = 7;
+        b.screen.ModeEtalonnage = true;
+        b.screen.MessagesMasques = true;
+        b.screen.display().CompteurTestRandom = 7;
         b.screen.Form_Activate();
         QCOMPARE(b.screen.etype, 0);
         // A device held in calibration mode stays so: the program keeps its state.
-        QVERIFY(b.probe.modeEtalonnage());
-        QVERIFY(!b.probe.messagesMasques());
-        QVERIFY(b.probe.controleSaisie());
-        QCOMPARE(b.probe.compteurTestRandom(), 0);
-        QCOMPARE(b.probe.modeTestRandom(), randomTest);
+        QVERIFY(b.screen.ModeEtalonnage);
+        QVERIFY(!b.screen.MessagesMasques);
+        QVERIFY(b.screen.ControleSaisie);
+        QCOMPARE(b.screen.display().CompteurTestRandom, 0);
+        QCOMPARE(b.screen.display().ModeTestRandom, randomTest);
         QCOMPARE(!b.screen.maintenance().FrameNumeroSerie->isHidden(), maintenanceMode);
         QCOMPARE(b.screen.Tabulations->isTabVisible(4), maintenanceMode);
         QCOMPARE(b.screen.ComboSeriesLabel->currentIndex(), 0);

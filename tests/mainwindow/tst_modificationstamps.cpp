@@ -52,16 +52,16 @@ void TestModificationStamps::init() {
 }
 
 void TestModificationStamps::readRecord() {
-    b->probe.ecritTraceEXT(640);
+    b->screen.session().EcritTraceEXT(640);
     b->takeRequests();
     const QString caption =
         dateText(b->desktop().clock) + QStringLiteral(" WS01_tech") + QString(19, ' ');
     QLabel fast;
-    b->probe.litTraceFast(640, &fast);
+    b->screen.maintenance().LitTraceFast(640, &fast);
     QCOMPARE(fast.text(), caption);
     QCOMPARE(b->takeRequests(), (QStringList{request("f3800204"), request("f384021d")}));
     QLabel bytes;
-    b->probe.litTraceEXT(640, &bytes);
+    b->screen.maintenance().LitTraceEXT(640, &bytes);
     QCOMPARE(bytes.text(), caption);
     QCOMPARE(b->takeRequests().size(), 4 + 28);
 }
@@ -77,10 +77,10 @@ void TestModificationStamps::emptyRecords() {
     for (int a = 672; a < 704; ++a)
         b->device().poke(a, std::uint8_t(fill));
     QLabel fast, bytes;
-    b->probe.litTraceFast(672, &fast);
+    b->screen.maintenance().LitTraceFast(672, &fast);
     QCOMPARE(fast.text(), QStringLiteral(".."));
     QCOMPARE(b->takeRequests().size(), 1); // no name read for an empty record
-    b->probe.litTraceEXT(672, &bytes);
+    b->screen.maintenance().LitTraceEXT(672, &bytes);
     QCOMPARE(bytes.text(), QStringLiteral(".."));
     QCOMPARE(b->takeRequests().size(), 4);
 }
@@ -91,12 +91,12 @@ void TestModificationStamps::failedReadsKeepTheLabel() {
     // The image holds the record from an earlier read; the new block does not arrive.
     b->screen.session().LitEEpromFast(576, true, 32);
     b->device().corruptNextReplies(3);
-    b->probe.litTraceFast(576, &label);
+    b->screen.maintenance().LitTraceFast(576, &label);
     QCOMPARE(label.text(), QStringLiteral("shown before"));
     QCOMPARE(b->desktop().boxes.size(), 1);
     // Byte by byte: the first byte that does not arrive ends the read, with one box.
     b->device().setSilent(true);
-    b->probe.litTraceEXT(576, &label);
+    b->screen.maintenance().LitTraceEXT(576, &label);
     QCOMPARE(label.text(), QStringLiteral("shown before"));
     QCOMPARE(b->desktop().boxes.size(), 2);
 }
@@ -118,10 +118,10 @@ void TestModificationStamps::nameThatDoesNotArrive() {
     // keeps what it showed, after the one box.
     QLabel label;
     label.setText(QStringLiteral("shown before"));
-    b->probe.litTraceFast(544, &label);
+    b->screen.maintenance().LitTraceFast(544, &label);
     QCOMPARE(label.text(), QStringLiteral("shown before"));
     QCOMPARE(hooked.boxes.size(), 1);
-    QCOMPARE(b->probe.litNomPosteFast(576), std::nullopt);
+    QCOMPARE(b->screen.session().LitNomPosteFast(576), std::nullopt);
 
     // Byte by byte: five name characters arrive, the sixth does not.
     b->device().setSilent(false);
@@ -130,14 +130,14 @@ void TestModificationStamps::nameThatDoesNotArrive() {
         if (++n == 2 * (4 + 5) + 1) // the sixth name character
             b->device().setSilent(true);
     };
-    b->probe.litTraceEXT(544, &label);
+    b->screen.maintenance().LitTraceEXT(544, &label);
     QCOMPARE(label.text(), QStringLiteral("shown before"));
-    QCOMPARE(b->probe.litNomPosteEXT(576), std::nullopt);
+    QCOMPARE(b->screen.session().LitNomPosteEXT(576), std::nullopt);
     QCOMPARE(hooked.boxes.size(), 4);
     // Once the whole record arrives, the date and the name show together.
     b->device().setSilent(false);
     hooked.onPause = nullptr;
-    b->probe.litTraceEXT(544, &label);
+    b->screen.maintenance().LitTraceEXT(544, &label);
     QVERIFY(label.text().startsWith(date + QLatin1Char(' ')));
 }
 
@@ -155,7 +155,7 @@ void TestModificationStamps::datesBeyond2038() {
     QFETCH(bool, written);
     b->desktop().clock = clock;
     const QByteArray before = b->device().memory();
-    b->probe.ecritTraceEXT(576);
+    b->screen.session().EcritTraceEXT(576);
     b->probe.ecritDateModification();
     if (!written) {
         // Told once per stamp; nothing reaches the device.
@@ -167,7 +167,7 @@ void TestModificationStamps::datesBeyond2038() {
     }
     QVERIFY(b->desktop().boxes.isEmpty());
     QLabel label;
-    b->probe.litTraceFast(576, &label);
+    b->screen.maintenance().LitTraceFast(576, &label);
     QVERIFY(label.text().startsWith(dateText(clock) + QStringLiteral(" WS01_tech")));
     QVERIFY(label.text().contains(QString::number(clock.date().year())));
     QCOMPARE(b->probe.litDateModificationFast(), dateText(clock));

@@ -86,7 +86,7 @@ void TestQuickSet::fillsThePages() {
     QCOMPARE(m.setRange().ValeurEtalonnageHaut[1]->text(), QStringLiteral("200.0"));
     QCOMPARE(m.setRange().ValeurEtalonnageBas[1]->text(), QStringLiteral("20.0"));
     // The first-unit boxes drove the conversion into the second unit.
-    const double factor = b.screenBench.probe.unitFactor(1);
+    const double factor = b.screenBench.screen.TableUnites.factor[1];
     QVERIFY(factor > 0);
     QVERIFY(std::abs(m.setRange().ValeurEtalonnageHaut[0]->text().toDouble() - 200 / factor) <
             0.01);
@@ -115,7 +115,7 @@ void TestQuickSet::fillsThePages() {
     // The modification date is stamped.
     QVERIFY(deviceBytes(b.screenBench.device(), memmap::ModificationDate, 4) != stamp);
     QVERIFY(b.desktop.pauses.contains(3000));
-    QVERIFY(!b.screenBench.probe.reglageRapideEnCours());
+    QVERIFY(!b.screenBench.screen.ReglageRapideEnCours);
 }
 
 void TestQuickSet::placement_data() {
@@ -178,11 +178,11 @@ void TestQuickSet::flagWhileRunning() {
     FormBench b;
     ready(b);
     QList<bool> seen;
-    b.desktop.onPause = [&] { seen.append(b.screenBench.probe.reglageRapideEnCours()); };
+    b.desktop.onPause = [&] { seen.append(b.screenBench.screen.ReglageRapideEnCours); };
     b.main.QuelmQuickSet_Click();
     QVERIFY(!seen.isEmpty());
     QVERIFY(!seen.contains(false));
-    QVERIFY(!b.screenBench.probe.reglageRapideEnCours());
+    QVERIFY(!b.screenBench.screen.ReglageRapideEnCours);
 }
 
 // A device that stops answering: the failed exchange's one box ends the quick set, which
@@ -206,7 +206,7 @@ void TestQuickSet::deviceSilent() {
     b.screenBench.device().silentAfter(answered);
     b.main.QuelmQuickSet_Click();
     QCOMPARE(b.desktop.texts(), QStringList{"Tarvix Absent (Time Out)"});
-    QVERIFY(!b.screenBench.probe.reglageRapideEnCours());
+    QVERIFY(!b.screenBench.screen.ReglageRapideEnCours);
     QCOMPARE(b.main.alarms().ValeurSeuilHaut->text(),
              alarmsShown ? QStringLiteral("90") : alarmBefore);
 }

@@ -19,13 +19,21 @@
 
 namespace {
 
-// A main window addressing the devices' first, with the unit list as the activation leaves
-// it (filled, pair 1 selected) and the firmware version known.
+// The devices, the first at the given firmware.
+QList<emu::DeviceConfig> firstAtFirmware(QList<emu::DeviceConfig> devices, int firmware) {
+    devices[0].major = firmware / 100;
+    devices[0].minor = firmware % 100;
+    return devices;
+}
+
+// A main window connected to the devices' first at the given firmware, with the unit list as
+// the activation leaves it (filled, pair 1 selected).
 struct ReadAllBench : ScreenBench {
-    ReadAllBench(const QList<emu::DeviceConfig>& devices, double version) : ScreenBench(devices) {
+    ReadAllBench(const QList<emu::DeviceConfig>& devices, double version)
+        : ScreenBench(firstAtFirmware(devices, int(version))) {
         screen.Donne_ListeUnites();
         screen.setRange().ListeUnites->setCurrentIndex(1);
-        screen.version_numerique = version;
+        connectedToFirmware(int(version));
     }
 };
 
@@ -170,13 +178,13 @@ void TestReadAll::pagesOfTheDevice() {
     QCOMPARE(b.screen.configuration().BandeMorte->text(), QStringLiteral("0.20"));
     QCOMPARE(b.screen.configuration().LabelDeadBand->text(), QStringLiteral("0.20"));
     QCOMPARE(b.screen.setRange().ValeurPointHaut->text(), QStringLiteral("5.000"));
-    QCOMPARE(b.probe.codeProduit(), 0);
+    QCOMPARE(b.screen.setRange().CodeProduit, 0);
     // The curve takes both scales from the boxes and is left on scale 1.
     QCOMPARE(b.screen.Courbe->IndexUnite(), 1);
     QCOMPARE(b.screen.Courbe->ValeurMax(), QStringLiteral("145.0"));
     b.screen.Courbe->setIndexUnite(0);
     QCOMPARE(b.screen.Courbe->ValeurMax(), QStringLiteral("10.00"));
-    QVERIFY(!b.probe.messagesMasques());
+    QVERIFY(!b.screen.MessagesMasques);
 }
 
 void TestReadAll::commaLocale() {
@@ -276,20 +284,20 @@ void TestReadAll::setRange() {
                                b.screen.setRange().ValeurEtalonnageHaut[1]->text()};
     QCOMPARE(shown, boxes);
     if (firmware < 300 && marker < 212 && code <= 2)
-        QCOMPARE(b.probe.indexFocus(), code == 0 ? 0 : 1);
+        QCOMPARE(b.screen.setRange().IndexFocus, code == 0 ? 0 : 1);
     QCOMPARE(b.screen.Courbe->ValeurMax(), boxes[3]);
-    QVERIFY(!b.probe.messagesMasques());
+    QVERIFY(!b.screen.MessagesMasques);
 }
 
 void TestReadAll::byteReaderWithoutDevice() {
     ReadAllBench b({EmulatedDevice().type(6).firmware(2, 70)}, 270);
     b.screen.setRange().ValeurEtalonnageHaut[0]->setText(QStringLiteral("7.00"));
     b.device().setSilent(true);
-    b.probe.litPlageReglage();
+    b.screen.setRange().LitPlageReglage();
     QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (Time Out)")});
     QCOMPARE(b.takeRequests(), QStringList(3, hexRequest({0xFE, 81})));
     QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[0]->text(), QStringLiteral("7.00"));
-    QVERIFY(!b.probe.messagesMasques());
+    QVERIFY(!b.screen.MessagesMasques);
 }
 
 void TestReadAll::highPoint_data() {
@@ -335,7 +343,7 @@ void TestReadAll::highPointReadFails() {
     QFETCH(bool, silent);
     ScreenBench b(
         {EmulatedDevice().type(firmware >= 300 ? 24 : 6).firmware(firmware / 100, firmware % 100)});
-    b.screen.version_numerique = firmware;
+    b.connectedToFirmware(firmware);
     b.screen.display().LectureContinu->setChecked(true); // reads the device and starts the polling
     QVERIFY(b.screen.display().TimerLecture->isActive());
     b.screen.setRange().ValeurPointHaut->setText(QStringLiteral("4.000"));
@@ -374,7 +382,7 @@ void TestReadAll::serialNumber() {
     ScreenBench b({EmulatedDevice().type(24).firmware(firmware / 100, firmware % 100)});
     poke32(b.device(), 64, serial);
     b.device().poke(100, 42);
-    b.screen.version_numerique = firmware;
+    b.connectedToFirmware(firmware);
     b.screen.maintenance().TextModbusAddress->setText(QStringLiteral("5"));
     if (firmware >= 300) {
         if (!modbusArrives)
@@ -447,7 +455,7 @@ void TestReadAll::silentHalfWay() {
         QCOMPARE(b.screen.display().NbCommandesMoteur->text(), QStringLiteral("15234"));
         QCOMPARE(b.screen.setRange().ValeurPointHaut->text(), QStringLiteral("5"));
     }
-    QVERIFY(!b.probe.messagesMasques());
+    QVERIFY(!b.screen.MessagesMasques);
 }
 
 void TestReadAll::anotherDeviceGoesSilent() {

@@ -23,8 +23,7 @@ const QString StampBefore = QStringLiteral("stamp shown before");
 // showing other values, pair 1 selected.
 struct ByteBench : ScreenBench {
     explicit ByteBench(int marker) : ScreenBench({deviceAtFirmware(270)}) {
-        screen.version_numerique = 270;
-        probe.versionSup160() = 1;
+        connectedToFirmware(270);
         emu::Device& d = device();
         d.poke(81, std::uint8_t(marker));
         // Layout 214, "Feet-Meter": values as stored. Legacy code 2: GPM in tenths.
@@ -37,11 +36,11 @@ struct ByteBench : ScreenBench {
         screen.setRange().ListeUnites->setCurrentIndex(1);
         screen.Lire_Click();
         screen.setRange().ListeUnites->setCurrentIndex(1);
-        const int focus = probe.indexFocus();
-        probe.indexFocus() = 2;
+        const int focus = screen.setRange().IndexFocus;
+        screen.setRange().IndexFocus = 2;
         for (int i = 0; i < 4; ++i)
             boxes()[i]->setText(Before[i]);
-        probe.indexFocus() = focus;
+        screen.setRange().IndexFocus = focus;
         screen.maintenance().Labelvaldatemod[0]->setText(StampBefore);
         takeRequests();
         desktop().boxes.clear();

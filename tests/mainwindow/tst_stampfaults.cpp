@@ -74,8 +74,7 @@ const QList<Action>& stampingActions() {
 
 struct StampBench : ScreenBench {
     explicit StampBench(const Action& action) : ScreenBench({deviceAtFirmware(311)}) {
-        screen.version_numerique = 311;
-        probe.versionSup160() = 1;
+        connectedToFirmware(311);
         action.prepare(*this);
         takeRequests();
         desktop().boxes.clear();
@@ -129,7 +128,8 @@ void TestStampFaults::writers() {
     const std::uint32_t started = b.deviceNow();
     aimFault(b.device(), k, kind);
 
-    const bool written = record ? b.probe.ecritTraceEXT(first) : b.probe.ecritDateModification();
+    const bool written =
+        record ? b.screen.session().EcritTraceEXT(first) : b.probe.ecritDateModification();
 
     const QStringList sent = b.takeRequests();
     const QByteArray after = b.device().memory();

@@ -21,7 +21,8 @@ namespace {
 
 class TabBench : public ScreenBench {
 public:
-    TabBench() {
+    explicit TabBench(const QList<emu::DeviceConfig>& devices = {emu::DeviceConfig{}})
+        : ScreenBench(devices) {
         writeCatalogue(dataDir.path(),
                        {{"English", withWindowTexts({{"Display", "Display"}})},
                         {"Français", withWindowTexts({{"Configuration", "Configuration FR"},
@@ -57,7 +58,7 @@ void TestTabChange::calibrationLock() {
     b.go(3);
     s.display().LectureContinu->setChecked(true);
     s.setRange().ExitEtalonnage->hide();
-    b.probe.modeEtalonnage() = true;
+    b.screen.ModeEtalonnage = true;
 
     b.go(2);
     QCOMPARE(s.Tabulations->currentIndex(), 3);
@@ -72,7 +73,7 @@ void TestTabChange::calibrationLock() {
     QVERIFY(!s.Courbe->isHidden());
 
     // Once calibration mode ends, the very next change goes through.
-    b.probe.modeEtalonnage() = false;
+    b.screen.ModeEtalonnage = false;
     b.go(2);
     QCOMPARE(s.Tabulations->currentIndex(), 2);
     QCOMPARE(b.desktop().boxes.size(), 1);
@@ -140,7 +141,7 @@ void TestTabChange::setRangeDeclined() {
     QCOMPARE(s.Tabulations->currentIndex(), 3);
     QCOMPARE(s.Courbe->parentWidget(), s.pages[3]);
     QVERIFY(!s.Courbe->isHidden());
-    QVERIFY(!b.probe.modeEtalonnage());
+    QVERIFY(!b.screen.ModeEtalonnage);
 }
 
 void TestTabChange::maintenancePage_data() {
@@ -155,15 +156,14 @@ void TestTabChange::maintenancePage_data() {
 void TestTabChange::maintenancePage() {
     QFETCH(double, version);
     QFETCH(bool, outputCalibration);
-    TabBench b;
+    TabBench b({deviceAtFirmware(int(version))});
     MainScreen& s = b.screen;
     const QList<QWidget*> controls{s.maintenance().Valeur4, s.maintenance().Valeur20,
                                    s.maintenance().Output4, s.maintenance().Output20,
                                    s.maintenance().pente_o, s.maintenance().ordonnee_o};
     for (QWidget* control : controls)
         control->setVisible(!outputCalibration);
-    s.version_numerique = version;
-    b.takeRequests();
+    b.connectedToFirmware(int(version));
     b.go(4);
     for (QWidget* control : controls)
         QCOMPARE(!control->isHidden(), outputCalibration);
@@ -204,13 +204,13 @@ void TestTabChange::setRangeCheck() {
     TabBench b;
     MainScreen& s = b.screen;
     // No paired box has the focus: the boxes' handlers leave the texts as written.
-    b.probe.indexFocus() = 2;
+    b.screen.setRange().IndexFocus = 2;
     s.setRange().ValeurEtalonnageHaut[0]->setText(high);
     s.setRange().ValeurEtalonnageBas[0]->setText(low);
     s.setRange().ValeurEtalonnageHaut[1]->setText(QStringLiteral("h1"));
     s.setRange().ValeurEtalonnageBas[1]->setText(QStringLiteral("b1"));
-    b.probe.penteEchelle() = 7;
-    b.probe.ordonneeEchelle() = 8;
+    b.screen.setRange().PenteEchelle = 7;
+    b.screen.setRange().OrdonneeEchelle = 8;
     const QList<QLineEdit*> boxes{
         s.setRange().ValeurEtalonnageHaut[0], s.setRange().ValeurEtalonnageBas[0],
         s.setRange().ValeurEtalonnageHaut[1], s.setRange().ValeurEtalonnageBas[1]};
@@ -221,11 +221,11 @@ void TestTabChange::setRangeCheck() {
     b.go(3);
     const bool accepted = !qIsNaN(pente);
     if (accepted) {
-        QVERIFY(qFuzzyCompare(b.probe.penteEchelle(), pente));
-        QVERIFY(qFuzzyCompare(1 + b.probe.ordonneeEchelle(), 1 + ordonnee));
+        QVERIFY(qFuzzyCompare(b.screen.setRange().PenteEchelle, pente));
+        QVERIFY(qFuzzyCompare(1 + b.screen.setRange().OrdonneeEchelle, 1 + ordonnee));
     } else {
-        QCOMPARE(b.probe.penteEchelle(), 7.0);
-        QCOMPARE(b.probe.ordonneeEchelle(), 8.0);
+        QCOMPARE(b.screen.setRange().PenteEchelle, 7.0);
+        QCOMPARE(b.screen.setRange().OrdonneeEchelle, 8.0);
     }
     // An accepted range runs each box's change handler once more, with its own text.
     for (qsizetype i = 0; i < boxes.size(); ++i) {
@@ -267,11 +267,11 @@ void TestTabChange::onlyLeavingDisplayChecks() {
         b.go(tab);
     s.setRange().ValeurEtalonnageHaut[0]->setText(QStringLiteral("0"));
     s.setRange().ValeurEtalonnageBas[0]->setText(QStringLiteral("100"));
-    b.probe.penteEchelle() = 7;
+    b.screen.setRange().PenteEchelle = 7;
     b.go(route.last());
     QCOMPARE(s.Tabulations->currentIndex(), route.last());
     QVERIFY(b.desktop().boxes.isEmpty());
-    QCOMPARE(b.probe.penteEchelle(), 7.0);
+    QCOMPARE(b.screen.setRange().PenteEchelle, 7.0);
 }
 
 QTEST_MAIN(TestTabChange)

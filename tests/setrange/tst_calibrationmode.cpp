@@ -39,7 +39,7 @@ public:
     // Enters calibration mode (the confirmation answered OK) and forgets what it took.
     void enter() {
         screen.Etalonnage_Click();
-        QVERIFY(probe.modeEtalonnage());
+        QVERIFY(screen.ModeEtalonnage);
         forget();
     }
     void forget() {
@@ -154,7 +154,7 @@ void TestCalibrationMode::entry() {
     s.setRange().ValeurEtalonnageBas[0]->setText(low);
     s.setRange().ValeurEtalonnageTopBas->setText(QStringLiteral("3"));
     s.setRange().PointHaut = true;
-    b.probe.reglageRapideEnCours() = quickSet;
+    b.screen.ReglageRapideEnCours = quickSet;
     b.forget();
     if (!confirmed)
         b.desktop().answers.enqueue(platform::Answer::Cancel);
@@ -164,7 +164,7 @@ void TestCalibrationMode::entry() {
 
     QCOMPARE(b.desktop().texts(), boxes);
     QCOMPARE(b.takeRequests(), sent);
-    QCOMPARE(b.probe.modeEtalonnage(), entered);
+    QCOMPARE(b.screen.ModeEtalonnage, entered);
     // In calibration mode only the cancel and write buttons show; otherwise the page is as
     // it was outside calibration mode.
     QCOMPARE(s.setRange().Etalonnage->isHidden(), entered);
@@ -174,7 +174,7 @@ void TestCalibrationMode::entry() {
     if (entered) {
         QVERIFY(!s.setRange().PointHaut);
         QCOMPARE(s.setRange().ValeurEtalonnageTopBas->text(), QStringLiteral("0"));
-        QVERIFY(!b.probe.etalonnageAnnule());
+        QVERIFY(!b.screen.setRange().EtalonnageAnnule);
     }
 }
 
@@ -269,7 +269,7 @@ void TestCalibrationMode::leave() {
         QVERIFY(QTest::qWaitForWindowExposed(&s));
         QCoreApplication::processEvents();
         s.Tabulations->setCurrentIndex(1);
-        QVERIFY(b.probe.modeEtalonnage());
+        QVERIFY(b.screen.ModeEtalonnage);
         b.forget();
     } else {
         b.enter();
@@ -278,7 +278,7 @@ void TestCalibrationMode::leave() {
     s.setRange().ValeurEtalonnageTopBas->setText(turnsLow);
     s.setRange().ValeurEtalonnageTopHaut->setText(turnsHigh);
     b.chooseLoss(loss);
-    b.probe.reglageRapideEnCours() = quickSet;
+    b.screen.ReglageRapideEnCours = quickSet;
     const std::uint8_t lossByte = b.device().peek(23);
 
     if (writeButton) {
@@ -291,15 +291,15 @@ void TestCalibrationMode::leave() {
     QCOMPARE(peek32(b.device(), 6), highCount);
     if (sent.isEmpty()) {
         QCOMPARE(all, QStringList{});
-        QVERIFY(b.probe.modeEtalonnage());
+        QVERIFY(b.screen.ModeEtalonnage);
         QVERIFY(s.setRange().Etalonnage->isHidden());
         QVERIFY(!s.setRange().ExitEtalonnage->isHidden());
         QVERIFY(!s.setRange().SetRange->isHidden());
         return;
     }
     QCOMPARE(calibrationRequests(all), sent);
-    QVERIFY(!b.probe.modeEtalonnage());
-    QVERIFY(!b.probe.etalonnageAnnule());
+    QVERIFY(!b.screen.ModeEtalonnage);
+    QVERIFY(!b.screen.setRange().EtalonnageAnnule);
     // The device is read back in every case.
     QVERIFY(all.indexOf(sent.last()) < all.size() - 1);
     const bool refused = boxes.contains(Refused);
@@ -344,7 +344,7 @@ void TestCalibrationMode::silentWhileLeaving() {
     s.Etalonnage_Click();
 
     QCOMPARE(b.desktop().texts(), QStringList{TimedOut});
-    QCOMPARE(b.probe.modeEtalonnage(), stillCalibrating);
+    QCOMPARE(b.screen.ModeEtalonnage, stillCalibrating);
     QCOMPARE(s.setRange().ExitEtalonnage->isHidden(), !stillCalibrating);
     QCOMPARE(s.setRange().SetRange->isHidden(), !stillCalibrating);
     QCOMPARE(s.setRange().Etalonnage->isHidden(), stillCalibrating);
@@ -370,7 +370,7 @@ void TestCalibrationMode::refusedLeaveThenCancel() {
     s.Etalonnage_Click();
     QCOMPARE(b.desktop().texts(), QStringList{Refused});
     QCOMPARE(b.desktop().boxes[0].icon, platform::Icon::Critical);
-    QVERIFY(!b.probe.modeEtalonnage());
+    QVERIFY(!b.screen.ModeEtalonnage);
     QVERIFY(!s.setRange().PointBas);
     // The calibration controls come back, the motor stop goes.
     QVERIFY(!s.setRange().ExitEtalonnage->isHidden());
@@ -386,8 +386,8 @@ void TestCalibrationMode::refusedLeaveThenCancel() {
     QCOMPARE(calibrationRequests(b.takeRequests()), requests({"010001"}));
     QCOMPARE(b.desktop().texts(), QStringList{"Are you sure ? "});
     QCOMPARE(b.desktop().boxes[0].title, QStringLiteral("Cancel Calibration"));
-    QVERIFY(!b.probe.modeEtalonnage());
-    QVERIFY(!b.probe.etalonnageAnnule());
+    QVERIFY(!b.screen.ModeEtalonnage);
+    QVERIFY(!b.screen.setRange().EtalonnageAnnule);
     QCOMPARE(peek32(b.device(), 6), 5 * 4 * 272);
 }
 
@@ -463,12 +463,12 @@ void TestCalibrationMode::languageChangeKeepsTheMode() {
     QVERIFY(!s.setRange().ValeurEtalonnageHautReel[0]->isHidden());
     QVERIFY(!s.setRange().ShapeLabelEtalonnagePointBas->isHidden());
     QVERIFY(s.setRange().ShapeLabelEtalonnagePointHaut->isHidden());
-    QVERIFY(b.probe.modeEtalonnage());
+    QVERIFY(b.screen.ModeEtalonnage);
     QVERIFY(b.takeRequests().isEmpty());
 
     s.Etalonnage_Click();
     QCOMPARE(calibrationRequests(b.takeRequests()), requests({"010001"}));
-    QVERIFY(!b.probe.modeEtalonnage());
+    QVERIFY(!b.screen.ModeEtalonnage);
 }
 
 void TestCalibrationMode::cancelDeclined() {
@@ -477,8 +477,8 @@ void TestCalibrationMode::cancelDeclined() {
     b.desktop().answers.enqueue(platform::Answer::Cancel);
     b.screen.ExitEtalonnage_Click();
     QVERIFY(b.takeRequests().isEmpty());
-    QVERIFY(b.probe.modeEtalonnage());
-    QVERIFY(!b.probe.etalonnageAnnule());
+    QVERIFY(b.screen.ModeEtalonnage);
+    QVERIFY(!b.screen.setRange().EtalonnageAnnule);
 }
 
 void TestCalibrationMode::cancelWithoutSetRange() {
@@ -490,8 +490,8 @@ void TestCalibrationMode::cancelWithoutSetRange() {
     QCOMPARE(b.desktop().texts(),
              (QStringList{"Are you sure ? ", "Le point bas n'est pas valide"}));
     QVERIFY(b.takeRequests().isEmpty());
-    QVERIFY(b.probe.modeEtalonnage());
-    QVERIFY(b.probe.etalonnageAnnule());
+    QVERIFY(b.screen.ModeEtalonnage);
+    QVERIFY(b.screen.setRange().EtalonnageAnnule);
 }
 
 void TestCalibrationMode::turnsRequest_data() {
@@ -564,6 +564,7 @@ void TestCalibrationMode::turnsRequest() {
     CalibBench b;
     MainScreen& s = b.screen;
     s.configuration().Brushless->setChecked(brushless);
+    // Rows below 2.70 stand for firmware no connection reaches (it answers only the old probe).
     s.version_numerique = version;
     b.probe.versionSup197() = sup197;
     s.setRange().ValeurEtalonnageTopBas->setText(turnsLow);
@@ -571,7 +572,8 @@ void TestCalibrationMode::turnsRequest() {
     EcritConfig(QStringLiteral("Rapport"), QStringLiteral("864"));
     b.forget();
 
-    b.probe.ecritToursPoints();
+    if (const auto turns = b.screen.setRange().turnsToSend())
+        b.screen.setRange().EcritToursPoints(*turns);
 
     QCOMPARE(b.takeRequests(),
              sent.isEmpty() ? QStringList{} : QStringList{request(qPrintable(sent))});
@@ -639,7 +641,7 @@ void TestCalibrationMode::setRangePageEntersCalibration() {
     s.display().LectureContinu->setChecked(true);
     s.Tabulations->setCurrentIndex(1);
     QCOMPARE(s.Tabulations->currentIndex(), 1);
-    QVERIFY(b.probe.modeEtalonnage());
+    QVERIFY(b.screen.ModeEtalonnage);
     QVERIFY(!s.display().LectureContinu->isChecked());
     QCOMPARE(calibrationRequests(b.takeRequests()), requests({"0101"}));
     QCOMPARE(b.desktop().texts(), QStringList{Confirm});

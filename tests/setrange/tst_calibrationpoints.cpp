@@ -27,7 +27,7 @@ public:
         screen.Lire_Click();
         screen.Donne_ListeCalibration();
         // No box has the focus: the set-range page converts nothing while a test fills them.
-        probe.indexFocus() = -1;
+        screen.setRange().IndexFocus = -1;
         forget();
     }
     void forget() {
@@ -128,8 +128,8 @@ void TestCalibrationPoints::teachHigh() {
     PointsBench b;
     MainScreen& s = b.screen;
     b.probe.versionSup197() = sup197;
-    b.probe.penteEchelle() = 7;
-    b.probe.ordonneeEchelle() = 7;
+    b.screen.setRange().PenteEchelle = 7;
+    b.screen.setRange().OrdonneeEchelle = 7;
     b.setRange(low, high, reachable);
     s.setRange().ShapeLabelEtalonnagePointHaut->hide();
     s.setRange().PointHaut = false;
@@ -142,8 +142,8 @@ void TestCalibrationPoints::teachHigh() {
              sent.isEmpty() ? QStringList{"Le point haut est < au point bas"} : QStringList{});
     QCOMPARE(s.setRange().PointHaut, !sent.isEmpty());
     QCOMPARE(s.setRange().ShapeLabelEtalonnagePointHaut->isHidden(), sent.isEmpty());
-    QCOMPARE(b.probe.penteEchelle(), pente);
-    QCOMPARE(b.probe.ordonneeEchelle(), ordonnee);
+    QCOMPARE(b.screen.setRange().PenteEchelle, pente);
+    QCOMPARE(b.screen.setRange().OrdonneeEchelle, ordonnee);
 }
 
 void TestCalibrationPoints::teachLow_data() {
@@ -252,7 +252,7 @@ void TestCalibrationPoints::dynamicCalibration() {
     MainScreen& s = b.screen;
     s.setRange().ModeCalibration->setCurrentIndex(1);
     s.Etalonnage_Click();
-    QVERIFY(b.probe.modeEtalonnage());
+    QVERIFY(b.screen.ModeEtalonnage);
     const QByteArray before = b.device().memory().mid(6, 4);
 
     s.setRange().EtalonnagePointBas->click();
@@ -269,7 +269,7 @@ void TestCalibrationPoints::dynamicCalibration() {
     // The device holds the travel from the low to the high point as its new high point.
     const QByteArray after = b.device().memory().mid(6, 4);
     QCOMPARE(after != before, jogs > 0);
-    QCOMPARE(!b.probe.modeEtalonnage(), true);
+    QCOMPARE(!b.screen.ModeEtalonnage, true);
 }
 
 QTEST_MAIN(TestCalibrationPoints)

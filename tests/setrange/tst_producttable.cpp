@@ -129,7 +129,7 @@ void TestProductTable::load() {
 
     QCOMPARE(items(b.screen.setRange().ListID), listed);
     QCOMPARE(b.screen.setRange().ListID->currentIndex(), -1);
-    const QVector<QStringList>& table = b.probe.tableIdProduits();
+    const QVector<QStringList>& table = b.screen.setRange().TableIdProduits;
     QCOMPARE(table.size(), rows);
     if (rows > 0) {
         QVERIFY(table.last().isEmpty());
@@ -151,11 +151,11 @@ void TestProductTable::missingFile() {
     ScreenBench b;
     b.probe.chargeTableIdProduits();
     QCOMPARE(b.screen.setRange().ListID->count(), 0);
-    QVERIFY(b.probe.tableIdProduits().isEmpty());
+    QVERIFY(b.screen.setRange().TableIdProduits.isEmpty());
     QVERIFY(b.desktop().boxes.isEmpty());
     // A Tarvix-34 without table: the product list with nothing to guide.
     b.screen.etype = TYPE_TARVIX_34;
-    b.probe.adapteChoixProduit();
+    b.screen.AdapteChoixProduit();
     QVERIFY(!b.screen.setRange().ListID->isHidden());
     QVERIFY(b.screen.configuration().TextChoice2->isHidden());
     // Writing the set range leaves the device's product code alone.
@@ -197,7 +197,7 @@ void TestProductTable::notARegularFile() {
     QVERIFY2(b.desktop().texts().first().contains(products::FileName + " " + told),
              qPrintable(b.desktop().texts().first()));
     QCOMPARE(b.screen.setRange().ListID->count(), 0);
-    QVERIFY(b.probe.tableIdProduits().isEmpty());
+    QVERIFY(b.screen.setRange().TableIdProduits.isEmpty());
 }
 
 void TestProductTable::shippedFile() {
@@ -208,10 +208,10 @@ void TestProductTable::shippedFile() {
     QVERIFY(b.screen.setRange().ListID->count() >= 8);
     // Every product has a known unit and a range in order, and its code is found again.
     for (int k = 0; k < b.screen.setRange().ListID->count(); ++k) {
-        const QStringList& row = b.probe.tableIdProduits()[k + 1];
+        const QStringList& row = b.screen.setRange().TableIdProduits[k + 1];
         QVERIFY2(products::unitChoice(row[8]), qPrintable(row.join('|')));
         QVERIFY(row[5].toDouble() <= row[6].toDouble());
-        QCOMPARE(b.probe.indexIdProduit(int(products::leadingNumber(row[0]))), k);
+        QCOMPARE(b.screen.setRange().IndexIdProduit(int(products::leadingNumber(row[0]))), k);
     }
 }
 
@@ -248,7 +248,7 @@ void TestProductTable::findByCode() {
     QFETCH(int, code);
     QFETCH(int, index);
     ProductBench b;
-    QCOMPARE(b.probe.indexIdProduit(code).value_or(-1), index);
+    QCOMPARE(b.screen.setRange().IndexIdProduit(code).value_or(-1), index);
 }
 
 void TestProductTable::choice_data() {
@@ -281,15 +281,15 @@ void TestProductTable::choice() {
     b.screen.setRange().ListID->setCurrentIndex(product);
 
     QCOMPARE(b.screen.setRange().ListeUnites->currentIndex(), pair);
-    QCOMPARE(b.probe.indexFocus(), column);
+    QCOMPARE(b.screen.setRange().IndexFocus, column);
     QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[column]->text(), high);
     QCOMPARE(b.screen.setRange().ValeurEtalonnageBas[column]->text(), low);
     // The other unit's boxes follow.
     QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[1 - column]->text(), partnerHigh);
     QCOMPARE(b.screen.setRange().ValeurEtalonnageHautReel[column]->text(), high);
-    QVERIFY(b.probe.controleSaisie());
+    QVERIFY(b.screen.ControleSaisie);
     QVERIFY(b.screen.setRange().TextIdProduit->toPlainText().contains(
-        QStringLiteral("Code\t\t") + b.probe.tableIdProduits()[product + 1][0]));
+        QStringLiteral("Code\t\t") + b.screen.setRange().TableIdProduits[product + 1][0]));
     QVERIFY(b.takeRequests().isEmpty());
 }
 
@@ -298,17 +298,19 @@ void TestProductTable::description() {
                    line("3403\tEU\tQuelm-34L\tReducing \"8\"\tTQV 2\t3.0\t16.0\t2\tXYZ\tn") +
                    line("3404\tEU\tQuelm-34L\tLevel\tTQV 2\t1\t9\tsoft\tBAR\tn"));
     b.screen.setRange().ListeUnites->setCurrentIndex(3);
-    b.probe.indexFocus() = 1;
+    b.screen.setRange().IndexFocus = 1;
     b.screen.setRange().ValeurEtalonnageHaut[1]->setText(QStringLiteral("98.0"));
     b.screen.setRange().ListID->setCurrentIndex(0);
     // Field 4's title takes one TAB, the others two; field 7 shows "0.00"; field 3 loses its
     // quotes.
-    QCOMPARE(products::description(b.probe.tableIdProduits()[0], b.probe.tableIdProduits()[1]),
+    QCOMPARE(products::description(b.screen.setRange().TableIdProduits[0],
+                                   b.screen.setRange().TableIdProduits[1]),
              QStringLiteral("Code\t\t3403\r\nRegion\t\tEU\r\nModel\t\tQuelm-34L\r\n"
                             "Description\t\tReducing 8\r\nPilot\tTQV 2\r\nLow\t\t3.0\r\n"
                             "High\t\t16.0\r\nRate\t\t2.00\r\nUnit\t\tXYZ\r\nNotes\t\tn\r\n"));
     QCOMPARE(b.screen.setRange().TextIdProduit->toPlainText(),
-             products::description(b.probe.tableIdProduits()[0], b.probe.tableIdProduits()[1])
+             products::description(b.screen.setRange().TableIdProduits[0],
+                                   b.screen.setRange().TableIdProduits[1])
                  .replace("\r\n", "\n"));
     // An unknown unit keyword leaves the unit pair and the boxes alone.
     QCOMPARE(b.screen.setRange().ListeUnites->currentIndex(), 3);
@@ -322,7 +324,7 @@ void TestProductTable::description() {
 void TestProductTable::commaLocale() {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     ProductBench b(line(Titles) + line("3401\tEU\tQuelm-34\tD.1\tP\t12.5\t40\t0.7\tMETER\tn.b"));
-    const QStringList& row = b.probe.tableIdProduits()[1];
+    const QStringList& row = b.screen.setRange().TableIdProduits[1];
     QCOMPARE(row[3], QStringLiteral("D,1"));
     QCOMPARE(row[5], QStringLiteral("12,5"));
     QCOMPARE(row[7], QStringLiteral("0,7"));
@@ -383,7 +385,7 @@ void TestProductTable::layout() {
     b.screen.configuration().Brushless->setChecked(!brushless);
     b.screen.etype = type;
     if (product.isEmpty())
-        b.probe.adapteChoixProduit();
+        b.screen.AdapteChoixProduit();
     else
         b.screen.setRange().ListID->setCurrentIndex(0); // the choice arranges the page
 
@@ -416,12 +418,12 @@ void TestProductTable::readingSelectsTheProduct() {
     QFETCH(int, code);
     QFETCH(int, selected);
     ProductBench b;
-    b.screen.version_numerique = 311;
+    b.connectedToFirmware(311);
     b.screen.setRange().ListID->setCurrentIndex(2);
     poke16(b.device(), 101, code);
-    b.probe.litPlageReglageFast();
+    b.screen.setRange().LitPlageReglageFast();
     QCOMPARE(b.screen.setRange().ListID->currentIndex(), selected);
-    QCOMPARE(b.probe.codeProduit(), code);
+    QCOMPARE(b.screen.setRange().CodeProduit, code);
     if (code == 3411) {
         // The product's unit pair and range replace what the device holds.
         QCOMPARE(b.screen.setRange().ListeUnites->currentIndex(), 1);

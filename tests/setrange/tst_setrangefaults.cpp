@@ -28,9 +28,8 @@ namespace {
 struct SetRangeBench : ScreenBench {
     SetRangeBench()
         : ScreenBench({emu::DeviceConfig{}}, {{QStringLiteral("Rapport"), QStringLiteral("864")}}) {
-        screen.version_numerique = 311;
-        probe.versionSup160() = 1;
-        probe.controleSaisie() = true;
+        connectedToFirmware(311);
+        screen.ControleSaisie = true;
         screen.Donne_ListeUnites();
         screen.setRange().ListeUnites->setCurrentIndex(1);
         QFile file(QDir(dataDir.path()).filePath(products::FileName));
@@ -59,10 +58,10 @@ struct SetRangeBench : ScreenBench {
     }
     // The program fills a box without any conversion or check.
     void fill(QLineEdit* box, const char* text) {
-        const int focus = probe.indexFocus();
-        probe.indexFocus() = 2;
+        const int focus = screen.setRange().IndexFocus;
+        screen.setRange().IndexFocus = 2;
         box->setText(QString::fromLatin1(text));
-        probe.indexFocus() = focus;
+        screen.setRange().IndexFocus = focus;
     }
     // config.xml beside the program, as it stands.
     QByteArray configXml() {
@@ -70,7 +69,7 @@ struct SetRangeBench : ScreenBench {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     bool calibrating() {
-        return probe.modeEtalonnage() && !screen.setRange().ExitEtalonnage->isHidden() &&
+        return screen.ModeEtalonnage && !screen.setRange().ExitEtalonnage->isHidden() &&
                !screen.setRange().SetRange->isHidden();
     }
 };
@@ -241,7 +240,7 @@ void TestSetRangeFaults::refusedBeforeSending() {
 
     // Cancelling still leaves, without the turns or the set range.
     b.screen.setRange().ExitEtalonnage->click();
-    QVERIFY(!b.probe.modeEtalonnage());
+    QVERIFY(!b.screen.ModeEtalonnage);
     const QStringList sent = b.takeRequests();
     QVERIFY(exchangeOf(sent, "0100") > 0);
     QCOMPARE(exchangeOf(sent, "05"), 0);

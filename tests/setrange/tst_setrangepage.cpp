@@ -26,7 +26,7 @@ struct PageBench : ScreenBench {
     explicit PageBench(int pair = 1) {
         screen.Donne_ListeUnites();
         screen.setRange().ListeUnites->setCurrentIndex(pair);
-        probe.controleSaisie() = true;
+        screen.ControleSaisie = true;
     }
     std::array<QLineEdit*, 2>& boxes(Entry entry) {
         return entry == Low    ? screen.setRange().ValeurEtalonnageBas
@@ -42,10 +42,10 @@ struct PageBench : ScreenBench {
     }
     // The program fills a box without any conversion or check.
     void fill(Entry entry, int index, const QString& text) {
-        const int focus = probe.indexFocus();
-        probe.indexFocus() = 2;
+        const int focus = screen.setRange().IndexFocus;
+        screen.setRange().IndexFocus = 2;
         boxes(entry)[std::size_t(index)]->setText(text);
-        probe.indexFocus() = focus;
+        screen.setRange().IndexFocus = focus;
     }
     bool red(QLineEdit* box) const { return entryBackground(*box) == SaisieRefusee; }
     QString message() const { return screen.Message->text(); }
@@ -144,7 +144,7 @@ void TestSetRangePage::conversion() {
     PageBench b(pair);
     const auto e = Entry(entry);
     b.type(e, index, typed);
-    QCOMPARE(b.probe.indexFocus(), index);
+    QCOMPARE(b.screen.setRange().IndexFocus, index);
     QCOMPARE(b.boxes(e)[index]->text(), edited);
     QCOMPARE(b.boxes(e)[1 - index]->text(), partner);
     QVERIFY(b.takeRequests().isEmpty());
@@ -234,7 +234,7 @@ void TestSetRangePage::checks() {
         b.fill(Low, 0, low);
     if (!high.isEmpty())
         b.fill(High, 0, high);
-    b.probe.controleSaisie() = checking;
+    b.screen.ControleSaisie = checking;
     const auto e = Entry(entry);
     b.type(e, 0, typed);
     QLineEdit* box = b.boxes(e)[0];
@@ -343,7 +343,8 @@ void TestSetRangePage::blockWritten() {
     b.fill(Low, 0, values[2]);
     b.fill(Low, 1, values[3]);
     b.takeRequests();
-    b.probe.ecritPlageReglage();
+    if (const auto setRange = b.screen.setRange().setRangeToWrite())
+        b.screen.setRange().EcritPlageReglage(*setRange);
 
     const int addresses[4] = {74, 79, 72, 77};
     QStringList expected;
@@ -368,8 +369,7 @@ void TestSetRangePage::blockWritten() {
 // with no other write of byte 82; the dead band comes last.
 void TestSetRangePage::timesAfterTheBlock() {
     PageBench b(3);
-    b.screen.version_numerique = 311;
-    b.probe.versionSup160() = 1;
+    b.connectedToFirmware(311);
     b.fill(High, 0, QStringLiteral("30.00"));
     b.fill(High, 1, QStringLiteral("98.4"));
     b.fill(Low, 0, QStringLiteral("3.00"));
@@ -378,7 +378,8 @@ void TestSetRangePage::timesAfterTheBlock() {
     b.screen.configuration().ValeurRepos->setText(QStringLiteral("5"));
     b.screen.configuration().BandeMorte->setText(QStringLiteral("0.5"));
     b.takeRequests();
-    b.probe.ecritPlageReglage();
+    if (const auto setRange = b.screen.setRange().setRangeToWrite())
+        b.screen.setRange().EcritPlageReglage(*setRange);
     QStringList writes;
     for (const QString& r : b.takeRequests())
         if (r.startsWith(QLatin1String("ff")))
@@ -424,7 +425,8 @@ void TestSetRangePage::blockRefused() {
         b.screen.setRange().ListeUnites->setCurrentIndex(-1);
     const QByteArray before = b.device().memory();
     b.takeRequests();
-    b.probe.ecritPlageReglage();
+    if (const auto setRange = b.screen.setRange().setRangeToWrite())
+        b.screen.setRange().EcritPlageReglage(*setRange);
     QVERIFY(b.takeRequests().isEmpty());
     QCOMPARE(b.device().memory(), before);
     QCOMPARE(b.desktop().boxes.size(), 1);
@@ -450,7 +452,8 @@ void TestSetRangePage::blockDeviceStops() {
     b.fill(Low, 1, QStringLiteral("9.8"));
     b.takeRequests();
     b.device().silentAfter(answered);
-    b.probe.ecritPlageReglage();
+    if (const auto setRange = b.screen.setRange().setRangeToWrite())
+        b.screen.setRange().EcritPlageReglage(*setRange);
 
     // One box for the failed byte; nothing is sent after it.
     QCOMPARE(b.desktop().boxes.size(), 1);
@@ -494,7 +497,7 @@ void TestSetRangePage::writeSetRange() {
         b.probe.chargeTableIdProduits();
     }
     b.screen.setRange().ListID->setCurrentIndex(chosen);
-    b.probe.codeProduit() = 77;
+    b.screen.setRange().CodeProduit = 77;
     b.takeRequests();
     b.screen.setRange().SetRange->click();
 
@@ -506,10 +509,10 @@ void TestSetRangePage::writeSetRange() {
     QCOMPARE(requests.value(productWrites.size() + 2).left(6), QStringLiteral("fb0140"));
     QCOMPARE(b.desktop().boxes.size(), boxes + 1);
     if (productWrites.isEmpty())
-        QCOMPARE(b.probe.codeProduit(), 77);
+        QCOMPARE(b.screen.setRange().CodeProduit, 77);
     else
         QCOMPARE(b.device().peek(101) | (b.device().peek(102) << 8),
-                 (b.probe.codeProduit() & 0xFFFF));
+                 (b.screen.setRange().CodeProduit & 0xFFFF));
 }
 
 void TestSetRangePage::writeSetRangeLeavesCalibration() {
@@ -518,9 +521,9 @@ void TestSetRangePage::writeSetRangeLeavesCalibration() {
     b.probe.chargeTableIdProduits();
     b.screen.Donne_ListeCalibration();
     b.screen.setRange().ModeCalibration->setCurrentIndex(1); // dynamic: no turns to send
-    b.screen.Etalonnage_Click();                  // its question answered OK
-    QVERIFY(b.probe.modeEtalonnage());
-    b.probe.indexFocus() = 2;
+    b.screen.Etalonnage_Click();                             // its question answered OK
+    QVERIFY(b.screen.ModeEtalonnage);
+    b.screen.setRange().IndexFocus = 2;
     b.screen.setRange().ListID->setCurrentIndex(1);
     b.fill(High, 0, QStringLiteral("6.50"));
     b.fill(High, 1, QStringLiteral("94.3"));
@@ -532,7 +535,7 @@ void TestSetRangePage::writeSetRangeLeavesCalibration() {
 
     b.screen.setRange().SetRange->click();
 
-    QVERIFY(!b.probe.modeEtalonnage());
+    QVERIFY(!b.screen.ModeEtalonnage);
     QCOMPARE(b.desktop().texts(),
              QStringList{b.screen.translated(QStringLiteral("Calibration done"))});
     emu::Device& d = b.device();

@@ -49,15 +49,15 @@ void TestUnits::unitList() {
     QCOMPARE(b.screen.setRange().ListeUnites->currentIndex(), -1);
     QCOMPARE(clicks.count(), 0);
     QCOMPARE(b.screen.setRange().ValeurEtalonnageHaut[0]->text(), QStringLiteral("12.5"));
-    QCOMPARE(b.probe.unitFactor(0), 15.85);
-    QCOMPARE(b.probe.unitFactor(1), 14.5037738);
-    QCOMPARE(b.probe.unitFactor(2), 1.42156862);
-    QCOMPARE(b.probe.unitFactor(3), 3.28);
-    QCOMPARE(b.probe.unitFactor(4), 1.0);
-    QCOMPARE(b.probe.unitFormat(0, 0), QStringLiteral("0"));
-    QCOMPARE(b.probe.unitFormat(0, 1), QStringLiteral("0.0"));
-    QCOMPARE(b.probe.unitFormat(1, 1), QStringLiteral("0.00"));
-    QCOMPARE(b.probe.unitFormat(4, 0), QStringLiteral("000.0"));
+    QCOMPARE(b.screen.TableUnites.factor[0], 15.85);
+    QCOMPARE(b.screen.TableUnites.factor[1], 14.5037738);
+    QCOMPARE(b.screen.TableUnites.factor[2], 1.42156862);
+    QCOMPARE(b.screen.TableUnites.factor[3], 3.28);
+    QCOMPARE(b.screen.TableUnites.factor[4], 1.0);
+    QCOMPARE(b.screen.TableUnites.format[0][0], QStringLiteral("0"));
+    QCOMPARE(b.screen.TableUnites.format[0][1], QStringLiteral("0.0"));
+    QCOMPARE(b.screen.TableUnites.format[1][1], QStringLiteral("0.00"));
+    QCOMPARE(b.screen.TableUnites.format[4][0], QStringLiteral("000.0"));
 }
 
 void TestUnits::unitChoice_data() {
@@ -110,10 +110,10 @@ void TestUnits::unitChoice() {
     Courbe& courbe = *b.screen.Courbe;
     QCOMPARE(courbe.IndexUnite(), 1);
     QCOMPARE(courbe.TexteUnite(), first);
-    QCOMPARE(courbe.FormatUnite(), b.probe.unitFormat(pair, 0));
+    QCOMPARE(courbe.FormatUnite(), b.screen.TableUnites.format[pair][0]);
     courbe.setIndexUnite(0);
     QCOMPARE(courbe.TexteUnite(), second);
-    QCOMPARE(courbe.FormatUnite(), b.probe.unitFormat(pair, 1));
+    QCOMPARE(courbe.FormatUnite(), b.screen.TableUnites.format[pair][1]);
     QVERIFY(b.takeRequests().isEmpty());
 }
 

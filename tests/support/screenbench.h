@@ -14,6 +14,8 @@
 #include "tests/support/mainscreenprobe.h"
 
 #include <QMap>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -64,6 +66,20 @@ public:
             if (r.startsWith(QLatin1String("ff")))
                 out << r.left(6);
         return out;
+    }
+
+    // The window connected to the bench's device, which runs the given firmware (major x 100 +
+    // minor), as a connection leaves it: the firmware version and its flags read from the
+    // device by the version request, the window connected. What the step sent is forgotten.
+    void connectedToFirmware(int firmware) {
+        const emu::DeviceConfig config = device().config();
+        QCOMPARE(config.major * 100 + config.minor, firmware);
+        QVERIFY(screen.session().LitVersion());
+        screen.bUsbConnected = true;
+        screen.Lire->setEnabled(true);
+        screen.Tabulations->setEnabled(true);
+        takeRequests();
+        desktop().boxes.clear();
     }
 
     // The window shown on the "Display" page, for clicks as the user makes them; what

@@ -83,8 +83,7 @@ inline void loadAndConnect(SweepBench& b) {
 inline void readAllFirst(SweepBench& b) {
     b.screen.Donne_ListeUnites();
     b.screen.setRange().ListeUnites->setCurrentIndex(1);
-    b.screen.version_numerique = 311;
-    b.probe.versionSup160() = 1;
+    b.connectedToFirmware(311);
     b.screen.Lire_Click();
 }
 
@@ -111,10 +110,9 @@ inline Operation readAllOf(int firmware, std::function<void(emu::Device&)> devic
             device(b.device());
         b.screen.Donne_ListeUnites();
         b.screen.setRange().ListeUnites->setCurrentIndex(1);
-        b.screen.version_numerique = firmware;
-        b.probe.versionSup160() = 1;
+        b.connectedToFirmware(firmware);
         // Filled as the program fills them, without conversion into the partner box.
-        b.probe.indexFocus() = 2;
+        b.screen.setRange().IndexFocus = 2;
         for (QLineEdit* box : {b.screen.setRange().ValeurEtalonnageHaut[0],
                                b.screen.setRange().ValeurEtalonnageHaut[1],
                                b.screen.setRange().ValeurEtalonnageBas[0],

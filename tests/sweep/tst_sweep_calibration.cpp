@@ -22,7 +22,7 @@ sweep::Operation calibration(bool entered, std::function<void(MainScreen&)> acti
         b.screen.setRange().ValeurEtalonnageHaut[0]->setText(QStringLiteral("10"));
         if (entered) {
             b.screen.Etalonnage_Click();
-            QVERIFY(b.probe.modeEtalonnage());
+            QVERIFY(b.screen.ModeEtalonnage);
             // Two turns to the low point and three on to the high point.
             b.screen.setRange().ValeurEtalonnageTopBas->setText(QStringLiteral("2"));
             b.screen.setRange().ValeurEtalonnageTopHaut->setText(QStringLiteral("3"));

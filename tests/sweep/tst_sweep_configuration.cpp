@@ -29,7 +29,7 @@ sweep::Operation alarmsWrite() {
     sweep::Operation op;
     op.prepare = [](sweep::SweepBench& b) {
         sweep::readAllFirst(b);
-        b.probe.messagesMasques() = false;
+        b.screen.MessagesMasques = false;
         b.screen.alarms().SeuilAlarmeHaute->setChecked(true);
         b.screen.alarms().SeuilAlarmeBasse->setChecked(false);
         b.screen.alarms().ValeurSeuilHaut->setText(QStringLiteral("60.5"));

@@ -12,7 +12,7 @@ namespace {
 sweep::Operation overrideClick(bool off) {
     sweep::Operation op;
     op.prepare = [off](sweep::SweepBench& b) {
-        b.screen.version_numerique = 311;
+        b.connectedToFirmware(311);
         b.screen.display().ValeurSetPoint->setText(QStringLiteral("12"));
         if (off)
             b.screen.display().CheckOveride->click();

@@ -37,8 +37,7 @@ sweep::Operation readCalibration(int firmware) {
     sweep::Operation op;
     op.devices = {deviceAtFirmware(firmware)};
     op.prepare = [firmware](sweep::SweepBench& b) {
-        b.screen.version_numerique = firmware;
-        b.probe.versionSup160() = 1;
+        b.connectedToFirmware(firmware);
         MaintenancePage& page = b.screen.maintenance();
         for (QLineEdit* box : {page.Pente, page.Ordonnee, page.pente_o, page.ordonnee_o})
             box->setText(QStringLiteral("7.5"));
@@ -52,7 +51,7 @@ sweep::Operation readCalibration(int firmware) {
 sweep::Operation dumpRead(const QString& address) {
     sweep::Operation op;
     op.prepare = [address](sweep::SweepBench& b) {
-        b.screen.version_numerique = 311;
+        b.connectedToFirmware(311);
         b.screen.maintenance().Dump_Click();
         b.screen.maintenance().dumpWindow()->Adresse->setText(address);
         b.screen.maintenance().dumpWindow()->Combien->setText(QStringLiteral("8"));

@@ -22,8 +22,8 @@ void chooseProduct(sweep::SweepBench& b) {
                "3402\tEU\tQuelm-34\td\tp\t1\t2\t3\tXYZ\r\n");
     file.close();
     b.probe.chargeTableIdProduits();
-    b.probe.controleSaisie() = true;
-    b.probe.indexFocus() = 2;
+    b.screen.ControleSaisie = true;
+    b.screen.setRange().IndexFocus = 2;
     b.screen.setRange().ListID->setCurrentIndex(2);
     b.screen.setRange().ValeurEtalonnageHaut[0]->setText(QStringLiteral("6.50"));
     b.screen.setRange().ValeurEtalonnageHaut[1]->setText(QStringLiteral("94.3"));
