@@ -30,8 +30,8 @@ public:
     bool& changementOngletIgnore() { return s.ChangementOngletIgnore; }
 
     bool ecritDateModification() { return s.EcritDateModification(); }
-    QString litDateModification() { return s.LitDateModification(); }
-    QString litDateModificationFast() { return s.LitDateModificationFast(); }
+    QString litDateModification() { return s.LitDateModification().value_or(QString()); }
+    QString litDateModificationFast() { return s.LitDateModificationFast().value_or(QString()); }
     bool ecritTraceEXT(int index) { return s.session().EcritTraceEXT(index); }
     void litTraceEXT(int index, QLabel* label) { s.maintenance().LitTraceEXT(index, label); }
     void litTraceFast(int index, QLabel* label) { s.maintenance().LitTraceFast(index, label); }
