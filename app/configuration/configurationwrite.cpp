@@ -292,7 +292,8 @@ void ConfigurationPage::ProgrammerCourantMax_Click() {
     const LinkSequence sequence;
     const Octets bytes = EntierVersOctets(raw);
     const BusyPointer busy;
-    session().writeBytes(memmap::MaxMotorCurrent, bytes);
+    // The write is the whole handler: a failure has shown its box and nothing follows.
+    static_cast<void>(session().writeBytes(memmap::MaxMotorCurrent, bytes));
 }
 
 bool ConfigurationPage::timeBoxAccepted(QLineEdit* box, double least) {

@@ -428,7 +428,9 @@ void DisplayPage::CheckOveride_Click() {
             return;
         }
         stamp = *setPoint;
-        TimerOverRide->start();
+        // A device that did not answer gets no re-send; the box stays ticked.
+        if (*setPoint || !session().noReply())
+            TimerOverRide->start();
     } else if (untick == Untick::Cancel) {
         stamp = session().EnvoieForcage(FORCAGE_CONSIGNE, CancelSetPoint);
         TimerOverRide->stop();
@@ -441,8 +443,9 @@ void DisplayPage::CheckOveride_Click() {
     host.Donne_Resume(false);
     // A forcing request that failed (no reply, or a damaged one on every attempt) is not
     // stamped: its one box tells the user.
+    // The stamp is the handler's last exchange: a failure has nothing left to stop.
     if (stamp)
-        session().EcritTraceEXT(memmap::StampOverride);
+        static_cast<void>(session().EcritTraceEXT(memmap::StampOverride));
 }
 
 void DisplayPage::untickOverride(Untick how) {
@@ -472,16 +475,22 @@ void DisplayPage::TimerOverRide_Timer() {
     if (linkBusy())
         return;
     const LinkSequence sequence;
+    // Another exchange has found the device silent since the last tick.
     if (session().noReply()) {
         TimerOverRide->stop();
         return;
     }
-    if (!sendSetPoint().has_value()) {
+    const std::optional<bool> sent = sendSetPoint();
+    if (!sent) {
         // The box runs CheckOveride_Click, which cancels the override.
         if (CheckOveride->checkState() != Qt::Unchecked)
             CheckOveride->setChecked(false);
         else
             TimerOverRide->stop();
+    } else if (!*sent && session().noReply()) {
+        // A device that did not answer gets no more re-sends; the box stays ticked. A damaged
+        // reply does not stop them.
+        TimerOverRide->stop();
     }
 }
 

@@ -1,8 +1,8 @@
 #include "app/maintenance/saisievaleur.h"
 
+#include "app/decoders/memorymap.h"
 #include "app/link/multiusb.h"
 #include "app/numbers/numbers.h"
-#include "app/decoders/memorymap.h"
 #include "app/session/devicesession.h"
 #include "platform/ui/desktop.h"
 #include "platform/widgets/windowplace.h"
@@ -59,13 +59,13 @@ void SaisieValeur::Ecrire_Click() {
         const int w = int(word);
         const bool external = i >= memmap::ExternalFirst;
         const LinkSequence sequence;
-        // High byte first; the two writes are independent.
+        // High byte first; the two writes are independent, so neither result stops the other.
         if (external) {
-            session.EcritEEpromEXT(i + 1, w / 256);
-            session.EcritEEpromEXT(i, w % 256);
+            static_cast<void>(session.EcritEEpromEXT(i + 1, w / 256));
+            static_cast<void>(session.EcritEEpromEXT(i, w % 256));
         } else {
-            session.EcritEEprom(i + 1, w / 256);
-            session.EcritEEprom(i, w % 256);
+            static_cast<void>(session.EcritEEprom(i + 1, w / 256));
+            static_cast<void>(session.EcritEEprom(i, w % 256));
         }
     }
     close();

@@ -58,7 +58,8 @@ void MaintenancePage::RazCtn_Click() {
 
     if (!session().EcritTraceEXT(StampCountersReset) || !showStampsAndCpuCounters())
         return;
-    session().ForceRelectureCompteur();
+    // The last exchange of the reset: its failure box is all there is left to do.
+    static_cast<void>(session().ForceRelectureCompteur());
 }
 
 bool MaintenancePage::LitTraceEXT(int Index, QLabel* label) {
@@ -75,27 +76,26 @@ bool MaintenancePage::LitTraceFast(int Index, QLabel* label) {
     return caption.has_value();
 }
 
-void MaintenancePage::showMaintenanceCounters() {
+bool MaintenancePage::showMaintenanceCounters() {
     using namespace memmap;
     const BusyPointer busy;
     // Every field is decoded from a block that has just arrived; the first failed exchange
     // ends the reader.
     const auto block = [this](int address, int count) {
-        return session().LitEEpromFast(address, true, count);
+        return session().LitEEpromFast(address, true, count) == DeviceSession::BlockRead::Copied;
     };
     const auto& image = session().ImageEEprom;
-    for (std::size_t i = 0; i < StampRecords.size(); ++i) {
-        LitTraceFast(StampRecords[i], Labelvaldatemod[i]);
-        if (session().linkFailed())
-            return;
-    }
+    for (std::size_t i = 0; i < StampRecords.size(); ++i)
+        if (!LitTraceFast(StampRecords[i], Labelvaldatemod[i]))
+            return false;
     if (!block(BootloaderVersion, 2))
-        return;
+        return false;
     showBootloaderVersion(image[BootloaderVersion], image[BootloaderVersion + 1]);
     if (!block(CpuCounters, 16) || !block(CpuCounters + 16, 16))
-        return;
+        return false;
     for (int k = 0; k < 8; ++k)
         ctn_text[std::size_t(k)]->setText(QString::number(i32(image, cpuCounterAddress(k))));
+    return true;
 }
 
 bool MaintenancePage::showStampsAndCpuCounters() {

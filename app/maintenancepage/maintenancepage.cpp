@@ -204,7 +204,8 @@ void MaintenancePage::CommandWriteAddress_Click() {
         refuseEntry("Modbus address must be >= 0 and <= 255 ");
         return;
     }
-    session().EcritEEprom(memmap::ModbusAddress, int(roundHalfEven(*value)));
+    // One write and nothing after it: a failure has shown its box.
+    static_cast<void>(session().EcritEEprom(memmap::ModbusAddress, int(roundHalfEven(*value))));
 }
 
 void MaintenancePage::ProgNumeroSerie_Click() {

@@ -123,8 +123,9 @@ public:
     void ReadCalibrationsValues_Click();
 
     // ---- What the device's readers show here -------------------------------------------
-    // From blocks: the five stamps, the bootloader version and CPU counters 0-7.
-    void showMaintenanceCounters();
+    // From blocks: the five stamps, the bootloader version and CPU counters 0-7; false at the
+    // first exchange that fails.
+    bool showMaintenanceCounters();
     // The five stamps and CPU counters 0-7, byte by byte; false at the first exchange that
     // fails.
     bool showStampsAndCpuCounters();

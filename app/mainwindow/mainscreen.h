@@ -167,23 +167,26 @@ protected:
 private:
     friend class MainScreenProbe; // tests
 
-    // Modification stamps (DeviceSession). A reader that fails leaves its label as it was.
+    // Modification stamps (DeviceSession). A reader that fails leaves its label as it was and
+    // gives nothing.
     bool EcritDateModification() { return deviceSession.EcritDateModification(); }
-    QString LitDateModification();
-    QString LitDateModificationFast();
-    QString showModificationDate(const std::optional<QString>& date);
+    std::optional<QString> LitDateModification();
+    std::optional<QString> LitDateModificationFast();
+    std::optional<QString> showModificationDate(const std::optional<QString>& date);
 
     // ---- Read-all sequence, counters and timing, units and valve data -----------------------
     // Readers of the read-all sequence: byte reads below firmware 3.00, block reads from 3.00.
+    // Each gives false at its first failed exchange (its box shown), true when every exchange
+    // it made got through.
     // The turns to the high point (SetRangePage), by blocks or byte by byte; a device that does
     // not answer stops the live reading.
-    void readHighPoint(bool fromBlock);
-    void AfficheCompteursV2() override;
+    bool readHighPoint(bool fromBlock);
+    bool AfficheCompteursV2() override;
     // True: the maintenance data only (stamps, bootloader version, CPU counters 0-7).
     // False: everything else.
-    void AfficheCompteursV3(bool AvecMaintenance);
-    void LitNumeroSerie();
-    void LitNumeroSerieFast();
+    bool AfficheCompteursV3(bool AvecMaintenance);
+    bool LitNumeroSerie();
+    bool LitNumeroSerieFast();
     void showSerialNumber(std::int32_t serial) override;
     // The motor variant (ConfigurationPage).
     void Brushless_Click() { configuration().Brushless_Click(); }

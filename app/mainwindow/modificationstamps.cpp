@@ -4,18 +4,17 @@
 
 #include <QLabel>
 
-QString MainScreen::showModificationDate(const std::optional<QString>& date) {
+std::optional<QString> MainScreen::showModificationDate(const std::optional<QString>& date) {
     // A date that did not arrive leaves the label as it was.
-    if (!date)
-        return QString();
-    DateModification->setText(*date);
-    return *date;
+    if (date)
+        DateModification->setText(*date);
+    return date;
 }
 
-QString MainScreen::LitDateModification() {
+std::optional<QString> MainScreen::LitDateModification() {
     return showModificationDate(session().LitDateModification());
 }
 
-QString MainScreen::LitDateModificationFast() {
+std::optional<QString> MainScreen::LitDateModificationFast() {
     return showModificationDate(session().LitDateModificationFast());
 }

@@ -60,33 +60,35 @@ bool MainScreen::Lire_Click() {
 }
 
 bool MainScreen::readPages(bool withCoefficient) {
-    const std::function<void()> byteSteps[] = {
-        [this] { LitNumeroSerie(); },
-        [this] { session().LitCoefficientV2(0); },
-        [this] { pagekit::readVersionOrTell(*this); },
-        [this] { AfficheCompteursV2(); },
-        [this] { LitDateModification(); },
-        [this] { setRange().LitPlageReglage(); },
-        [this] { readHighPoint(false); },
+    // Each step gives false at its first failed exchange, whose box has been shown.
+    const std::function<bool()> byteSteps[] = {
+        [this] { return LitNumeroSerie(); },
+        [this] { return session().LitCoefficientV2(0).has_value(); },
+        [this] { return pagekit::readVersionOrTell(*this); },
+        [this] { return AfficheCompteursV2(); },
+        [this] { return LitDateModification().has_value(); },
+        [this] { return setRange().LitPlageReglage(); },
+        [this] { return readHighPoint(false); },
     };
-    const std::function<void()> blockSteps[] = {
-        [this] { LitNumeroSerieFast(); },      [this] { session().LitCoefficientV3(0); },
-        [this] { LitVersionFast(); },          [this] { AfficheCompteursV3(false); },
-        [this] { LitDateModificationFast(); }, [this] { setRange().LitPlageReglageFast(); },
-        [this] { readHighPoint(true); },
+    const std::function<bool()> blockSteps[] = {
+        [this] { return LitNumeroSerieFast(); },
+        [this] { return session().LitCoefficientV3(0).has_value(); },
+        [this] { return LitVersionFast(); },
+        [this] { return AfficheCompteursV3(false); },
+        [this] { return LitDateModificationFast().has_value(); },
+        [this] { return setRange().LitPlageReglageFast(); },
+        [this] { return readHighPoint(true); },
     };
     // The coefficient read is the second step of either list.
     constexpr std::size_t CoefficientStep = 1;
     // A device that stops answering ends the sequence at its first failed exchange: one
-    // box, and no field takes a value that did not come from the device. The steps tell no
-    // failure themselves, so the sequence asks the link after each.
-    const std::span<const std::function<void()>> steps =
+    // box, and no field takes a value that did not come from the device.
+    const std::span<const std::function<bool()>> steps =
         firmware::usesBlockReads(version_numerique) ? std::span(blockSteps) : std::span(byteSteps);
     for (std::size_t k = 0; k < steps.size(); ++k) {
         if (k == CoefficientStep && !withCoefficient)
             continue;
-        steps[k]();
-        if (session().linkFailed())
+        if (!steps[k]())
             return false;
     }
     return true;
@@ -104,11 +106,12 @@ void MainScreen::clearDeviceFields() {
     configurationPage->showLossOfSignal(memmap::withLossOfSignalAction(0, memmap::NoAction));
 }
 
-void MainScreen::readHighPoint(bool fromBlock) {
+bool MainScreen::readHighPoint(bool fromBlock) {
     if (fromBlock ? setRange().LitPointHautFast() : setRange().LitPointHaut())
-        return;
+        return true;
     // Only a device that does not answer stops the live reading; a damaged reply does not,
     // here as in every earlier read.
     if (session().noReply())
         display().stopLiveReading();
+    return false;
 }

@@ -11,20 +11,22 @@ void MainScreen::showSerialNumber(std::int32_t serial) {
     maintenance().showSerialNumber(NumeroSerie->text());
 }
 
-void MainScreen::LitNumeroSerie() {
+bool MainScreen::LitNumeroSerie() {
     std::int32_t serial = 0;
     // A byte that did not arrive leaves the page with its previous serial number.
     if (!session().readInt(memmap::SerialNumber, 4, false, serial))
-        return;
+        return false;
     showSerialNumber(serial);
+    return true;
 }
 
-void MainScreen::LitNumeroSerieFast() {
-    if (!session().LitEEpromFast(memmap::SerialNumber, true, 4))
-        return;
+bool MainScreen::LitNumeroSerieFast() {
+    if (session().LitEEpromFast(memmap::SerialNumber, true, 4) != DeviceSession::BlockRead::Copied)
+        return false;
     showSerialNumber(memmap::i32(ImageEEprom, memmap::SerialNumber));
     // Only an address that has just arrived is shown.
-    if (!session().LitEEpromFast(memmap::ModbusAddress, true, 1))
-        return;
+    if (session().LitEEpromFast(memmap::ModbusAddress, true, 1) != DeviceSession::BlockRead::Copied)
+        return false;
     maintenance().showModbusAddress(ImageEEprom[memmap::ModbusAddress]);
+    return true;
 }

@@ -46,8 +46,9 @@ public:
     virtual void showMessage(const QString& text) = 0;
     // Arranges the product-dependent controls of the pages by the device type.
     virtual void AdapteChoixProduit() = 0;
-    // Reads the counters byte by byte (firmware before 3.00) into every page that shows them.
-    virtual void AfficheCompteursV2() = 0;
+    // Reads the counters byte by byte (firmware before 3.00) into every page that shows them;
+    // false at the first failed exchange.
+    virtual bool AfficheCompteursV2() = 0;
 
 protected:
     ~PageHost() = default;

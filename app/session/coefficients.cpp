@@ -19,7 +19,7 @@ std::optional<float> DeviceSession::readCoefficientFromBlock(int numero) {
     const auto field = memmap::coefficientField(numero);
     if (!field)
         return 0.0f;
-    if (!LitEEpromFast(field->address, true, field->width))
+    if (LitEEpromFast(field->address, true, field->width) != BlockRead::Copied)
         return std::nullopt;
     return coefficientValue(memmap::Bytes(ImageEEprom).subspan(std::size_t(field->address)),
                             field->width, firmware::coefficientsInIeee(VersionSup160));

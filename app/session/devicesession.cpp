@@ -67,7 +67,7 @@ std::optional<VersionEquipement> DeviceSession::LitVersion() {
 
 std::optional<VersionEquipement> DeviceSession::LitVersionFast() {
     using namespace memmap;
-    if (!LitEEpromFast(VersionType, false, 4)) {
+    if (LitEEpromFast(VersionType, false, 4) != BlockRead::Copied) {
         // A block that did not arrive leaves the image as it was: nothing is taken from it.
         VersionSup160 = VersionUnknown;
         VersionSup197 = VersionUnknown;

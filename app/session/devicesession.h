@@ -33,9 +33,9 @@ public:
     // The link flags of the last exchange; the link writes them (linkFlags()).
     bool& TimeOut;
     bool& CrcError;
-    std::uint32_t UsbId = 1;      // unique id of the chosen device
-    bool bUsbConnected = false;   // a device has been chosen
-    int etype = 0;                // device type code
+    std::uint32_t UsbId = 1;    // unique id of the chosen device
+    bool bUsbConnected = false; // a device has been chosen
+    int etype = 0;              // device type code
     // The type the connection dialog's probe read for the device connected (0: none). The
     // activation resets etype, and firmware below 3.00 never reads it back: this stays.
     int connectedType = 0;
@@ -49,8 +49,6 @@ public:
     // The device whose dead band bytes 0-1 the image holds from a block that arrived.
     std::optional<std::uint32_t> deadBandDevice;
 
-    // The last exchange failed (no reply, bad CRC or refused).
-    bool linkFailed() const { return TimeOut || CrcError; }
     // The last exchange failed for want of a reply (or its request was refused), not for a
     // reply that came back damaged: a device that does not answer stops the live reading, a
     // damaged reply does not.
@@ -73,9 +71,9 @@ public:
     // an exchange asked for from there (another one is running) without touching the flags:
     // those belong to the outer exchange, whose caller still has to see its failure, so a
     // TimeOut cleared here is put back then.
-    std::optional<TrameReponse> exchange(const TrameRequete& request, int replyLength,
-                                         int options = 0,
-                                         std::optional<std::uint32_t> device = std::nullopt);
+    [[nodiscard]] std::optional<TrameReponse>
+    exchange(const TrameRequete& request, int replyLength, int options = 0,
+             std::optional<std::uint32_t> device = std::nullopt);
     // The box of an exchange that failed without one of its own: "Tarvix Absent" and why.
     void tellDeviceAbsent();
 
@@ -86,23 +84,29 @@ public:
     // sent, TimeOut is set and the result is nothing. ErrorSignal is accepted and has no
     // effect. The byte requests give the reply's data byte: the byte read, or the device's
     // echo of the byte written.
-    std::optional<std::uint8_t> LitEEprom(int Index, bool ErrorSignal = true);
-    // Copies Combien bytes from device address Index into ImageEEprom; true when the block
-    // was copied, false otherwise (the image is then left as it was; a reply without its echo
-    // is no block, though the exchange went through).
-    bool LitEEpromFast(int Index, bool ErrorSignal = true, int Combien = 1);
-    std::optional<std::uint8_t> EcritEEprom(int Index, const QVariant& Valeur);
-    std::optional<std::uint8_t> LitEEpromEXT(int Index, bool ErrorSignal = true);
-    std::optional<std::uint8_t> EcritEEpromEXT(int Index, const QVariant& Valeur);
-    std::optional<std::uint8_t> ForceRelectureCompteur();
+    [[nodiscard]] std::optional<std::uint8_t> LitEEprom(int Index, bool ErrorSignal = true);
+    // How a block read ended. Copied: the block is in ImageEEprom. NoEcho: a reply came back
+    // whose first byte is not the block read's code; the link takes no such reply, so this
+    // only guards the image, and it is told as the damaged reply it is (CrcError, the
+    // device-absent box). Failed: the exchange failed or was refused, its box shown. Only
+    // Copied changes the image.
+    enum class BlockRead { Copied, NoEcho, Failed };
+    // Copies Combien bytes from device address Index into ImageEEprom.
+    [[nodiscard]] BlockRead LitEEpromFast(int Index, bool ErrorSignal = true, int Combien = 1);
+    [[nodiscard]] std::optional<std::uint8_t> EcritEEprom(int Index, const QVariant& Valeur);
+    [[nodiscard]] std::optional<std::uint8_t> LitEEpromEXT(int Index, bool ErrorSignal = true);
+    [[nodiscard]] std::optional<std::uint8_t> EcritEEpromEXT(int Index, const QVariant& Valeur);
+    [[nodiscard]] std::optional<std::uint8_t> ForceRelectureCompteur();
     // count (1 to 4) bytes from address, internal or external, one request each; false at the
     // first exchange that fails.
-    bool readBytes(int address, int count, bool external, std::array<std::uint8_t, 4>& out);
+    [[nodiscard]] bool readBytes(int address, int count, bool external,
+                                 std::array<std::uint8_t, 4>& out);
     // The same bytes as a signed 32-bit (count 4) or 16-bit value.
-    bool readInt(int address, int count, bool external, std::int32_t& value);
+    [[nodiscard]] bool readInt(int address, int count, bool external, std::int32_t& value);
     // bytes to consecutive addresses from address, internal or external, one write request
     // each; false at the first exchange that fails, after which nothing more is written.
-    bool writeBytes(int address, std::span<const std::uint8_t> bytes, bool external = false);
+    [[nodiscard]] bool writeBytes(int address, std::span<const std::uint8_t> bytes,
+                                  bool external = false);
 
     // Byte splitters of 16-bit values (rounded half to even, negatives in two's complement):
     // the link's OctetFort and OctetFaible, under the names the memory primitives use.
@@ -113,16 +117,16 @@ public:
     // The version request (no box of its own) or the version bytes of the memory; the record
     // read, with version_numerique and the version flags taken from it (the block read takes
     // etype too). Nothing when it failed: the version flags are unknown then.
-    std::optional<VersionEquipement> LitVersion();
-    std::optional<VersionEquipement> LitVersionFast();
+    [[nodiscard]] std::optional<VersionEquipement> LitVersion();
+    [[nodiscard]] std::optional<VersionEquipement> LitVersionFast();
 
     // ---- Calibration coefficients 0-5 -----------------------------------------------------
     // Byte reads (below firmware 3.00) and a block read (from 3.00); nothing when a read
     // failed (its box shown), so that a caller shows no coefficient it did not read.
-    std::optional<float> LitCoefficientV2(int numero);
-    std::optional<float> LitCoefficientV3(int numero);
+    [[nodiscard]] std::optional<float> LitCoefficientV2(int numero);
+    [[nodiscard]] std::optional<float> LitCoefficientV3(int numero);
     // By the reads of the firmware generation.
-    std::optional<float> readCoefficient(int numero);
+    [[nodiscard]] std::optional<float> readCoefficient(int numero);
 
     // ---- Modification stamps --------------------------------------------------------------
     // The PC-and-user name of the stamps.
@@ -130,17 +134,17 @@ public:
     // The writers stop at the first failed exchange (its box shown) and then give false, so
     // that their callers stop too; a date the device cannot hold is told and not written,
     // which is no failure.
-    bool EcritDateModification();
-    bool EcritTraceEXT(int Index);
-    bool EcritNomPosteEXT(int Index);
+    [[nodiscard]] bool EcritDateModification();
+    [[nodiscard]] bool EcritTraceEXT(int Index);
+    [[nodiscard]] bool EcritNomPosteEXT(int Index);
     // The readers give the date, or the caption of a stamp record, or its name; nothing when
     // an exchange failed.
-    std::optional<QString> LitDateModification();
-    std::optional<QString> LitDateModificationFast();
-    std::optional<QString> LitTraceEXT(int Index);
-    std::optional<QString> LitTraceFast(int Index);
-    std::optional<QString> LitNomPosteEXT(int Index);
-    std::optional<QString> LitNomPosteFast(int Index);
+    [[nodiscard]] std::optional<QString> LitDateModification();
+    [[nodiscard]] std::optional<QString> LitDateModificationFast();
+    [[nodiscard]] std::optional<QString> LitTraceEXT(int Index);
+    [[nodiscard]] std::optional<QString> LitTraceFast(int Index);
+    [[nodiscard]] std::optional<QString> LitNomPosteEXT(int Index);
+    [[nodiscard]] std::optional<QString> LitNomPosteFast(int Index);
 
     // ---- Commands --------------------------------------------------------------------------
     // One request each, true when the device answered; a failure shows the device-absent box.
@@ -171,7 +175,7 @@ public:
 
     // ---- Live values -----------------------------------------------------------------------
     // The live-values request; true when BlocTempsReel took the reply's 28 bytes.
-    bool LitBlocTempsReel();
+    [[nodiscard]] bool LitBlocTempsReel();
 
 private:
     void refuseRequest(const QString& message);

@@ -51,25 +51,33 @@ std::optional<std::uint8_t> DeviceSession::LitEEprom(int Index, bool /*ErrorSign
     return dataByte(exchange({REQ_LIT_EEPROM, Index, 0}, 2, ClearTimeOut));
 }
 
-bool DeviceSession::LitEEpromFast(int Index, bool /*ErrorSignal*/, int Combien) {
+DeviceSession::BlockRead DeviceSession::LitEEpromFast(int Index, bool /*ErrorSignal*/,
+                                                      int Combien) {
     if (!memmap::blockFits(Index, Combien)) {
         refuseRequest(translated(QStringLiteral("A block of %1 bytes from address %2 lies outside "
                                                 "the device memory (0-1024); nothing was sent "
                                                 "to the device."))
                           .arg(Combien)
                           .arg(Index));
-        return false;
+        return BlockRead::Failed;
     }
     platform::desktop().pause(10);
     imageForCurrentDevice();
     const std::optional<TrameReponse> reply = exchange(
         {REQ_LIT_BLOC, OctetBas(Index), OctetHaut(Index), Combien}, Combien + 1, ClearTimeOut);
+    if (!reply)
+        return BlockRead::Failed;
     // Without the echo nothing of the reply is taken, even after a successful exchange.
-    if (!reply || reply->size() < Combien + 1 || reply->at(0) != REQ_LIT_BLOC)
-        return false;
+    if (reply->size() < Combien + 1 || reply->at(0) != REQ_LIT_BLOC) {
+        LinkFlags& flags = linkFlags();
+        flags.TimeOut = false;
+        flags.CrcError = true;
+        tellDeviceAbsent();
+        return BlockRead::NoEcho;
+    }
     for (int k = 0; k < Combien; ++k)
         ImageEEprom[std::size_t(Index + k)] = reply->at(1 + k);
-    return true;
+    return BlockRead::Copied;
 }
 
 std::optional<std::uint8_t> DeviceSession::EcritEEprom(int Index, const QVariant& Valeur) {

@@ -42,7 +42,7 @@ std::optional<QString> DeviceSession::LitDateModification() {
 }
 
 std::optional<QString> DeviceSession::LitDateModificationFast() {
-    if (!LitEEpromFast(memmap::ModificationDate, true, 4))
+    if (LitEEpromFast(memmap::ModificationDate, true, 4) != BlockRead::Copied)
         return std::nullopt;
     return SecondesVersDate(memmap::u32(ImageEEprom, memmap::ModificationDate));
 }
@@ -51,8 +51,7 @@ bool DeviceSession::EcritTraceEXT(int Index) {
     const auto b = stampDateNow();
     if (!b)
         return true;
-    return writeBytes(Index, *b, true) &&
-           EcritNomPosteEXT(Index + memmap::StampNameOffset);
+    return writeBytes(Index, *b, true) && EcritNomPosteEXT(Index + memmap::StampNameOffset);
 }
 
 bool DeviceSession::EcritNomPosteEXT(int Index) {
@@ -74,7 +73,7 @@ std::optional<QString> DeviceSession::LitTraceEXT(int Index) {
 
 std::optional<QString> DeviceSession::LitTraceFast(int Index) {
     // Only the bytes of a block that has just arrived are decoded.
-    if (!LitEEpromFast(Index, true, 4))
+    if (LitEEpromFast(Index, true, 4) != BlockRead::Copied)
         return std::nullopt;
     return stampCaptionOf(memmap::u32(ImageEEprom, Index), [this, Index] {
         return LitNomPosteFast(Index + memmap::StampNameOffset);
@@ -105,7 +104,7 @@ std::optional<QString> DeviceSession::LitNomPosteEXT(int Index) {
 }
 
 std::optional<QString> DeviceSession::LitNomPosteFast(int Index) {
-    if (!LitEEpromFast(Index, true, memmap::StampNameLength + 1))
+    if (LitEEpromFast(Index, true, memmap::StampNameLength + 1) != BlockRead::Copied)
         return std::nullopt;
     QByteArray name;
     for (int i = 0; i < memmap::StampNameLength; ++i)

@@ -36,7 +36,7 @@ bool SetRangePage::readSetRange(bool fromBlock) {
 
 bool SetRangePage::setRangeFromBlock(std::uint8_t marker) {
     using namespace memmap;
-    if (!session().LitEEpromFast(64, true, 20))
+    if (session().LitEEpromFast(64, true, 20) != DeviceSession::BlockRead::Copied)
         return false;
     const auto& image = session().ImageEEprom;
     selectUnitPair(image[SetRangeUnitPair]);
@@ -138,7 +138,8 @@ bool SetRangePage::setRangeFromBytes(std::uint8_t marker) {
 }
 
 bool SetRangePage::LitPointHautFast() {
-    if (!session().LitEEpromFast(memmap::HighPointCount, true, 4))
+    if (session().LitEEpromFast(memmap::HighPointCount, true, 4) !=
+        DeviceSession::BlockRead::Copied)
         return false;
     const std::int32_t count = memmap::i32(session().ImageEEprom, memmap::HighPointCount);
     const bool brushless = configurationPage->isBrushless();

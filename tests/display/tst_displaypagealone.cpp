@@ -37,7 +37,7 @@ void TestDisplayPageAlone::liveReading() {
     QFETCH(bool, deadBandConversion);
     FakePageHost host(
         {EmulatedDevice().type(firmware >= 300 ? 24 : 6).firmware(firmware / 100, firmware % 100)});
-    host.device.LitVersion();
+    QVERIFY(host.device.LitVersion());
     host.firstUnit = SetRangeShown{20, 200, QStringLiteral("0.0")};
     host.secondUnit = SetRangeShown{2, 18, QStringLiteral("0.00")};
     host.deadBandText = QStringLiteral("12.000");

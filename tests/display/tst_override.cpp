@@ -323,20 +323,37 @@ void TestOverride::silentDevice() {
     s.display().ValeurSetPoint->setText(QStringLiteral("12"));
     b.device().setSilent(true);
 
-    // One box; no stamp is asked of a device that did not answer.
+    // One box; no stamp is asked of a device that did not answer, and no re-send is started.
     s.display().CheckOveride->setChecked(true);
     QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (Time Out)")});
     QCOMPARE(b.takeRequests(), QStringList(3, request("fc025802")));
-    // The next tick stops the timer and sends nothing; the box stays checked.
-    b.tick(s.display().TimerOverRide);
     QVERIFY(!s.display().TimerOverRide->isActive());
     QVERIFY(s.display().CheckOveride->isChecked());
+    // A tick all the same sends nothing.
+    b.tick(s.display().TimerOverRide);
+    QVERIFY(!s.display().TimerOverRide->isActive());
     QVERIFY(b.takeRequests().isEmpty());
 
     s.display().CheckOveride->setChecked(false);
     QCOMPARE(b.desktop().boxes.size(), 2);
     QCOMPARE(b.takeRequests(), QStringList(3, request("fc02ffff")));
     QVERIFY(!s.display().TimerOverRide->isActive());
+
+    // A device that falls silent while the override runs: the tick whose re-send fails stops
+    // the re-send there, with its one box, and leaves the box ticked.
+    b.device().setSilent(false);
+    s.display().CheckOveride->setChecked(true);
+    QVERIFY(s.display().TimerOverRide->isActive());
+    b.takeRequests();
+    b.device().setSilent(true);
+    b.tick(s.display().TimerOverRide);
+    QCOMPARE(b.desktop().boxes.size(), 3);
+    QCOMPARE(b.takeRequests(), QStringList(3, request("fc025802")));
+    QVERIFY(!s.display().TimerOverRide->isActive());
+    QVERIFY(s.display().CheckOveride->isChecked());
+    b.tick(s.display().TimerOverRide);
+    QVERIFY(b.takeRequests().isEmpty());
+    QCOMPARE(b.desktop().boxes.size(), 3);
 }
 
 void TestOverride::tickSkippedWhileLinkBusy() {

@@ -40,7 +40,7 @@ void TestMaintenancePageAlone::serialNumber() {
 // fills every page that shows them.
 void TestMaintenancePageAlone::counterResetBeforeBlockReads() {
     FakePageHost host({EmulatedDevice().type(6).firmware(2, 70)});
-    host.device.LitVersion();
+    QVERIFY(host.device.LitVersion());
     MaintenancePage page(host);
     page.build();
     host.show(page);

@@ -584,7 +584,7 @@ void TestMainScreen::activationWaitsForOpenBox() {
 void TestMainScreen::shutdown() {
     ScreenBench b;
     b.screen.show();
-    b.screen.session().LitEEprom(26);
+    QVERIFY(b.screen.session().LitEEprom(26));
     b.screen.Sortir_Click();
     QVERIFY(!b.screen.isVisible());
     b.screen.Form_Unload(); // closing the link again does no harm

@@ -89,7 +89,7 @@ void TestModificationStamps::failedReadsKeepTheLabel() {
     QLabel label;
     label.setText(QStringLiteral("shown before"));
     // The image holds the record from an earlier read; the new block does not arrive.
-    b->screen.session().LitEEpromFast(576, true, 32);
+    QVERIFY(b->screen.session().LitEEpromFast(576, true, 32) == DeviceSession::BlockRead::Copied);
     b->device().corruptNextReplies(3);
     b->screen.maintenance().LitTraceFast(576, &label);
     QCOMPARE(label.text(), QStringLiteral("shown before"));
@@ -191,8 +191,9 @@ void TestModificationStamps::modificationDate() {
 void TestModificationStamps::modificationDateFailure() {
     b->probe.litDateModificationFast();
     const QString shown = b->screen.DateModification->text();
-    b->screen.session().EcritEEprom(68, 1);
-    b->screen.session().LitEEpromFast(68, true, 4); // the image now holds the changed byte
+    QVERIFY(b->screen.session().EcritEEprom(68, 1));
+    QVERIFY(b->screen.session().LitEEpromFast(68, true, 4) ==
+            DeviceSession::BlockRead::Copied); // the image now holds the changed byte
     b->device().corruptNextReplies(3);
     QCOMPARE(b->probe.litDateModificationFast(), QString());
     QCOMPARE(b->screen.DateModification->text(), shown);

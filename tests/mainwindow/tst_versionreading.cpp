@@ -129,7 +129,7 @@ void TestVersionReading::failedBlockLeavesTheVersion() {
     // block then fails its CRC (TimeOut stays False) and must not decode them.
     b.device().poke(32, 8);
     b.device().poke(35, 5);
-    QVERIFY(b.screen.session().LitEEpromFast(32, true, 4));
+    QVERIFY(b.screen.session().LitEEpromFast(32, true, 4) == DeviceSession::BlockRead::Copied);
     b.device().corruptNextReplies(3);
     b.screen.LitVersionFast();
     QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (CRC error)")});

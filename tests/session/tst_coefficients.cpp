@@ -51,7 +51,7 @@ void TestCoefficients::factoryValues() {
     QFETCH(float, value);
     QFETCH(QString, block);
     QFETCH(QStringList, bytes);
-    b->session.LitVersionFast(); // 3.11: IEEE singles
+    QVERIFY(b->session.LitVersionFast()); // 3.11: IEEE singles
     b->takeRequests();
     QCOMPARE(b->session.LitCoefficientV3(k).value_or(NAN), value);
     QCOMPARE(b->takeRequests(), QStringList{block});

@@ -18,7 +18,7 @@ std::optional<int> call(DeviceSession& s, int op, int index, const QVariant& val
     case Read:
         return s.LitEEprom(index);
     case ReadBlock:
-        if (!s.LitEEpromFast(index, true, value.toInt()))
+        if (s.LitEEpromFast(index, true, value.toInt()) != DeviceSession::BlockRead::Copied)
             return std::nullopt;
         return value.toInt();
     case Write:
@@ -117,10 +117,11 @@ void TestMemoryPrimitives::blockReadFillsItsBytesOnly() {
     SessionBench b;
     for (int a = 0; a < 1025; ++a)
         b.device().poke(a, std::uint8_t(a * 7 + 3));
-    QVERIFY(b.session.LitEEpromFast(0, true, 1)); // the image is this device's now
+    QVERIFY(b.session.LitEEpromFast(0, true, 1) ==
+            DeviceSession::BlockRead::Copied); // the image is this device's now
     auto& image = b.session.ImageEEprom;
     image.fill(0xAA);
-    QVERIFY(b.session.LitEEpromFast(index, true, count));
+    QVERIFY(b.session.LitEEpromFast(index, true, count) == DeviceSession::BlockRead::Copied);
     for (int a = 0; a < 1025; ++a) {
         const bool inBlock = a >= index && a < index + count;
         QCOMPARE(int(image[std::size_t(a)]), inBlock ? int(std::uint8_t(a * 7 + 3)) : 0xAA);
@@ -129,21 +130,21 @@ void TestMemoryPrimitives::blockReadFillsItsBytesOnly() {
 
 void TestMemoryPrimitives::writesLeaveTheImage() {
     SessionBench b;
-    QVERIFY(b.session.LitEEpromFast(26, true, 1));
+    QVERIFY(b.session.LitEEpromFast(26, true, 1) == DeviceSession::BlockRead::Copied);
     QCOMPARE(int(b.session.ImageEEprom[26]), 90);
-    b.session.EcritEEprom(26, 50);
+    QVERIFY(b.session.EcritEEprom(26, 50));
     QCOMPARE(int(b.session.ImageEEprom[26]), 90);
     // A later block read shows the new value.
-    b.session.LitEEpromFast(26, true, 1);
+    QVERIFY(b.session.LitEEpromFast(26, true, 1) == DeviceSession::BlockRead::Copied);
     QCOMPARE(int(b.session.ImageEEprom[26]), 50);
 }
 
 void TestMemoryPrimitives::silentDevice() {
     SessionBench b;
-    QVERIFY(b.session.LitEEpromFast(32, true, 4));
+    QVERIFY(b.session.LitEEpromFast(32, true, 4) == DeviceSession::BlockRead::Copied);
     const auto before = b.session.ImageEEprom;
     b.device().setSilent(true);
-    QVERIFY(!b.session.LitEEpromFast(32, false, 4));
+    QVERIFY(b.session.LitEEpromFast(32, false, 4) == DeviceSession::BlockRead::Failed);
     QVERIFY(b.session.TimeOut);
     QCOMPARE(b.session.ImageEEprom, before);
     QCOMPARE(b.desktop().boxes.size(), 1);
@@ -156,10 +157,10 @@ void TestMemoryPrimitives::silentDevice() {
 
 void TestMemoryPrimitives::crcErrors() {
     SessionBench b;
-    b.session.LitEEpromFast(0, true, 1);
+    QVERIFY(b.session.LitEEpromFast(0, true, 1) == DeviceSession::BlockRead::Copied);
     const auto before = b.session.ImageEEprom;
     b.device().corruptNextReplies(3);
-    QVERIFY(!b.session.LitEEpromFast(32, true, 4));
+    QVERIFY(b.session.LitEEpromFast(32, true, 4) == DeviceSession::BlockRead::Failed);
     QVERIFY(b.session.CrcError);
     QVERIFY(!b.session.TimeOut);
     QCOMPARE(b.session.ImageEEprom, before);
@@ -179,7 +180,7 @@ void TestMemoryPrimitives::requestFromTheNestedLoop() {
             nested = b.session.LitEEprom(26);
     };
     b.device().setSilent(true);
-    QVERIFY(!b.session.LitEEpromFast(32, true, 4));
+    QVERIFY(b.session.LitEEpromFast(32, true, 4) == DeviceSession::BlockRead::Failed);
     QVERIFY(!nested);
     QVERIFY(b.session.TimeOut);
     QCOMPARE(hooked.boxes.size(), 1);
@@ -191,14 +192,14 @@ void TestMemoryPrimitives::replyWithoutEcho() {
     SessionBench b;
     // A two-byte reply holding only its own CRC passes the CRC check but has no echo.
     b.device().shortenNextReply(2, true);
-    QVERIFY(b.session.LitEEpromFast(32, true, 4));
+    QVERIFY(b.session.LitEEpromFast(32, true, 4) == DeviceSession::BlockRead::Copied);
     QCOMPARE(b.device().requests().size(), 2);
     QVERIFY(b.desktop().boxes.isEmpty());
     QCOMPARE(b.session.ImageEEprom[32], b.device().peek(32));
 
     const auto read = b.session.ImageEEprom;
     b.device().faultAfter(0, emu::Device::Fault::Unprompted, 3);
-    QVERIFY(!b.session.LitEEpromFast(40, true, 4));
+    QVERIFY(b.session.LitEEpromFast(40, true, 4) == DeviceSession::BlockRead::Failed);
     QVERIFY(b.session.CrcError && !b.session.TimeOut);
     QCOMPARE(b.session.ImageEEprom, read);
     QCOMPARE(b.desktop().texts(), QStringList{"Tarvix Absent (CRC error)"});
@@ -245,15 +246,15 @@ void TestMemoryPrimitives::refused() {
 
 void TestMemoryPrimitives::anotherDeviceStartsFromZeros() {
     SessionBench b({emu::DeviceConfig{}, EmulatedDevice().id(8).type(6).firmware(2, 80)});
-    QVERIFY(b.session.LitEEpromFast(32, true, 4));
+    QVERIFY(b.session.LitEEpromFast(32, true, 4) == DeviceSession::BlockRead::Copied);
     QCOMPARE(int(b.session.ImageEEprom[32]), 24);
     b.session.UsbId = 8;
     b.bench.device(8).setSilent(true);
-    QVERIFY(!b.session.LitEEpromFast(32, true, 4));
+    QVERIFY(b.session.LitEEpromFast(32, true, 4) == DeviceSession::BlockRead::Failed);
     // Nothing of the first device is left to be taken for the second one's.
     QCOMPARE(b.session.ImageEEprom, (std::array<std::uint8_t, 1025>{}));
     b.bench.device(8).setSilent(false);
-    QVERIFY(b.session.LitEEpromFast(32, true, 4));
+    QVERIFY(b.session.LitEEpromFast(32, true, 4) == DeviceSession::BlockRead::Copied);
     QCOMPARE(int(b.session.ImageEEprom[32]), 6);
 }
 

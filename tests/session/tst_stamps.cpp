@@ -48,7 +48,7 @@ void TestStamps::userComputer() {
 }
 
 void TestStamps::writeRecord() {
-    b->session.EcritTraceEXT(576);
+    QVERIFY(b->session.EcritTraceEXT(576));
     const QByteArray expected = stampBytes(b->desktop().clock, "WS01_tech");
     QCOMPARE(b->device().memory().mid(576, 32), expected);
     // The date bytes in order, then the name and its blanks, one request each.
@@ -75,7 +75,7 @@ void TestStamps::writesStopAtTheFirstTimeOut() {
             b->device().setSilent(true);
     };
     const QByteArray before = b->device().memory();
-    b->session.EcritTraceEXT(608);
+    QVERIFY(!b->session.EcritTraceEXT(608));
     QVERIFY(b->session.TimeOut);
     QCOMPARE(hooked.boxes.size(), 1);
     // The date and two name characters went out; nothing after the failed write.
@@ -90,10 +90,10 @@ void TestStamps::writesStopAtTheFirstTimeOut() {
 void TestStamps::writeOnSilentDevice() {
     b->device().setSilent(true);
     const QByteArray before = b->device().memory();
-    b->session.EcritTraceEXT(544);
+    QVERIFY(!b->session.EcritTraceEXT(544));
     QCOMPARE(b->desktop().boxes.size(), 1);
     QCOMPARE(b->takeRequests().size(), 3); // the first byte's attempts only
-    b->session.EcritDateModification();
+    QVERIFY(!b->session.EcritDateModification());
     QCOMPARE(b->desktop().boxes.size(), 2);
     const QStringList sent = b->takeRequests();
     QCOMPARE(sent.size(), 3);

@@ -84,7 +84,7 @@ void TestVersion::failedBlockGivesNothing() {
     // decode them.
     b.device().poke(32, 8);
     b.device().poke(35, 5);
-    QVERIFY(b.session.LitEEpromFast(32, true, 4));
+    QVERIFY(b.session.LitEEpromFast(32, true, 4) == DeviceSession::BlockRead::Copied);
     b.device().corruptNextReplies(3);
     QVERIFY(!b.session.LitVersionFast());
     QVERIFY(!b.session.noReply());

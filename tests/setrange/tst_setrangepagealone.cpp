@@ -33,7 +33,7 @@ void TestSetRangePageAlone::calibration() {
     QFETCH(int, lossOfSignal);
     QFETCH(QString, turns);
     FakePageHost host;
-    host.device.LitVersion();
+    QVERIFY(host.device.LitVersion());
     host.brushless = brushless;
     host.lossOfSignal = lossOfSignal;
     host.deadBand = 300;

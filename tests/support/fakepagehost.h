@@ -112,7 +112,10 @@ public:
         calls << QStringLiteral("showMessage(%1)").arg(text);
     }
     void AdapteChoixProduit() override { calls << QStringLiteral("AdapteChoixProduit"); }
-    void AfficheCompteursV2() override { calls << QStringLiteral("AfficheCompteursV2"); }
+    bool AfficheCompteursV2() override {
+        calls << QStringLiteral("AfficheCompteursV2");
+        return true;
+    }
 
     // ---- The "Configuration" page, for the "Set Range" and "Display" pages ---------------
     bool isBrushless() const override {

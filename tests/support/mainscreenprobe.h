@@ -16,8 +16,8 @@ public:
     bool& changementOngletIgnore() { return s.ChangementOngletIgnore; }
 
     bool ecritDateModification() { return s.EcritDateModification(); }
-    QString litDateModification() { return s.LitDateModification(); }
-    QString litDateModificationFast() { return s.LitDateModificationFast(); }
+    QString litDateModification() { return s.LitDateModification().value_or(QString()); }
+    QString litDateModificationFast() { return s.LitDateModificationFast().value_or(QString()); }
 
     // Read-all sequence, counters and timing.
     void litPointHaut() { s.readHighPoint(false); }
