@@ -52,7 +52,7 @@ void TestModificationStamps::init() {
 }
 
 void TestModificationStamps::readRecord() {
-    b->screen.session().EcritTraceEXT(640);
+    QVERIFY(b->screen.session().EcritTraceEXT(640));
     b->takeRequests();
     const QString caption =
         dateText(b->desktop().clock) + QStringLiteral(" WS01_tech") + QString(19, ' ');
@@ -155,8 +155,8 @@ void TestModificationStamps::datesBeyond2038() {
     QFETCH(bool, written);
     b->desktop().clock = clock;
     const QByteArray before = b->device().memory();
-    b->screen.session().EcritTraceEXT(576);
-    b->probe.ecritDateModification();
+    QCOMPARE(b->screen.session().EcritTraceEXT(576), written);
+    QCOMPARE(b->probe.ecritDateModification(), written);
     if (!written) {
         // Told once per stamp; nothing reaches the device.
         QCOMPARE(b->desktop().boxes.size(), 2);
