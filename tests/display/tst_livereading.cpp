@@ -44,7 +44,7 @@ struct LiveBench : ScreenBench {
         : ScreenBench({firmwareDevice(firmware / 100, firmware % 100)}) {
         screen.Donne_ListeUnites();
         screen.setRange().ListeUnites->setCurrentIndex(1);
-        connectedToFirmware(firmware);
+        screen.version_numerique = firmware;
     }
     // Ticks the box (which reads the device and starts the polling), then forgets what the
     // device received and the boxes shown so far.
