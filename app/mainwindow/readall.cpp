@@ -53,7 +53,7 @@ bool MainScreen::Lire_Click() {
 
     const bool read = readPages(true);
     // Whatever page is shown, the "Maintenance" page offers what this firmware takes.
-    maintenancePage->showOutputCalibrationEntries(firmware::usesBlockReads(version_numerique));
+    maintenance().showOutputCalibrationEntries(firmware::usesBlockReads(version_numerique));
 
     Donne_Resume(true);
     return read;
@@ -99,11 +99,11 @@ void MainScreen::clearDeviceFields() {
         label->clear();
     display().clearStatistics();
     display().clearValues();
-    maintenancePage->clearValues();
-    configurationPage->clearValues();
-    alarmsPage->clearValues();
+    maintenance().clearValues();
+    configuration().clearValues();
+    alarms().clearValues();
     setRange().clearValues();
-    configurationPage->showLossOfSignal(memmap::withLossOfSignalAction(0, memmap::NoAction));
+    configuration().showLossOfSignal(memmap::withLossOfSignalAction(0, memmap::NoAction));
 }
 
 bool MainScreen::readHighPoint(bool fromBlock) {
