@@ -6,7 +6,6 @@
 #include "app/curve/courbe.h"
 #include "app/curve/iconeseuil.h"
 #include "app/decoders/memorymap.h"
-#include "app/link/multiusb.h"
 #include "app/numbers/numbers.h"
 #include "app/pagekit/pagecontrols.h"
 #include "app/pagekit/pagehost.h"
@@ -170,7 +169,7 @@ void AlarmsPage::Calibration_Click() {
             return;
         }
 
-    const LinkSequence sequence;
+    const DeviceSession::Sequence sequence(session());
     const BusyPointer busy;
     // A box without a number is left as the device has it. The first exchange that fails
     // ends the write after its one box: no directions, no confirmation, no stamp.

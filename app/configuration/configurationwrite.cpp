@@ -9,7 +9,6 @@
 #include "app/configxml/configxml.h"
 #include "app/decoders/firmwareversion.h"
 #include "app/decoders/memorymap.h"
-#include "app/link/multiusb.h"
 #include "app/numbers/numbers.h"
 #include "app/pagekit/pagehost.h"
 #include "app/pagekit/sharedstate.h"
@@ -117,7 +116,7 @@ bool ConfigurationPage::Programmer_Click() {
     // version read below may change the range, so the times are checked again after it.
     if (!timeBoxesAccepted())
         return false;
-    const LinkSequence sequence;
+    const DeviceSession::Sequence sequence(session());
     const BusyPointer busy;
     if (!pagekit::readVersionOrTell(host))
         return false;
@@ -289,7 +288,7 @@ void ConfigurationPage::ProgrammerCourantMax_Click() {
         platform::messageBox(QStringLiteral("Le Courant Max n'est pas valide"));
         return;
     }
-    const LinkSequence sequence;
+    const DeviceSession::Sequence sequence(session());
     const Octets bytes = EntierVersOctets(raw);
     const BusyPointer busy;
     // The write is the whole handler: a failure has shown its box and nothing follows.

@@ -11,7 +11,6 @@
 #include "app/decoders/livevalues.h"
 #include "app/decoders/memorymap.h"
 #include "app/decoders/readingfields.h"
-#include "app/link/multiusb.h"
 #include "app/numbers/numbers.h"
 #include "app/pagekit/pagecontrols.h"
 #include "app/pagekit/pagehost.h"
@@ -289,10 +288,10 @@ void DisplayPage::stopDeviceTimers() {
 
 void DisplayPage::LectureContinu_Click() {
     if (LectureContinu->checkState() == Qt::Checked) {
-        // A click that arrives while another sequence holds the link (from the nested loop of
+        // A click that arrives while another sequence holds the session (from the nested loop of
         // its box) leaves the reading to the first tick.
-        if (!linkBusy()) {
-            const LinkSequence sequence;
+        if (!session().busy()) {
+            const DeviceSession::Sequence sequence(session());
             // A device that does not answer is reported once: the reads stop at the first
             // failed exchange, and the first tick then finds no reply and stops the polling.
             host.readPages(false);
@@ -314,9 +313,9 @@ void DisplayPage::LectureContinu_Click() {
 void DisplayPage::TimerLecture_Timer() {
     // One exchange at a time: a tick that comes while another exchange or sequence runs (from
     // the nested loop of its box) is skipped; the next one reads.
-    if (linkBusy())
+    if (session().busy())
         return;
-    const LinkSequence sequence;
+    const DeviceSession::Sequence sequence(session());
 
     if (session().noReply()) {
         stopLiveReading();
@@ -472,9 +471,9 @@ void DisplayPage::clearValues() {
 
 void DisplayPage::TimerOverRide_Timer() {
     // One exchange at a time: a tick that comes while another exchange runs is skipped.
-    if (linkBusy())
+    if (session().busy())
         return;
-    const LinkSequence sequence;
+    const DeviceSession::Sequence sequence(session());
     // Another exchange has found the device silent since the last tick.
     if (session().noReply()) {
         TimerOverRide->stop();

@@ -18,7 +18,6 @@ usb::Handle hUsbEcriture = 0;
 usb::Handle hUsbLecture = 0;
 
 bool exchangeRunning = false;
-int sequenceDepth = 0;
 
 constexpr int PauseMs = 10;
 constexpr int Attempts = 3;
@@ -136,17 +135,6 @@ public:
 LinkFlags& linkFlags() {
     static LinkFlags flags;
     return flags;
-}
-
-bool linkBusy() {
-    return exchangeRunning || sequenceDepth > 0;
-}
-
-LinkSequence::LinkSequence() {
-    ++sequenceDepth;
-}
-LinkSequence::~LinkSequence() {
-    --sequenceDepth;
 }
 
 bool EchangeUsb(std::uint32_t UsbId, const TrameRequete& Trame, int LongueurTrame,

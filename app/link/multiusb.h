@@ -3,20 +3,11 @@
 // check it, close; up to three attempts. Every device access of the program goes through
 // EchangeUsb.
 
+#include "app/link/frames.h"
 #include "app/protocol/protocol.h"
 
-#include <QList>
 #include <QString>
-#include <QVariant>
 #include <cstdint>
-
-// A request as callers build it: element i becomes byte i. Elements may be numbers or
-// texts holding numbers (the text of an entry box); each must read as 0..255 after
-// rounding half to even. An empty (invalid) element counts as 0. A request with an element
-// that does not qualify is not sent at all (see EchangeUsb).
-using TrameRequete = QList<QVariant>;
-// A reply: the n data bytes, then the two CRC bytes; all zero on failure.
-using TrameReponse = QList<std::uint8_t>;
 
 // The outcome of the last attempt, shared with the main window (its TimeOut and CrcError).
 // Refused: the last request was not sent because an element was not a byte; TimeOut is then
@@ -51,15 +42,3 @@ TrameReponse UsbRead(int Longueur);
 void UsbWriteSansCrc(const TrameRequete& Trame, int Longueur);
 TrameReponse UsbReadSansCrc(int Longueur, const QString& Message, bool Affiche,
                             const QString& Titre);
-
-// One exchange at a time. A modal box runs a nested event loop in which timers still tick;
-// while an exchange or a multi-step sequence runs, the link refuses a new exchange and
-// timer handlers skip their tick.
-bool linkBusy();
-class LinkSequence {
-public:
-    LinkSequence();
-    ~LinkSequence();
-    LinkSequence(const LinkSequence&) = delete;
-    LinkSequence& operator=(const LinkSequence&) = delete;
-};

@@ -1,7 +1,6 @@
 #include "app/maintenance/frmdump.h"
 
 #include "app/decoders/memorymap.h"
-#include "app/link/multiusb.h"
 #include "app/maintenance/saisievaleur.h"
 #include "app/numbers/numbers.h"
 #include "app/session/devicesession.h"
@@ -150,7 +149,7 @@ void frmDump::read_Click() {
     const std::optional<DumpSpan> span = dumpSpan(Adresse->text(), Combien->text());
     if (!span)
         return;
-    const LinkSequence sequence;
+    const DeviceSession::Sequence sequence(session);
     const BusyPointer busy;
     for (int w = span->first; w <= span->last; w += 2) {
         const std::optional<int> value = span->external ? LitEEpromMotEXT(w) : LitEEpromMot(w);

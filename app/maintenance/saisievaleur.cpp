@@ -1,7 +1,6 @@
 #include "app/maintenance/saisievaleur.h"
 
 #include "app/decoders/memorymap.h"
-#include "app/link/multiusb.h"
 #include "app/numbers/numbers.h"
 #include "app/session/devicesession.h"
 #include "platform/ui/desktop.h"
@@ -58,7 +57,7 @@ void SaisieValeur::Ecrire_Click() {
         const int i = int(*address);
         const int w = int(word);
         const bool external = i >= memmap::ExternalFirst;
-        const LinkSequence sequence;
+        const DeviceSession::Sequence sequence(session);
         // High byte first; the two writes are independent, so neither result stops the other.
         if (external) {
             static_cast<void>(session.EcritEEpromEXT(i + 1, w / 256));

@@ -2,7 +2,6 @@
 // calibrated; the output driven to its end values, the correction computed from the two meter
 // readings and written, and the four calibration coefficients shown.
 
-#include "app/link/multiusb.h"
 #include "app/maintenancepage/maintenancepage.h"
 #include "app/maintenancepage/outputcalibration.h"
 #include "app/numbers/numbers.h"
@@ -97,7 +96,7 @@ bool MaintenancePage::EtalonnageSortie() {
 
 void MaintenancePage::ReadCalibrationsValues_Click() {
     const BusyPointer busy;
-    const LinkSequence sequence;
+    const DeviceSession::Sequence sequence(session());
     // The four coefficients are read before any is shown: a device that stops answering
     // gets one box and every box keeps what it showed.
     std::array<float, 4> read{};

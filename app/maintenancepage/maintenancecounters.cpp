@@ -3,7 +3,6 @@
 
 #include "app/decoders/memorymap.h"
 #include "app/decoders/readingfields.h"
-#include "app/link/multiusb.h"
 #include "app/maintenancepage/maintenancepage.h"
 #include "app/pagekit/pagehost.h"
 #include "app/session/devicesession.h"
@@ -17,7 +16,7 @@
 
 void MaintenancePage::RazCompteurs_Click() {
     using namespace memmap;
-    const LinkSequence sequence;
+    const DeviceSession::Sequence sequence(session());
     const BusyPointer busy;
     // Command count, total time and highest temperature to 0, the lowest temperature to
     // FF FF, the end-of-course counts to 0. A device that stops answering, or whose reply
@@ -40,7 +39,7 @@ void MaintenancePage::RazCompteurs_Click() {
 
 void MaintenancePage::RazCtn_Click() {
     using namespace memmap;
-    const LinkSequence sequence;
+    const DeviceSession::Sequence sequence(session());
     const BusyPointer busy;
     // Every step stops at the first exchange that fails: a counter box shows 0 only once its
     // four bytes are written, and a read-back value only when all of its bytes arrived.

@@ -5,7 +5,6 @@
 
 #include "app/basics/bytepacking.h"
 #include "app/decoders/memorymap.h"
-#include "app/link/multiusb.h"
 #include "app/maintenance/frmdump.h"
 #include "app/numbers/numbers.h"
 #include "app/pagekit/pagecontrols.h"
@@ -224,7 +223,7 @@ void MaintenancePage::ProgNumeroSerie_Click() {
         return;
     }
     const Octets bytes = LongVersOctets(std::int32_t(rounded));
-    const LinkSequence sequence;
+    const DeviceSession::Sequence sequence(session());
     const BusyPointer busy;
     // A device that stops answering gets one box, not one per byte still to go.
     if (!session().writeBytes(memmap::SerialNumber, bytes))

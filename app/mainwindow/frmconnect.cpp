@@ -4,7 +4,6 @@
 #include "app/basics/devicetypes.h"
 #include "app/decoders/firmwareversion.h"
 #include "app/decoders/memorymap.h"
-#include "app/link/multiusb.h"
 #include "app/mainwindow/mainscreen.h"
 #include "app/mainwindow/modal.h"
 #include "app/session/devicesession.h"
@@ -93,12 +92,7 @@ frmConnect::~frmConnect() = default;
 
 frmConnect::Probe frmConnect::LitVersionAvantV270(std::uint32_t id) {
     // Old firmware knows only this probe: twelve bytes, no CRC, one attempt.
-    OuvreUsb(id);
-    UsbWriteSansCrc(TrameRequete{REQ_VERSION}, protocol::OldProbeLength);
-    platform::desktop().pause(10);
-    const TrameReponse reply =
-        UsbReadSansCrc(protocol::VersionReplyLength, QString(), false, QString());
-    FermeUsb();
+    const TrameReponse reply = session.oldVersionProbe(id);
     Probe p;
     p.version = versionFromReply(reply.value(1), reply.value(2), reply.value(3), reply.value(4));
     p.tarvix = oldProtocolType(p.version.type);
@@ -148,7 +142,7 @@ void frmConnect::RemplitListeEquipements(bool toutes) {
     const BusyPointer busy;
     // No timer exchange slips in between the probes (the serial number's error box runs an
     // event loop), as the session's UsbId addresses each device in turn.
-    const LinkSequence sequence;
+    const DeviceSession::Sequence sequence(session);
     const std::uint32_t previousId = session.UsbId;
     deviceCount = usb::_USB_GetDeviceCount();
 

@@ -2,7 +2,6 @@
 
 #include "app/configxml/configxml.h"
 #include "app/curve/courbe.h"
-#include "app/link/multiusb.h"
 #include "app/mainwindow/activation.h"
 #include "app/mainwindow/frmconnect.h"
 #include "app/mainwindow/frmsplash.h"
@@ -145,7 +144,7 @@ void MainScreen::Form_Activate() {
     // Coming back to the main window while a sequence of exchanges or a box is under way: the
     // activation waits for it to end, so that its box and its read-all come after, never
     // inside the box's event loop.
-    if (linkBusy() || QApplication::activeModalWidget()) {
+    if (session().busy() || QApplication::activeModalWidget()) {
         activation->postpone();
         return;
     }
@@ -211,11 +210,11 @@ void MainScreen::Form_Activate() {
 }
 
 void MainScreen::Form_Unload() {
-    FermeUsb();
+    session().closeLink();
 }
 
 void MainScreen::Sortir_Click() {
-    FermeUsb();
+    session().closeLink();
     close();
 }
 

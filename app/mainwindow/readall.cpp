@@ -4,7 +4,6 @@
 #include "app/curve/courbe.h"
 #include "app/decoders/firmwareversion.h"
 #include "app/decoders/memorymap.h"
-#include "app/link/multiusb.h"
 #include "app/mainwindow/mainscreen.h"
 #include "app/numbers/numbers.h"
 #include "app/pagekit/pagehost.h"
@@ -42,7 +41,7 @@ bool MainScreen::Lire_Click() {
     if (readingAll)
         return false;
     const QScopedValueRollback running(readingAll, true);
-    const LinkSequence sequence;
+    const DeviceSession::Sequence sequence(session());
     const BusyPointer busy;
 
     // Values of another device must not stay beside this one's.

@@ -2,6 +2,7 @@
 
 #include "app/decoders/livevalues.h"
 #include "app/decoders/memorymap.h"
+#include "app/link/multiusb.h"
 #include "platform/ui/desktop.h"
 
 DeviceSession::DeviceSession() : TimeOut(linkFlags().TimeOut), CrcError(linkFlags().CrcError) {}
@@ -21,9 +22,11 @@ std::optional<TrameReponse> DeviceSession::exchange(const TrameRequete& request,
     if (options & ClearTimeOut)
         TimeOut = false;
     TrameReponse reply;
+    ++exchangesRunning;
     const bool ok =
         EchangeUsb(device.value_or(UsbId), request, protocol::RequestLength, reply, replyLength,
                    translated(QStringLiteral("Tarvix Absent")), !(options & NoBox), QString());
+    --exchangesRunning;
     if (ok)
         return reply;
     // A failure that set neither flag is a nested exchange the link refused.
@@ -36,6 +39,22 @@ void DeviceSession::tellDeviceAbsent() {
     platform::messageBox(
         translated(QStringLiteral("Tarvix Absent")) +
         (TimeOut ? QStringLiteral(" (Time Out)") : QStringLiteral(" (CRC error)")));
+}
+
+TrameReponse DeviceSession::oldVersionProbe(std::uint32_t id) {
+    ++exchangesRunning;
+    OuvreUsb(id);
+    UsbWriteSansCrc(TrameRequete{REQ_VERSION}, protocol::OldProbeLength);
+    platform::desktop().pause(10);
+    const TrameReponse reply =
+        UsbReadSansCrc(protocol::VersionReplyLength, QString(), false, QString());
+    FermeUsb();
+    --exchangesRunning;
+    return reply;
+}
+
+void DeviceSession::closeLink() {
+    FermeUsb();
 }
 
 void DeviceSession::imageForCurrentDevice() {

@@ -7,7 +7,8 @@
 #include "app/basics/bytepacking.h"
 #include "app/basics/devicetypes.h"
 #include "app/decoders/firmwareversion.h"
-#include "app/link/multiusb.h"
+#include "app/link/frames.h"
+#include "app/protocol/protocol.h"
 
 #include <QString>
 #include <QVariant>
@@ -76,6 +77,32 @@ public:
              std::optional<std::uint32_t> device = std::nullopt);
     // The box of an exchange that failed without one of its own: "Tarvix Absent" and why.
     void tellDeviceAbsent();
+    // The probe firmware below 2.70 answers: twelve bytes without CRC, one attempt, to device
+    // id. The reply's five raw bytes, all zero when none came (no box, TimeOut set); nothing
+    // is read after a TimeOut that was already set.
+    TrameReponse oldVersionProbe(std::uint32_t id);
+    // Closes the link's handles to the device, when the window goes (an exchange opens them
+    // again).
+    void closeLink();
+
+    // ---- One exchange at a time -----------------------------------------------------------
+    // A modal box runs a nested event loop in which timers still tick. The session is busy
+    // while one of its exchanges runs (its box included) and while a Sequence is held: a
+    // timer's handler then skips its tick, and an activation waits.
+    bool busy() const { return exchangesRunning > 0 || sequencesHeld > 0; }
+    // Held by a sequence of exchanges (a read-all, a write, the connection dialog's probes)
+    // for its whole length, so that no timer exchange slips in between its steps. Sequences
+    // nest.
+    class Sequence {
+    public:
+        explicit Sequence(DeviceSession& session) : session(session) { ++session.sequencesHeld; }
+        ~Sequence() { --session.sequencesHeld; }
+        Sequence(const Sequence&) = delete;
+        Sequence& operator=(const Sequence&) = delete;
+
+    private:
+        DeviceSession& session;
+    };
 
     // ---- Memory primitives -----------------------------------------------------------------
     // Each is one exchange addressed with UsbId and gives nothing when it failed: the
@@ -195,4 +222,6 @@ private:
 
     Translator translator;
     std::optional<std::uint32_t> imageDevice;
+    int exchangesRunning = 0;
+    int sequencesHeld = 0;
 };

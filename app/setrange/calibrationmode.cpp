@@ -8,7 +8,6 @@
 #include "app/decoders/firmwareversion.h"
 #include "app/decoders/memorymap.h"
 #include "app/decoders/readingfields.h"
-#include "app/link/multiusb.h"
 #include "app/numbers/numbers.h"
 #include "app/pagekit/pagecontrols.h"
 #include "app/pagekit/pagehost.h"
@@ -90,7 +89,7 @@ bool SetRangePage::calibrationStep(bool stampSetRange, const std::optional<Leave
     if (calibrationRunning)
         return false;
     const QScopedValueRollback running(calibrationRunning, true);
-    const LinkSequence sequence;
+    const DeviceSession::Sequence sequence(session());
     const BusyPointer busy;
 
     if (!VerifiePointsEtalonnage())

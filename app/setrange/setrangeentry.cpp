@@ -7,7 +7,6 @@
 #include "app/basics/bytepacking.h"
 #include "app/curve/courbe.h"
 #include "app/decoders/memorymap.h"
-#include "app/link/multiusb.h"
 #include "app/numbers/numbers.h"
 #include "app/pagekit/pagecontrols.h"
 #include "app/pagekit/pagehost.h"
@@ -385,7 +384,7 @@ void SetRangePage::SetRange_Click() {
         if (!plan)
             return;
     }
-    const LinkSequence sequence;
+    const DeviceSession::Sequence sequence(session());
     const BusyPointer busy;
 
     // The chosen product's code; without a product table the device keeps its own.

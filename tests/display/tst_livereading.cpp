@@ -1,11 +1,10 @@
 // Live reading against the emulated device: the start and stop of the polling, the live read
 // of both firmware generations with the set-range position and the curve marker, the random
-// set-point test, ticks skipped while the link is busy, and a device that stops answering or
+// set-point test, ticks skipped while the session is busy, and a device that stops answering or
 // answers damaged replies.
 
 #include "app/curve/courbe.h"
 #include "app/decoders/livevalues.h"
-#include "app/link/multiusb.h"
 #include "app/numbers/numbers.h"
 #include "tests/support/devicepokes.h"
 #include "tests/support/faultcases.h"
@@ -74,7 +73,7 @@ private slots:
     void liveRead();
     void setRangeNotNumeric();
     void randomTest();
-    void tickSkippedWhileLinkBusy();
+    void tickSkippedWhileSessionBusy();
     void tickSkippedInsideErrorBox();
     void silentDevice_data();
     void silentDevice();
@@ -284,13 +283,13 @@ void TestLiveReading::randomTest() {
     QCOMPARE(b.screen.display().CompteurTestRandom, 4);
 }
 
-void TestLiveReading::tickSkippedWhileLinkBusy() {
+void TestLiveReading::tickSkippedWhileSessionBusy() {
     LiveBench b;
     MainScreen& s = b.screen;
     b.start();
     s.display().ValeurPosition[0]->setText(QStringLiteral("before"));
     {
-        const LinkSequence running;
+        const DeviceSession::Sequence running(s.session());
         b.tick();
         QVERIFY(b.takeRequests().isEmpty());
         QCOMPARE(s.display().ValeurPosition[0]->text(), QStringLiteral("before"));

@@ -1,9 +1,8 @@
 // The override set point against the emulated device: what checking, re-sending and
 // unchecking send, the clamps, a set point that is not a number, the device that stops
-// answering, ticks skipped while the link is busy, the position that follows the override,
+// answering, ticks skipped while the session is busy, the position that follows the override,
 // the relay tests that share the forcing request, and the end-of-course switch.
 
-#include "app/link/multiusb.h"
 #include "app/mainwindow/frmconnect.h"
 #include "app/mainwindow/productionreport.h"
 #include "app/pagekit/pagecontrols.h"
@@ -97,7 +96,7 @@ private slots:
     void setPointChange_data();
     void setPointChange();
     void silentDevice();
-    void tickSkippedWhileLinkBusy();
+    void tickSkippedWhileSessionBusy();
     void positionFollowsOverride_data();
     void positionFollowsOverride();
     void endsWhenTheWindowLeavesItsDevice_data();
@@ -356,14 +355,14 @@ void TestOverride::silentDevice() {
     QCOMPARE(b.desktop().boxes.size(), 3);
 }
 
-void TestOverride::tickSkippedWhileLinkBusy() {
+void TestOverride::tickSkippedWhileSessionBusy() {
     OverrideBench b;
     MainScreen& s = b.screen;
     s.display().ValeurSetPoint->setText(QStringLiteral("12"));
     s.display().CheckOveride->setChecked(true);
     b.takeRequests();
     {
-        const LinkSequence running;
+        const DeviceSession::Sequence running(s.session());
         s.display().ValeurSetPoint->clear();
         b.tick(s.display().TimerOverRide);
         QVERIFY(b.takeRequests().isEmpty());

@@ -254,38 +254,20 @@ private slots:
         FakeDesktop::Installed installed(desktop);
         bench.device().setSilent(true);
         bool inner = true;
-        bool busy = false;
         TrameReponse innerReply{5};
         // The box runs a handler, as a timer ticking in the box's nested loop would.
         desktop.onBox = [&](const platform::MessageBox&, platform::Answer) {
-            busy = linkBusy();
             bench.device().setSilent(false); // would answer, if it were asked
             inner =
                 EchangeUsb(bench.id(), {REQ_VERSION}, 16, innerReply, 5, Absent, true, QString());
         };
         TrameReponse reply;
         QVERIFY(!EchangeUsb(bench.id(), {REQ_VERSION}, 16, reply, 5, Absent, true, QString()));
-        QVERIFY(busy);
         QVERIFY(!inner);
         QCOMPARE(innerReply, zeros(7));
         QCOMPARE(desktop.boxes.size(), 1);
         QCOMPARE(bench.device().requests().size(), 3);
         QVERIFY(linkFlags().TimeOut && !linkFlags().CrcError); // the outer exchange's outcome
-        QVERIFY(!linkBusy());
-    }
-
-    void sequenceMarksTheLinkBusy() {
-        EmulatedBench bench;
-        QVERIFY(!linkBusy());
-        {
-            LinkSequence sequence;
-            QVERIFY(linkBusy());
-            { LinkSequence nested; }
-            QVERIFY(linkBusy());
-            TrameReponse reply;
-            QVERIFY(EchangeUsb(bench.id(), {REQ_VERSION}, 16, reply, 5, Absent, true, QString()));
-        }
-        QVERIFY(!linkBusy());
     }
 
     // The old version probe: 12 bytes without CRC, 5 raw bytes back.

@@ -2,7 +2,6 @@
 // the request bytes, what the device keeps, the old-firmware path and a device that stops
 // answering.
 
-#include "app/link/multiusb.h"
 #include "app/maintenancepage/outputcalibration.h"
 #include "app/mainwindow/frmconnect.h"
 #include "tests/support/formbench.h"

@@ -2,7 +2,6 @@
 // entry texts, the four ways a choice ends, Cancel, the previous device selected again, the
 // serial number's failures and the menu entry.
 
-#include "app/link/multiusb.h"
 #include "app/mainwindow/frmconnect.h"
 #include "platform/widgets/titlebar.h"
 #include "tests/support/formbench.h"

@@ -46,6 +46,7 @@ private slots:
     void silentDevice();
     void crcErrors();
     void requestFromTheNestedLoop();
+    void sequenceKeepsTheSessionBusy();
     void replyWithoutEcho();
     void refused_data();
     void refused();
@@ -174,16 +175,37 @@ void TestMemoryPrimitives::requestFromTheNestedLoop() {
     FakeDesktop hooked;
     FakeDesktop::Installed installed(hooked);
     std::optional<int> nested = -1;
+    bool busy = false;
     bool once = false; // the first box only
     hooked.onBox = [&](const platform::MessageBox&, platform::Answer) {
-        if (!std::exchange(once, true))
+        if (!std::exchange(once, true)) {
+            busy = b.session.busy(); // what a timer's handler asks before its tick
             nested = b.session.LitEEprom(26);
+        }
     };
     b.device().setSilent(true);
+    QVERIFY(!b.session.busy());
     QVERIFY(b.session.LitEEpromFast(32, true, 4) == DeviceSession::BlockRead::Failed);
+    QVERIFY(busy);
     QVERIFY(!nested);
     QVERIFY(b.session.TimeOut);
     QCOMPARE(hooked.boxes.size(), 1);
+    QVERIFY(!b.session.busy());
+}
+
+// A sequence keeps the session busy from its first step to its last, nested ones included,
+// and its own exchanges go through.
+void TestMemoryPrimitives::sequenceKeepsTheSessionBusy() {
+    SessionBench b;
+    {
+        const DeviceSession::Sequence sequence(b.session);
+        QVERIFY(b.session.busy());
+        { const DeviceSession::Sequence nested(b.session); }
+        QVERIFY(b.session.busy());
+        QCOMPARE(b.session.LitEEprom(26), std::optional<std::uint8_t>(90));
+        QVERIFY(b.session.busy());
+    }
+    QVERIFY(!b.session.busy());
 }
 
 // A block reply that passes its CRC without its echo is a damaged reply: its retry reads
