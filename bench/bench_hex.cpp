@@ -4,7 +4,7 @@
 // Usage: bench_hex [runs]   (scripts/bench.sh builds it in release mode and runs it)
 
 #include "loader/hexfile.h"
-#include "loader/window/hextoregionfiles.h"
+#include "loader/hextoregionfiles.h"
 #include "platform/ui/desktop.h"
 #include "tests/support/fakedesktop.h"
 #include "tests/support/loaderfixtures.h"

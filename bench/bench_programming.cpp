@@ -7,7 +7,7 @@
 
 #include "loader/hexfile.h"
 #include "loader/window/frmMain.h"
-#include "loader/window/hextoregionfiles.h"
+#include "loader/hextoregionfiles.h"
 #include "platform/bootlink/bootlink.h"
 #include "platform/ui/desktop.h"
 #include "tests/support/emulatedbench.h"

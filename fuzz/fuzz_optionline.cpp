@@ -44,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              !loader::isPlainFileName(o.RegionFiles.config)))
             std::abort();
         for (const loader::LoaderMessage& m : result.messages)
-            if (m.icon != loader::BoxIcon::Exclamation)
+            if (m.icon != platform::Icon::Exclamation)
                 std::abort();
     } else if (result.messages.isEmpty() ||
-               result.messages.back().icon == loader::BoxIcon::Exclamation) {
+               result.messages.back().icon == platform::Icon::Exclamation) {
         std::abort();
     }
     if (o.TargetList.size() > loader::MaxIniValueLength)

@@ -61,7 +61,7 @@ void checkLoad(const ProfileFile& ini, const QString& line) {
     const loader::RunOptions& o = result.options;
     if (!result.proceed) {
         check(!result.messages.isEmpty() &&
-              result.messages.back().icon == loader::BoxIcon::Critical &&
+              result.messages.back().icon == platform::Icon::Critical &&
               !result.messages.back().text.isEmpty());
         return;
     }

@@ -36,7 +36,7 @@ struct OptionReader {
     PendingFaults faults;
     int commandLengthOption = DefaultCommandLength;
 
-    void warn(const QString& text) { messages.append({text, BoxIcon::Exclamation}); }
+    void warn(const QString& text) { messages.append({text, platform::Icon::Exclamation}); }
 
     void apply(const QString& key, const QString& value) {
         if (key == QLatin1String("DEVICE")) {
@@ -212,21 +212,21 @@ QString optionLineFromArguments(const QStringList& arguments) {
 LoadResult loadRunOptions(const QString& commandLine, const ProfileFile* parameterFile) {
     LoadResult result;
     RunOptions& o = result.options;
-    const auto stop = [&](const QString& text, BoxIcon icon) {
+    const auto stop = [&](const QString& text, platform::Icon icon) {
         result.messages.append({text, icon});
         result.proceed = false;
         return result;
     };
 
     if (commandLine.trimmed().isEmpty()) {
-        stop(usageText(), BoxIcon::None);
+        stop(usageText(), platform::Icon::None);
         result.messages.last().tabColumns = UsageTabColumns;
         return result;
     }
     if (!parameterFile)
         return stop(QStringLiteral("Parameter file ") + ApplicationTitle +
                         QStringLiteral(".INI missing"),
-                    BoxIcon::Critical);
+                    platform::Icon::Critical);
     const ProfileFile& ini = *parameterFile;
 
     OptionReader reader{ini, o, result.messages, {}, DefaultCommandLength};
@@ -243,17 +243,17 @@ LoadResult loadRunOptions(const QString& commandLine, const ProfileFile* paramet
     }
     const PendingFaults& faults = reader.faults;
     if (o.UsbID == -1 && faults.usbId.isEmpty())
-        return stop(QStringLiteral("USB device ID not supplied"), BoxIcon::Critical);
+        return stop(QStringLiteral("USB device ID not supplied"), platform::Icon::Critical);
     if (o.DeviceKey.isEmpty() && !o.IdOnly)
-        return stop(QStringLiteral("Device not specified"), BoxIcon::Critical);
+        return stop(QStringLiteral("Device not specified"), platform::Icon::Critical);
     if (!o.DeviceKey.isEmpty() && o.TargetList.isEmpty())
         return stop(QStringLiteral("Device ") + o.DeviceKey +
                         QStringLiteral(" not found in PROGRAMMER.INI"),
-                    BoxIcon::Critical);
+                    platform::Icon::Critical);
     for (const QString& fault :
          {faults.usbId, faults.version, faults.productCode, faults.commandLength})
         if (!fault.isEmpty())
-            return stop(fault, BoxIcon::Critical);
+            return stop(fault, platform::Icon::Critical);
 
     if (!o.DeviceKey.isEmpty()) {
         const QString lengthText = ini.ReadIniValue(o.DeviceKey, QStringLiteral("CMDLEN"));
@@ -261,12 +261,12 @@ LoadResult loadRunOptions(const QString& commandLine, const ProfileFile* paramet
         if (!length || *length < 0 || *length > BootloadBufferSize)
             return stop(deviceValueRule(o.DeviceKey, QStringLiteral("CMDLEN"), BootloadBufferSize,
                                         lengthText),
-                        BoxIcon::Critical);
+                        platform::Icon::Critical);
         const QString valueText = ini.ReadIniValue(o.DeviceKey, QStringLiteral("CMDVAL"));
         const auto value = wholeNumber(valueText);
         if (!value || *value < 0 || *value > 255)
             return stop(deviceValueRule(o.DeviceKey, QStringLiteral("CMDVAL"), 255, valueText),
-                        BoxIcon::Critical);
+                        platform::Icon::Critical);
         o.CommandLength = std::uint8_t(*length);
         o.CommandValue = std::int16_t(*value);
         o.ConfigText = ini.ReadIniValue(o.DeviceKey, QStringLiteral("CONFIG"));
@@ -278,7 +278,7 @@ LoadResult loadRunOptions(const QString& commandLine, const ProfileFile* paramet
     QString error;
     const auto unlock = readUnlockSequence(ini, &error);
     if (!unlock)
-        return stop(error, BoxIcon::Critical);
+        return stop(error, platform::Icon::Critical);
     o.Unlock = *unlock;
 
     // Every chip the device accepts is checked now, so that a bad chip section, or a device
@@ -286,12 +286,12 @@ LoadResult loadRunOptions(const QString& commandLine, const ProfileFile* paramet
     if (!o.IdOnly) {
         const auto chips = targetChips(ini, o.TargetList, &error);
         if (!chips)
-            return stop(error, BoxIcon::Critical);
+            return stop(error, platform::Icon::Critical);
         if (chips->isEmpty())
             return stop(QStringLiteral("No chip of device %1 (TARGET=%2) is listed in "
                                        "[DEVICELIST] of %3")
                             .arg(o.DeviceKey, o.TargetList, ParameterFileDisplayName),
-                        BoxIcon::Critical);
+                        platform::Icon::Critical);
     }
 
     const QString section = QStringLiteral("PIC18FBOOT");
@@ -311,7 +311,7 @@ LoadResult loadRunOptions(const QString& commandLine, const ProfileFile* paramet
                 return stop(QStringLiteral("Region file name \"%1\" (key %2 of [%3] in %4) must "
                                            "be a plain file name in the program folder")
                                 .arg(name, QLatin1String(key), section, ParameterFileDisplayName),
-                            BoxIcon::Critical);
+                            platform::Icon::Critical);
     }
 
     result.proceed = true;

@@ -3,7 +3,7 @@
 // regard to case, later tokens overriding earlier ones, and the load step that turns it and
 // the parameter file into the run options or into the messages that end the program.
 
-#include "loader/boxicon.h"
+#include "platform/ui/desktop.h"
 #include "loader/parameters/parameterfile.h"
 #include "loader/runoptions.h"
 
@@ -31,7 +31,7 @@ QString optionLineFromArguments(const QStringList& arguments);
 
 struct LoaderMessage {
     QString text;
-    BoxIcon icon = BoxIcon::None;
+    platform::Icon icon = platform::Icon::None;
     int tabColumns = 0; // > 0: a text in TAB columns, shown in the fixed-pitch font
     bool operator==(const LoaderMessage&) const = default;
 };

@@ -5,6 +5,7 @@
 #include "loader/hexfile.h"
 #include "platform/bootlink/bootlink.h"
 #include "platform/program/programfolder.h"
+#include "platform/ui/desktop.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,7 +67,7 @@ ProgrammingRun::~ProgrammingRun() {
     CloseLink();
 }
 
-// --- view ----------------------------------------------------------------------------------
+// --- view and desktop ----------------------------------------------------------------------------------
 
 void ProgrammingRun::status(const QString& text) {
     view.showStatus(text);
@@ -82,24 +83,25 @@ bool ProgrammingRun::closing() const {
 }
 
 bool ProgrammingRun::wait(int ms) {
-    const qint64 end = view.monotonicMs() + ms;
+    platform::Desktop& desktop = platform::desktop();
+    const qint64 end = desktop.monotonicMs() + ms;
     for (;;) {
         if (closing())
             return false;
-        const qint64 left = end - view.monotonicMs();
+        const qint64 left = end - desktop.monotonicMs();
         if (left <= 0)
             return true;
-        view.pause(int(std::min<qint64>(left, 50)));
+        desktop.pauseResponsive(int(std::min<qint64>(left, 50)));
     }
 }
 
-void ProgrammingRun::message(const QString& text, BoxIcon icon) {
+void ProgrammingRun::message(const QString& text, platform::Icon icon) {
     // Once the view is closing the run only winds down: no more boxes.
     if (!closing())
-        view.showMessage(text, icon);
+        platform::messageBox(text, platform::Buttons::Ok, icon, ApplicationTitle);
 }
 
-bool ProgrammingRun::fail(const QString& text, BoxIcon icon) {
+bool ProgrammingRun::fail(const QString& text, platform::Icon icon) {
     message(text, icon);
     return false;
 }
@@ -119,9 +121,10 @@ bool ProgrammingRun::Run() {
             return false;
         status(QStringLiteral("Chargement du fichier en cours ..."));
         if (o.HexFileName.isEmpty()) {
-            const QString chosen =
-                view.chooseFile(QStringLiteral("Open HEX File"),
-                                QStringLiteral("INHEX32 Files (*.HEX *.hex);;All Files (*)"));
+            platform::FileDialog dialog;
+            dialog.title = QStringLiteral("Open HEX File");
+            dialog.filter = QStringLiteral("INHEX32 Files (*.HEX *.hex);;All Files (*)");
+            const QString chosen = platform::desktop().openFile(dialog);
             if (chosen.isEmpty() || closing())
                 return false;
             o.HexFileName = chosen;
@@ -198,7 +201,7 @@ bool ProgrammingRun::Run() {
         message(QStringLiteral("Device = ") + ChipName + QStringLiteral(" (Code = ") +
                     hex(DeviceCode.toLongLong()) + QStringLiteral(") REV ") + DeviceRevision +
                     QStringLiteral("\r") + *configText,
-                BoxIcon::None);
+                platform::Icon::None);
     CloseLink();
     return finish(failure);
 }
@@ -273,7 +276,7 @@ bool ProgrammingRun::finish(const QString& failure) {
     if (!failure.isEmpty())
         return fail(failure);
     if (!options.IdOnly)
-        message(QStringLiteral("Programming complete."), BoxIcon::Information);
+        message(QStringLiteral("Programming complete."), platform::Icon::Information);
     return !closing();
 }
 
@@ -319,7 +322,7 @@ bool ProgrammingRun::startBootloader() {
     status(QStringLiteral("Starting boot loader ..."));
     const int handle = bootlink::OpenPIC(o.UsbID, 0, BootloadLinkTimeout);
     if (handle < 1)
-        return fail(QStringLiteral("Cannot connect. Please check the USB cable"), BoxIcon::None);
+        return fail(QStringLiteral("Cannot connect. Please check the USB cable"), platform::Icon::None);
     bootlink::SendRawData(handle, BootloadCommand(o), o.CommandLength);
     std::array<std::uint8_t, RawReplyBufferSize> reply{};
     std::uint8_t length = RawReplyWanted;
@@ -384,11 +387,11 @@ bool ProgrammingRun::ConnectAndIdentify() {
     if (ChipName == QLatin1String("UNKNOWN"))
         return fail(QStringLiteral("Device code ") + hex(id / 32) + QStringLiteral(" Rev ") +
                         DeviceRevision + QStringLiteral(" not defined"),
-                    BoxIcon::Exclamation);
+                    platform::Icon::Exclamation);
     if (!o.TargetList.contains(ChipName, Qt::CaseSensitive))
         return fail(o.TargetList + QStringLiteral(":") + ChipName +
                         QStringLiteral(" not defined for this hardware"),
-                    BoxIcon::None);
+                    platform::Icon::None);
     QString error;
     const auto parameters = readChipSection(parameterFile, ChipName, &error);
     if (!parameters)

@@ -7,10 +7,10 @@
 // thread; waits and long loops let the events run, and a view that is closing ends the run at
 // the next of them.
 
-#include "loader/boxicon.h"
 #include "loader/parameters/parameterfile.h"
 #include "loader/runoptions.h"
 #include "loader/runview.h"
+#include "platform/ui/desktop.h"
 
 #include <QByteArray>
 #include <QLockFile>
@@ -95,9 +95,9 @@ private:
     // Waits ms on the monotonic clock with the events running; false when the view closed
     // meanwhile.
     bool wait(int ms);
-    void message(const QString& text, BoxIcon icon);
+    void message(const QString& text, platform::Icon icon);
     // The one way a failure is reported: its box; false, for the step to return.
-    bool fail(const QString& text, BoxIcon icon = BoxIcon::Critical);
+    bool fail(const QString& text, platform::Icon icon = platform::Icon::Critical);
 
     const ProfileFile parameterFile;
     RunView& view;

@@ -1,11 +1,9 @@
 #pragma once
-// What a programming run shows and asks while it runs. The loader's window implements it; a
-// run without a window takes any other.
-
-#include "loader/boxicon.h"
+// What a programming run shows while it runs: the step under way, its progress, and whether
+// the view is closing. The loader's window implements it; a run without a window takes any
+// other. The run's boxes, its file dialog and its waits go to the desktop (platform/ui).
 
 #include <QString>
-#include <QtGlobal>
 
 namespace loader {
 
@@ -21,16 +19,6 @@ public:
     // The view is closing (the window was closed): the run ends at its next wait or step and
     // shows no more boxes.
     virtual bool closing() const = 0;
-
-    // The desktop, which the run reaches through its view only, since the desktop's boxes and
-    // dialogs need widgets. A box with the loader's title and an OK button:
-    virtual void showMessage(const QString& text, BoxIcon icon) = 0;
-    // The file chosen in an open dialog, or empty when it was cancelled.
-    virtual QString chooseFile(const QString& title, const QString& filter) = 0;
-    // Waits while the events keep running.
-    virtual void pause(int milliseconds) = 0;
-    // The monotonic clock, for measuring waits.
-    virtual qint64 monotonicMs() = 0;
 };
 
 } // namespace loader

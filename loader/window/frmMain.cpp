@@ -13,20 +13,6 @@ namespace {
 int px(int twips) {
     return twips / 15;
 }
-
-platform::Icon iconOf(loader::BoxIcon icon) {
-    switch (icon) {
-    case loader::BoxIcon::None:
-        return platform::Icon::None;
-    case loader::BoxIcon::Critical:
-        return platform::Icon::Critical;
-    case loader::BoxIcon::Exclamation:
-        return platform::Icon::Exclamation;
-    case loader::BoxIcon::Information:
-        return platform::Icon::Information;
-    }
-    return platform::Icon::None;
-}
 } // namespace
 
 frmMain::frmMain(QWidget* parent) : QWidget(parent) {
@@ -56,7 +42,7 @@ bool frmMain::Form_Load(const QString& commandLine) {
         platform::MessageBox box;
         box.title = loader::ApplicationTitle;
         box.text = message.text;
-        box.icon = iconOf(message.icon);
+        box.icon = message.icon;
         box.tabColumns = message.tabColumns;
         platform::desktop().message(box);
     }
@@ -101,23 +87,4 @@ void frmMain::showProgress(int value, int maximum) {
     ProgressBar1->setRange(0, maximum);
     ProgressBar1->setValue(value);
     ProgressBar1->show();
-}
-
-void frmMain::showMessage(const QString& text, loader::BoxIcon icon) {
-    platform::messageBox(text, platform::Buttons::Ok, iconOf(icon), loader::ApplicationTitle);
-}
-
-QString frmMain::chooseFile(const QString& title, const QString& filter) {
-    platform::FileDialog dialog;
-    dialog.title = title;
-    dialog.filter = filter;
-    return platform::desktop().openFile(dialog);
-}
-
-void frmMain::pause(int milliseconds) {
-    platform::desktop().pauseResponsive(milliseconds);
-}
-
-qint64 frmMain::monotonicMs() {
-    return platform::desktop().monotonicMs();
 }

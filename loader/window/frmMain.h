@@ -55,15 +55,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The run's view: the status line, the progress bar, the window's closing, and the
-    // desktop's boxes, file dialog and waits.
+    // The run's view: the status line, the progress bar and the window's closing.
     void showStatus(const QString& text) override;
     void showProgress(int value, int maximum) override;
     bool closing() const override { return closeAsked; }
-    void showMessage(const QString& text, loader::BoxIcon icon) override;
-    QString chooseFile(const QString& title, const QString& filter) override;
-    void pause(int milliseconds) override;
-    qint64 monotonicMs() override;
 
     bool started = false;
     bool finished = false;

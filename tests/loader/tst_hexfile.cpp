@@ -1,7 +1,7 @@
 // The Intel HEX check, the conversion into region texts and the region files on disk.
 
 #include "loader/hexfile.h"
-#include "loader/window/hextoregionfiles.h"
+#include "loader/hextoregionfiles.h"
 #include "platform/ui/desktop.h"
 #include "tests/support/fakedesktop.h"
 #include "tests/support/filesizelimit.h"

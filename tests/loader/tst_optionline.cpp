@@ -9,7 +9,7 @@
 using loader::LoaderMessage;
 using loader::LoadResult;
 using loader::ProfileFile;
-using Icon = loader::BoxIcon;
+using Icon = platform::Icon;
 
 namespace {
 

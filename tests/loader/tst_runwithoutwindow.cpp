@@ -1,6 +1,7 @@
 // A whole programming run without the loader's window, against the emulated bootloader
 // through the real transport: the run takes its options and parameter file as values and
-// shows itself through a view of the test's own, with no widget and no desktop.
+// shows itself through a view of the test's own, with no widget; its boxes, its file dialog
+// and its waits go to the bench's desktop.
 
 #include "loader/optionline.h"
 #include "loader/parameters/parameterfile.h"
@@ -8,21 +9,17 @@
 #include "loader/runview.h"
 #include "tests/loader/firmwarefixtures.h"
 #include "tests/loader/runfolder.h"
+#include "tests/support/fakedesktop.h"
 #include "tests/support/loaderfixtures.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QtTest>
 
-#include <functional>
-
-using loader::BoxIcon;
 using Mode = emu::Bootloader::Mode;
 
 namespace {
 
-// A view that keeps what the run showed, answers the file dialog with a path of its own and
-// waits on a clock of its own.
+// A view that keeps what the run showed and closes when the test says.
 class RecordingView : public loader::RunView {
 public:
     void showStatus(const QString& text) override { statuses << text; }
@@ -31,33 +28,11 @@ public:
         lastProgress = {value, maximum};
     }
     bool closing() const override { return closed; }
-    void showMessage(const QString& text, BoxIcon icon) override { boxes << Box{text, icon}; }
-    QString chooseFile(const QString& title, const QString&) override {
-        fileTitles << title;
-        return fileAnswer;
-    }
-    void pause(int milliseconds) override {
-        clock += milliseconds;
-        QCoreApplication::processEvents();
-        if (onPause)
-            onPause();
-    }
-    qint64 monotonicMs() override { return clock; }
 
-    struct Box {
-        QString text;
-        BoxIcon icon;
-        bool operator==(const Box&) const = default;
-    };
     QStringList statuses;
     int progressShown = 0;
     std::pair<int, int> lastProgress;
-    QList<Box> boxes;
-    QStringList fileTitles;
-    QString fileAnswer;
-    qint64 clock = 0;
     bool closed = false;
-    std::function<void()> onPause;
 };
 
 // The load step, without its window: the options the line gives with the folder's parameter
@@ -96,7 +71,8 @@ void tst_runwithoutwindow::wholeRun() {
     RunFolder f(tarvix34());
     const QString path = f.writeHex(firmwareHex());
     RecordingView view;
-    view.fileAnswer = path;
+    FakeDesktop& desktop = f.bench().desktop;
+    desktop.fileAnswers.enqueue(path);
     const auto run = prepare(
         fileInTheLine
             ? mainProgramLine("Tarvix34", path)
@@ -105,22 +81,22 @@ void tst_runwithoutwindow::wholeRun() {
     QVERIFY(run);
     QVERIFY(run->Run());
 
-    QCOMPARE(view.boxes,
-             (QList<RecordingView::Box>{{"Programming complete.", BoxIcon::Information}}));
+    QCOMPARE(desktop.texts(), QStringList{"Programming complete."});
+    QCOMPARE(desktop.boxes.front().icon, platform::Icon::Information);
+    QCOMPARE(desktop.boxes.front().title, QStringLiteral("Programmer"));
     QCOMPARE(view.statuses,
              (QStringList{"Chargement du fichier en cours ...", "Starting boot loader ...",
                           "Waiting on connection ...", "Programming CONFIG bits ...",
                           "Erasing FLASH ...", "Programming ...", "Leaving boot loader"}));
-    QCOMPARE(view.fileTitles, fileInTheLine ? QStringList() : QStringList{"Open HEX File"});
+    QCOMPARE(desktop.fileDialogs.size(), fileInTheLine ? 0 : 1);
+    if (!fileInTheLine)
+        QCOMPARE(desktop.fileDialogs.front().title, QStringLiteral("Open HEX File"));
     QCOMPARE(run->options.HexFileName, path);
     // One step per erase block, then one per program line.
     QCOMPARE(view.progressShown, EraseBlocks + FirmwareLines);
     QCOMPARE(view.lastProgress, std::make_pair(FirmwareLines, FirmwareLines));
-    // The bootloader's start was waited for on the view's clock; the desktop was never asked.
-    QCOMPARE(view.clock, 2000);
-    QVERIFY(f.bench().desktop.boxes.isEmpty());
-    QVERIFY(f.bench().desktop.pauses.isEmpty());
-    QVERIFY(f.bench().desktop.fileDialogs.isEmpty());
+    // The bootloader's start is waited for on the desktop's clock.
+    QCOMPARE(desktop.monotonic, 2000);
 
     QCOMPARE(programMemoryMismatch(f.boot().programMemory(), firmwareBytes()), QString());
     QCOMPARE(std::uint8_t(f.boot().eeprom()[0xFF]), std::uint8_t(0));
@@ -151,19 +127,16 @@ void tst_runwithoutwindow::failureEndsTheRun() {
     if (answered >= 0)
         f.boot().goSilentAfter(answered);
     RecordingView view;
+    FakeDesktop& desktop = f.bench().desktop;
     if (closeAtFirstPause)
-        view.onPause = [&] { view.closed = true; };
+        desktop.onPause = [&] { view.closed = true; };
     const auto run = prepare(mainProgramLine("Tarvix34", f.writeHex(firmwareHex())), view);
     QVERIFY(run);
     QVERIFY(!run->Run());
-    QStringList shown;
-    for (const RecordingView::Box& box : view.boxes) {
-        shown << box.text;
-        QCOMPARE(box.icon, BoxIcon::Critical);
-    }
-    QCOMPARE(shown, texts);
+    QCOMPARE(desktop.texts(), texts);
+    for (const platform::MessageBox& box : desktop.boxes)
+        QCOMPARE(box.icon, platform::Icon::Critical);
     QCOMPARE(f.device().requests().size(), requests);
-    QVERIFY(f.bench().desktop.boxes.isEmpty());
     run->CloseLink();
     QTRY_COMPARE(f.bench().emulator().connectionCount(f.id()), 0);
     QVERIFY(!QFile::exists(f.folder.filePath(loader::RunLockFileName)));

@@ -1,4 +1,4 @@
-#include "loader/window/hextoregionfiles.h"
+#include "loader/hextoregionfiles.h"
 
 #include "loader/parameters/parameterfile.h"
 #include "platform/ui/desktop.h"
