@@ -6,8 +6,8 @@
 // Usage: bench_programming [runs]   (scripts/bench.sh builds it in release mode and runs it)
 
 #include "loader/hexfile.h"
-#include "loader/window/frmMain.h"
 #include "loader/hextoregionfiles.h"
+#include "loader/window/frmMain.h"
 #include "platform/bootlink/bootlink.h"
 #include "platform/ui/desktop.h"
 #include "tests/support/emulatedbench.h"

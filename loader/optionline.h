@@ -3,9 +3,9 @@
 // regard to case, later tokens overriding earlier ones, and the load step that turns it and
 // the parameter file into the run options or into the messages that end the program.
 
-#include "platform/ui/desktop.h"
 #include "loader/parameters/parameterfile.h"
 #include "loader/runoptions.h"
+#include "platform/ui/desktop.h"
 
 #include <QList>
 #include <QString>

@@ -67,7 +67,7 @@ ProgrammingRun::~ProgrammingRun() {
     CloseLink();
 }
 
-// --- view and desktop ----------------------------------------------------------------------------------
+// --- view and desktop ----------------------------------------------------------------------
 
 void ProgrammingRun::status(const QString& text) {
     view.showStatus(text);
@@ -322,7 +322,8 @@ bool ProgrammingRun::startBootloader() {
     status(QStringLiteral("Starting boot loader ..."));
     const int handle = bootlink::OpenPIC(o.UsbID, 0, BootloadLinkTimeout);
     if (handle < 1)
-        return fail(QStringLiteral("Cannot connect. Please check the USB cable"), platform::Icon::None);
+        return fail(QStringLiteral("Cannot connect. Please check the USB cable"),
+                    platform::Icon::None);
     bootlink::SendRawData(handle, BootloadCommand(o), o.CommandLength);
     std::array<std::uint8_t, RawReplyBufferSize> reply{};
     std::uint8_t length = RawReplyWanted;

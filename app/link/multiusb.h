@@ -9,7 +9,7 @@
 #include <QString>
 #include <cstdint>
 
-// The outcome of the last attempt, shared with the main window (its TimeOut and CrcError).
+// The outcome of the last attempt, shared with the session (its TimeOut and CrcError).
 // Refused: the last request was not sent because an element was not a byte; TimeOut is then
 // set as well, so that callers which stop on a missing reply stop on it too.
 struct LinkFlags {

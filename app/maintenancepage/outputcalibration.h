@@ -3,7 +3,6 @@
 // the current it should drive, computed from two meter readings, and the request that sends
 // it.
 
-
 #include <QString>
 #include <cstdint>
 #include <optional>
