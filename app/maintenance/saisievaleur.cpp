@@ -58,14 +58,13 @@ void SaisieValeur::Ecrire_Click() {
         const int w = int(word);
         const bool external = i >= memmap::ExternalFirst;
         const DeviceSession::Sequence sequence(session);
-        // High byte first; the two writes are independent, so neither result stops the other.
-        if (external) {
-            static_cast<void>(session.EcritEEpromEXT(i + 1, w / 256));
-            static_cast<void>(session.EcritEEpromEXT(i, w % 256));
-        } else {
-            static_cast<void>(session.EcritEEprom(i + 1, w / 256));
-            static_cast<void>(session.EcritEEprom(i, w % 256));
-        }
+        const auto write = [&](int at, int byte) {
+            return external ? session.EcritEEpromEXT(at, byte) : session.EcritEEprom(at, byte);
+        };
+        // High byte first; a write that fails has shown its box and ends the word there. The
+        // editor closes either way, so the low byte's result has nothing left to stop.
+        if (write(i + 1, w / 256))
+            static_cast<void>(write(i, w % 256));
     }
     close();
 }

@@ -69,6 +69,8 @@ private slots:
     void writeToFileRefused();
     void editor_data();
     void editor();
+    void editorStopsAtTheFirstFailedByte_data();
+    void editorStopsAtTheFirstFailedByte();
     void editorAddressBeyondTheMemory();
     void editorCancel();
     void keys_data();
@@ -373,6 +375,36 @@ void TestFrmDump::editor() {
     QVERIFY(!editor->isVisible());
     // The list is not refreshed.
     QCOMPARE(b.column(frmDump::Valeur), QStringList{QStringLiteral("4660")});
+}
+
+// A device that stops answering at the high byte gets no low byte: one box, the word as it
+// was.
+void TestFrmDump::editorStopsAtTheFirstFailedByte_data() {
+    QTest::addColumn<int>("address");
+    QTest::addColumn<QString>("highByteWrite");
+    QTest::newRow("internal") << 100 << request("ff6501");
+    QTest::newRow("external") << 512 << request("fb010101");
+}
+
+void TestFrmDump::editorStopsAtTheFirstFailedByte() {
+    QFETCH(int, address);
+    QFETCH(QString, highByteWrite);
+    DumpBench b;
+    poke16(b.device(), address, 0x1234);
+    b.read(QString::number(address), QStringLiteral("0"));
+    b.dump->ListView1_Selection(b.dump->ListView1->topLevelItem(0));
+    SaisieValeur* editor = b.dump->editor();
+    QVERIFY(editor);
+    b.takeRequests();
+    editor->Valeur->selectAll();
+    QTest::keyClicks(editor->Valeur, QStringLiteral("258"));
+    b.device().setSilent(true);
+    QTest::mouseClick(editor->Ecrire, Qt::LeftButton);
+    // The three attempts of the high byte's write, and nothing after them.
+    QCOMPARE(b.takeRequests(), QStringList(3, highByteWrite));
+    QCOMPARE(b.desktop().texts(), QStringList{QStringLiteral("Tarvix Absent (Time Out)")});
+    QCOMPARE(b.device().peek(address) + 256 * b.device().peek(address + 1), 0x1234);
+    QVERIFY(!editor->isVisible());
 }
 
 // An address the editor is given beyond the device memory (no integer holds 1e20) writes
